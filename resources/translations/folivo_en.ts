@@ -1,0 +1,195 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en">
+<context>
+    <name>folivo</name>
+    <message id="AppTitle">
+        <source>Folivo</source>
+        <translation>Folivo</translation>
+    </message>
+    <message id="OkButtonString">
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message id="NoTitle">
+        <source>No</source>
+        <translation>No</translation>
+    </message>
+    <message id="Export">
+        <source>Export</source>
+        <translation>Export</translation>
+    </message>
+    <message id="ExportingOne">
+        <source>Exporting %1 of %2 %3</source>
+        <translation>Exporting %1 of %2 %3</translation>
+    </message>
+    <message id="Exporting">
+        <source>Converting…</source>
+        <translation>Converting…</translation>
+    </message>
+    <message id="Saving">
+        <source>Saving…</source>
+        <translation>Saving…</translation>
+    </message>
+    <message id="MergingInProgress">
+        <source>Merging %1 files into “%2”…</source>
+        <translation>Merging %1 files into “%2”…</translation>
+    </message>
+    <message id="addingFile">
+        <source>Adding files… %1 file added</source>
+        <translation>Adding files… %1 file added</translation>
+    </message>
+    <message id="addingFiles">
+        <source>Adding files… %1 files added</source>
+        <translation>Adding files… %1 files added</translation>
+    </message>
+    <message id="TotalImageString">
+        <source>%1 file%2</source>
+        <translation>%1 file%2</translation>
+    </message>
+    <message id="OpenDialogTitle">
+        <source>Add Files or Folders</source>
+        <translation>Add Files or Folders</translation>
+    </message>
+    <message id="OpenDialogButton">
+        <source>Add</source>
+        <translation>Add</translation>
+    </message>
+    <message id="PasswordAlertMsg">
+        <source>“%1” is protected by a password. Enter the password to open it.</source>
+        <translation>“%1” is protected by a password. Enter the password to open it.</translation>
+    </message>
+    <message id="SuccessfullConvertMsgTitle">
+        <source>The export finished successfully.</source>
+        <translation>The export finished successfully.</translation>
+    </message>
+    <message id="ConvertMsgTitle">
+        <source>The export finished, but some files could not be converted.</source>
+        <translation>The export finished, but some files could not be converted.</translation>
+    </message>
+    <message id="FailureConvertMsgTitle">
+        <source>The export failed.</source>
+        <translation>The export failed.</translation>
+    </message>
+    <message id="FailureSingleFileConvertMsg">
+        <source>“%1” could not be converted.</source>
+        <translation>“%1” could not be converted.</translation>
+    </message>
+    <message id="FailureConvertMsg">
+        <source>Some files could not be converted. See the list of failed files.</source>
+        <translation>Some files could not be converted. See the list of failed files.</translation>
+    </message>
+    <message id="MergeErrorTitle">
+        <source>The PDF files could not be merged.</source>
+        <translation>The PDF files could not be merged.</translation>
+    </message>
+    <message id="MergeErrorMsg2">
+        <source>The converted files could not be merged into one PDF. The destination was left unchanged.</source>
+        <translation>The converted files could not be merged into one PDF. The destination was left unchanged.</translation>
+    </message>
+    <message id="ExportCompleteMessage">
+        <source>Folivo export complete</source>
+        <translation>Folivo export complete</translation>
+    </message>
+    <message id="OpenPDFFileTitle">
+        <source>Open PDF</source>
+        <translation>Open PDF</translation>
+    </message>
+    <message id="OpenDestinationTitle">
+        <source>Open Folder</source>
+        <translation>Open Folder</translation>
+    </message>
+    <message id="InvalidDestinationPathOption">
+        <source>Files cannot be saved beside their sources.</source>
+        <translation>Files cannot be saved beside their sources.</translation>
+    </message>
+    <message id="FileDoesNotHaveExtension">
+        <source>Some files have no file name extension, so their PDF would replace them. Choose another destination or rename those files.</source>
+        <translation>Some files have no file name extension, so their PDF would replace them. Choose another destination or rename those files.</translation>
+    </message>
+    <message id="OpenDestinationDialogTitle">
+        <source>Choose a Destination Folder</source>
+        <translation>Choose a Destination Folder</translation>
+    </message>
+    <message id="SetFolderDialogButton">
+        <source>Set Folder</source>
+        <translation>Set Folder</translation>
+    </message>
+    <message id="overwriteExistinFileConfirmTitle">
+        <source>Overwrite existing files?</source>
+        <translation>Overwrite existing files?</translation>
+    </message>
+    <message id="overwriteExistinFileConfirmMsg">
+        <source>Existing PDF files with the same name will be replaced by new exports. This cannot be undone.</source>
+        <translation>Existing PDF files with the same name will be replaced by new exports. This cannot be undone.</translation>
+    </message>
+    <message id="DiscardButtonTitle1">
+        <source>Don’t Overwrite</source>
+        <translation>Don’t Overwrite</translation>
+    </message>
+    <message id="docPasswordIsEmpty">
+        <source>Enter an open password, or untick “Require a password to open the document”.</source>
+        <translation>Enter an open password, or untick “Require a password to open the document”.</translation>
+    </message>
+    <message id="permissionPasswordIsEmpty">
+        <source>Enter a permissions password, or untick “Require a password to change permissions”.</source>
+        <translation>Enter a permissions password, or untick “Require a password to change permissions”.</translation>
+    </message>
+    <message id="PasswordSame">
+        <source>The open password and the permissions password must differ.</source>
+        <translation>The open password and the permissions password must differ.</translation>
+    </message>
+    <message id="InvalidPassword">
+        <source>The passwords do not match.</source>
+        <translation>The passwords do not match.</translation>
+    </message>
+    <message id="PasswordWrong">
+        <source>Type the same password again to confirm it.</source>
+        <translation>Type the same password again to confirm it.</translation>
+    </message>
+    <message id="DocOpenPasswordMessage">
+        <source>Confirm the password needed to open the document.</source>
+        <translation>Confirm the password needed to open the document.</translation>
+    </message>
+    <message id="DocOpenPassword">
+        <source>Open password:</source>
+        <translation>Open password:</translation>
+    </message>
+    <message id="PermissionPasswordMessage">
+        <source>Confirm the password needed to change permissions.</source>
+        <translation>Confirm the password needed to change permissions.</translation>
+    </message>
+    <message id="PermissionPassword">
+        <source>Permissions password:</source>
+        <translation>Permissions password:</translation>
+    </message>
+    <message id="EmptyPresetAlertTitle">
+        <source>Enter a name for the preset.</source>
+        <translation>Enter a name for the preset.</translation>
+    </message>
+    <message id="DefaultPresetAlertTitle">
+        <source>“%1” is the name of a built-in page size. Choose another name.</source>
+        <translation>“%1” is the name of a built-in page size. Choose another name.</translation>
+    </message>
+    <message id="PresetExistAlertMsg">
+        <source>A preset named “%1” already exists. Replace it?</source>
+        <translation>A preset named “%1” already exists. Replace it?</translation>
+    </message>
+    <message id="ReplaceButtonTitle">
+        <source>Replace</source>
+        <translation>Replace</translation>
+    </message>
+    <message id="RemoveExistPresetAlertMsg">
+        <source>Remove the preset “%1”?</source>
+        <translation>Remove the preset “%1”?</translation>
+    </message>
+    <message id="RemoveButtonTitle">
+        <source>Remove</source>
+        <translation>Remove</translation>
+    </message>
+    <message id="PresetNotExistAlertMsg">
+        <source>There is no preset named “%1”.</source>
+        <translation>There is no preset named “%1”.</translation>
+    </message>
+</context>
+</TS>

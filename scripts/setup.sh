@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Installs every Debian package that building, running and testing Folivo need.
+# Idempotent: installs only what is missing, so a second run changes nothing.
+set -euo pipefail
+
+packages=(
+  # build
+  cmake ninja-build g++ pkg-config clang-format
+  # PDF model and writer
+  libqpdf-dev qpdf
+  # image decoding and processing
+  libvips-dev libturbojpeg0-dev libicns-dev libraw-dev libwebp-dev
+  # GUI, D-Bus, translations
+  qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
+  qt6-svg-dev qt6-qpa-plugins libgl-dev
+  # credential store, list thumbnails of PDFs, preset file
+  qtkeychain-qt6-dev libpoppler-qt6-dev libplist++-dev
+  # tests: unit tests, independent PDF checks, a display, a session bus, a keyring
+  libgtest-dev libgmock-dev poppler-utils xvfb xauth dbus dbus-x11 gnome-keyring
+  libsecret-tools util-linux
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  status=$(dpkg-query -W -f='${db:Status-Status}' "$p" 2>/dev/null || true)
+  [ "$status" = "installed" ] || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+as_root=()
+if [ "$(id -u)" -ne 0 ]; then
+  command -v sudo >/dev/null || { echo "setup: run as root or install sudo; missing: ${missing[*]}" >&2; exit 1; }
+  as_root=(sudo)
+fi
+echo "setup: installing ${missing[*]}" >&2
+"${as_root[@]}" apt-get update -q
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace folivo::test {
+
+// Root of the private folder this test process runs in (config, cache, temp).
+QString privateRoot();
+
+// A folder of the shared corpus of real third-party files.
+QString corpusPath(const QString& relative);
+
+// Path of a program built by this project (folivo, folivo-cli).
+QString builtProgram(const QString& name);
+
+// Writes bytes to a file, creating parent folders; fails the test on error.
+void writeFile(const QString& path, const QByteArray& bytes);
+QByteArray readFile(const QString& path);
+
+} // namespace folivo::test
