@@ -1,6 +1,5 @@
 #include "shell/EventPump.h"
 
-#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QMetaObject>
@@ -28,9 +27,9 @@ void PumpOneEvent()
         pumpOnMainThread();
         return;
     }
-    // A blocking call into a main thread that runs no event loop would never
-    // return; a worker then simply yields instead.
-    if (!QAbstractEventDispatcher::instance(app->thread())) {
+    // A blocking call into a main thread that runs no event loop (the command
+    // line waiting for its worker, say) would never return; yield instead.
+    if (app->thread()->loopLevel() == 0) {
         QThread::yieldCurrentThread();
         return;
     }

@@ -3,6 +3,14 @@
 #include <QByteArray>
 #include <QString>
 
+#include <ostream>
+
+// Readable QStrings in test failure messages.
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
 namespace folivo::test {
 
 // Root of the private folder this test process runs in (config, cache, temp).

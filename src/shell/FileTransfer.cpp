@@ -1,0 +1,282 @@
+#include "shell/FileTransfer.h"
+
+#include "shell/VLTUtil.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUuid>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+
+namespace folivo {
+
+namespace {
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : m_fd(fd) {}
+    ~FileDescriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+
+    int get() const { return m_fd; }
+    bool isOpen() const { return m_fd >= 0; }
+    // Closes now so that a failure to close (delayed write errors) is reported.
+    int close()
+    {
+        const int fd = m_fd;
+        m_fd = -1;
+        return ::close(fd);
+    }
+
+private:
+    int m_fd;
+};
+
+class ChunkBuffer {
+public:
+    ChunkBuffer(FileIo& io, size_t size) : m_io(io), m_data(io.allocate(size)) {}
+    ~ChunkBuffer()
+    {
+        if (m_data)
+            m_io.release(m_data);
+    }
+    ChunkBuffer(const ChunkBuffer&) = delete;
+    ChunkBuffer& operator=(const ChunkBuffer&) = delete;
+
+    void* data() const { return m_data; }
+
+private:
+    FileIo& m_io;
+    void* m_data;
+};
+
+QByteArray encoded(const QString& path)
+{
+    return QFile::encodeName(path);
+}
+
+bool pathExists(const QString& path)
+{
+    struct stat st;
+    return ::lstat(encoded(path).constData(), &st) == 0;
+}
+
+QString hiddenTemporaryPathBeside(const QString& target)
+{
+    return QFileInfo(target).absolutePath() + QStringLiteral("/.folivo-") +
+           QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".tmp");
+}
+
+// Gives path the permission bits of mode and waits until its bytes are on disk,
+// so the rename that follows publishes complete content.
+bool finishTemporary(const QString& path, mode_t mode)
+{
+    FileDescriptor fd(::open(encoded(path).constData(), O_WRONLY | O_CLOEXEC));
+    if (!fd.isOpen())
+        return false;
+    if (::fchmod(fd.get(), mode & 0777) != 0 || ::fsync(fd.get()) != 0)
+        return false;
+    return fd.close() == 0;
+}
+
+bool renameOver(const QString& from, const QString& to)
+{
+    return ::rename(encoded(from).constData(), encoded(to).constData()) == 0;
+}
+
+// The temporary file is made first, exclusively, so an unrelated file that
+// happens to have the name is never overwritten.
+bool copyThroughOwnCopy(const QString& from, const QString& to, mode_t mode)
+{
+    QString temporary;
+    for (int attempt = 0; attempt < 8 && temporary.isEmpty(); ++attempt) {
+        const QString candidate = hiddenTemporaryPathBeside(to);
+        const int fd =
+            ::open(encoded(candidate).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            ::close(fd);
+            temporary = candidate;
+        } else if (errno != EEXIST) {
+            return false;
+        }
+    }
+    if (temporary.isEmpty())
+        return false;
+    if (CopyFileContents(from, temporary) == 0 && finishTemporary(temporary, mode) &&
+        renameOver(temporary, to))
+        return true;
+    ::unlink(encoded(temporary).constData());
+    return false;
+}
+
+bool copyThroughQFile(const QString& from, const QString& to, mode_t mode)
+{
+    // QFile::copy refuses an existing destination, so the fresh name is enough.
+    const QString temporary = hiddenTemporaryPathBeside(to);
+    if (QFile::copy(from, temporary) && finishTemporary(temporary, mode) &&
+        renameOver(temporary, to))
+        return true;
+    ::unlink(encoded(temporary).constData());
+    return false;
+}
+
+ssize_t readFully(FileIo& io, int fd, void* buffer, size_t count)
+{
+    ssize_t got;
+    do {
+        got = io.read(fd, buffer, count);
+    } while (got < 0 && errno == EINTR);
+    return got;
+}
+
+ssize_t writeFully(FileIo& io, int fd, const void* buffer, size_t count)
+{
+    ssize_t put;
+    do {
+        put = io.write(fd, buffer, count);
+    } while (put < 0 && errno == EINTR);
+    return put;
+}
+
+int copyContents(const QString& from, const QString& to, FileIo& io)
+{
+    const QByteArray fromPath = encoded(from);
+    const QByteArray toPath = encoded(to);
+    FileDescriptor source(::open(fromPath.constData(), O_RDONLY | O_CLOEXEC));
+    if (!source.isOpen())
+        return errno;
+    struct stat sourceInfo;
+    if (::fstat(source.get(), &sourceInfo) != 0)
+        return errno;
+    // A folder opens for reading on Linux and may report a size of 0, which would
+    // pass for an empty file; refuse it before the destination is truncated.
+    if (S_ISDIR(sourceInfo.st_mode))
+        return EISDIR;
+    // Truncating the destination would wipe the source when both are one file.
+    struct stat targetInfo;
+    if (::stat(toPath.constData(), &targetInfo) == 0 && targetInfo.st_dev == sourceInfo.st_dev &&
+        targetInfo.st_ino == sourceInfo.st_ino)
+        return 0;
+    FileDescriptor target(::open(toPath.constData(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+    if (!target.isOpen())
+        return errno;
+
+    const off_t size = sourceInfo.st_size;
+    for (off_t offset = 0; offset < size;) {
+        const size_t chunk =
+            static_cast<size_t>(std::min<off_t>(static_cast<off_t>(kCopyChunkSize), size - offset));
+        ChunkBuffer buffer(io, chunk);
+        if (!buffer.data())
+            return ENOMEM;
+        if (io.seek(source.get(), offset, SEEK_SET) < 0)
+            return errno;
+        if (io.seek(target.get(), offset, SEEK_SET) < 0)
+            return errno;
+        const ssize_t got = readFully(io, source.get(), buffer.data(), chunk);
+        if (got < 0)
+            return EIO;
+        if (static_cast<size_t>(got) != chunk) {
+            std::fputs("readFile: short read\n", stderr);
+            return EIO;
+        }
+        const ssize_t put = writeFully(io, target.get(), buffer.data(), chunk);
+        if (put < 0)
+            return EIO;
+        if (static_cast<size_t>(put) != chunk) {
+            std::fputs("writeFile: short write\n", stderr);
+            return EIO;
+        }
+        offset += static_cast<off_t>(chunk);
+    }
+    if (target.close() != 0)
+        return errno;
+    return 0;
+}
+
+} // namespace
+
+ssize_t FileIo::read(int fd, void* buffer, size_t count)
+{
+    return ::read(fd, buffer, count);
+}
+
+ssize_t FileIo::write(int fd, const void* buffer, size_t count)
+{
+    return ::write(fd, buffer, count);
+}
+
+off_t FileIo::seek(int fd, off_t offset, int whence)
+{
+    return ::lseek(fd, offset, whence);
+}
+
+void* FileIo::allocate(size_t size)
+{
+    return std::malloc(size);
+}
+
+void FileIo::release(void* buffer) noexcept
+{
+    std::free(buffer);
+}
+
+int CopyFileContents(const QString& from, const QString& to) noexcept
+{
+    FileIo io;
+    return CopyFileContents(from, to, io);
+}
+
+int CopyFileContents(const QString& from, const QString& to, FileIo& io) noexcept
+{
+    try {
+        return copyContents(from, to, io);
+    } catch (const std::bad_alloc&) {
+        return ENOMEM;
+    } catch (...) {
+        return EIO;
+    }
+}
+
+bool MoveFileReplacing(const QUrl& from, const QUrl& to, bool move)
+{
+    if (from.isEmpty() || to.isEmpty() || isEqualToURL(from, to))
+        return true;
+    if (!from.isLocalFile() || !to.isLocalFile())
+        return false;
+    const QString fromPath = from.toLocalFile();
+    const QString toPath = to.toLocalFile();
+
+    // Within one file system a rename replaces the target atomically.
+    if (move && renameOver(fromPath, toPath))
+        return true;
+
+    struct stat sourceInfo;
+    mode_t mode = 0644;
+    if (::stat(encoded(fromPath).constData(), &sourceInfo) == 0)
+        mode = sourceInfo.st_mode;
+    bool copied = copyThroughOwnCopy(fromPath, toPath, mode);
+    if (!copied) {
+        if (!pathExists(fromPath))
+            return false;
+        copied = copyThroughQFile(fromPath, toPath, mode);
+    }
+    if (copied && move)
+        ::unlink(encoded(fromPath).constData());
+    return copied;
+}
+
+} // namespace folivo

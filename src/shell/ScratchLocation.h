@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+namespace folivo {
+
+// A uniquely named place for intermediate output that the caller creates (a file
+// or a folder tree). The owner removes whatever was made there, and the hidden
+// folder holding it when one was made for it, when it goes out of scope.
+class ScratchLocation {
+public:
+    ScratchLocation() = default;
+    ScratchLocation(QUrl location, QString hiddenFolder);
+    ~ScratchLocation();
+    ScratchLocation(ScratchLocation&& other) noexcept;
+    ScratchLocation& operator=(ScratchLocation&& other) noexcept;
+    ScratchLocation(const ScratchLocation&) = delete;
+    ScratchLocation& operator=(const ScratchLocation&) = delete;
+
+    const QUrl& url() const { return m_url; }
+    QString path() const { return m_url.toLocalFile(); }
+    operator const QUrl&() const { return m_url; }
+    bool isEmpty() const { return m_url.isEmpty(); }
+
+    // The folder made to hold the location on another file system than the
+    // temporary folder, or empty.
+    const QString& hiddenFolder() const { return m_hiddenFolder; }
+
+    // Stops owning: nothing is removed afterwards, the hidden folder included.
+    QUrl release();
+
+private:
+    void removeAll() noexcept;
+
+    QUrl m_url;
+    QString m_hiddenFolder;
+};
+
+// A new location on the file system of url (for a path that does not exist yet,
+// of its nearest existing ancestor), so the result can later be renamed into
+// place: in the temporary folder when that shares the file system, otherwise in a
+// hidden ".folivo-<UUID>" folder made inside url when it is a folder or beside it
+// otherwise; in the temporary folder when that folder cannot be made. The
+// location itself is not created.
+ScratchLocation GetScratchFolderURL(const QUrl& url);
+
+// GetScratchFolderURL with an explicit temporary folder.
+ScratchLocation scratchLocationFor(const QUrl& url, const QString& temporaryFolder);
+
+// The temporary folder / a new UUID; nothing is created and nobody owns it.
+QUrl GetTemporaryItemURL();
+
+} // namespace folivo

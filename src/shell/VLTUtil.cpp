@@ -1,0 +1,218 @@
+#include "shell/VLTUtil.h"
+
+#include "BuildInfo.h"
+
+#include <QCollator>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+namespace folivo {
+
+namespace {
+
+QUrl appendingPathComponent(const QUrl& folder, const QString& name)
+{
+    QUrl url = folder;
+    QString path = folder.path();
+    if (!path.endsWith(QLatin1Char('/')))
+        path += QLatin1Char('/');
+    url.setPath(path + name);
+    return url;
+}
+
+bool itemExists(const QUrl& url)
+{
+    if (!url.isLocalFile())
+        return false;
+    // lstat: a dangling symbolic link still occupies the name.
+    struct stat st;
+    return ::lstat(QFile::encodeName(url.toLocalFile()).constData(), &st) == 0;
+}
+
+// Whether a rename could later put a new file in place of the item at url: the
+// item must not be a folder, and its folder must let us remove and add entries
+// (a sticky folder only lets the owners of the item or of the folder do so).
+bool canBeReplacedByRename(const QUrl& url)
+{
+    if (!url.isLocalFile())
+        return false;
+    const QString path = url.toLocalFile();
+    struct stat item;
+    if (::lstat(QFile::encodeName(path).constData(), &item) != 0 || S_ISDIR(item.st_mode))
+        return false;
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    if (::faccessat(AT_FDCWD, folder.constData(), W_OK | X_OK, AT_EACCESS) != 0)
+        return false;
+    struct stat dir;
+    if (::stat(folder.constData(), &dir) != 0)
+        return false;
+    if (dir.st_mode & S_ISVTX) {
+        const uid_t me = ::geteuid();
+        if (me != 0 && me != dir.st_uid && me != item.st_uid)
+            return false;
+    }
+    return true;
+}
+
+QString numberedName(const QString& base, qint64 n, const QString& ext)
+{
+    if (ext.isEmpty())
+        return QStringLiteral("%1 %2").arg(base).arg(n);
+    return QStringLiteral("%1 %2.%3").arg(base).arg(n).arg(ext);
+}
+
+QString nameWithoutExtension(const QString& name)
+{
+    // A leading dot marks a hidden file, not an extension.
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot > 0 ? name.left(dot) : name;
+}
+
+int compareCodePoints(const QString& a, const QString& b)
+{
+    const QList<uint> ua = a.toUcs4();
+    const QList<uint> ub = b.toUcs4();
+    const auto order =
+        std::lexicographical_compare_three_way(ua.begin(), ua.end(), ub.begin(), ub.end());
+    return order < 0 ? -1 : (order > 0 ? 1 : 0);
+}
+
+QCollator& displayCollator(const QLocale& requested)
+{
+    // The C locale's collator compares code units, with neither numbers nor case
+    // folding; the root collation (which English uses unchanged) gives both.
+    const QLocale locale =
+        requested.language() == QLocale::C ? QLocale(QLocale::English) : requested;
+    // Opening a collator costs far more than a comparison, and sorting calls this
+    // for every pair; one per thread because a collator is not shareable.
+    thread_local std::optional<QCollator> collator;
+    if (!collator || collator->locale() != locale) {
+        collator.emplace(locale);
+        collator->setNumericMode(true);
+        collator->setCaseSensitivity(Qt::CaseInsensitive);
+    }
+    return *collator;
+}
+
+} // namespace
+
+QUrl GetUniqueFileURL(const QUrl& folder, const QString& base, const QString& ext, bool overwrite,
+                      qint64 start)
+{
+    QUrl candidate =
+        appendingPathComponent(folder, ext.isEmpty() ? base : base + QLatin1Char('.') + ext);
+    if (start == 0 && !itemExists(candidate))
+        return candidate;
+    for (qint64 n = start == 0 ? 1 : start;; ++n) {
+        if (overwrite && canBeReplacedByRename(candidate))
+            return candidate;
+        candidate = appendingPathComponent(folder, numberedName(base, n, ext));
+        if (!itemExists(candidate))
+            return candidate;
+    }
+}
+
+QUrl GetUniqueFileURLForSource(const QUrl& folder, const QUrl& sourceFileURL, const QString& ext,
+                               bool overwrite)
+{
+    const QString name = QFileInfo(QDir::cleanPath(sourceFileURL.path())).fileName();
+    return GetUniqueFileURL(folder, nameWithoutExtension(name), ext, overwrite, 0);
+}
+
+QString applicationInfoValue(const QString& compiledIn, const QString& fromApplication,
+                             const QString& fallback)
+{
+    if (!compiledIn.isEmpty())
+        return compiledIn;
+    if (!fromApplication.isEmpty())
+        return fromApplication;
+    return fallback;
+}
+
+QString GetApplicationName()
+{
+    return applicationInfoValue(QStringLiteral(FOLIVO_BUNDLE_NAME),
+                                QCoreApplication::applicationName(), QStringLiteral("-"));
+}
+
+QString GetApplicationVersion()
+{
+    return applicationInfoValue(QStringLiteral(FOLIVO_SHORT_VERSION),
+                                QCoreApplication::applicationVersion(), QStringLiteral("1"));
+}
+
+QString GetApplicationBuild()
+{
+    // The application object carries no build number; only the compiled-in one counts.
+    return applicationInfoValue(QStringLiteral(FOLIVO_BUILD_NUMBER), QString(),
+                                QStringLiteral("1"));
+}
+
+void PostUserNotification(const QString& title, const QString& text)
+{
+    postDesktopNotification({GetApplicationName(), title, text});
+}
+
+int CompareForDisplay(const QString& a, const QString& b, const QLocale* locale)
+{
+    const int collated = displayCollator(locale ? *locale : QLocale()).compare(a, b);
+    if (collated != 0)
+        return collated < 0 ? -1 : 1;
+    return compareCodePoints(a, b);
+}
+
+bool isEqualToURL(const QUrl& a, const QUrl& b)
+{
+    if (a == b)
+        return true;
+    return a.isLocalFile() && b.isLocalFile() &&
+           QDir::cleanPath(a.toLocalFile()) == QDir::cleanPath(b.toLocalFile());
+}
+
+QString hyperlinkFromString(const QString& text, const QUrl& url)
+{
+    return QStringLiteral("<a href=\"%1\"><span style=\"color:#0000ff; "
+                          "text-decoration:underline;\">%2</span></a>")
+        .arg(url.toString(QUrl::FullyEncoded).toHtmlEscaped(), text.toHtmlEscaped());
+}
+
+std::string toByteString(const QString& text)
+{
+    return text.toUtf8().toStdString();
+}
+
+bool fileURLToPathBytes(const QUrl& url, std::string& out)
+{
+    if (!url.isLocalFile())
+        return false;
+    const QString path = url.toLocalFile();
+    if (path.isEmpty())
+        return false;
+    out = QFile::encodeName(path).toStdString();
+    return true;
+}
+
+std::optional<std::string> newByteStringFromURL(const QUrl& url)
+{
+    std::string bytes;
+    if (!fileURLToPathBytes(url, bytes))
+        return std::nullopt;
+    return bytes;
+}
+
+std::optional<std::string> newByteStringFromString(const QString& text)
+{
+    if (text.isEmpty())
+        return std::nullopt;
+    return toByteString(text);
+}
+
+} // namespace folivo

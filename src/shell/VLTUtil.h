@@ -1,0 +1,75 @@
+#pragma once
+
+// Folivo's shared utilities: file naming, scratch locations, moving and copying
+// files, system and application information, preferences, notifications, event
+// pumping, display ordering and string conversions. Every part of the program
+// reaches them through this one header.
+
+#include "platform/Notifications.h"
+#include "platform/SystemVersion.h"
+#include "shell/EventPump.h"
+#include "shell/FileTransfer.h"
+#include "shell/Preferences.h"
+#include "shell/ScratchLocation.h"
+
+#include <QLocale>
+#include <QString>
+#include <QUrl>
+
+#include <optional>
+#include <string>
+
+namespace folivo {
+
+// Naming of outputs
+
+// folder/base.ext, or, when that is taken (or start is not 0), the first free
+// "base n.ext" counting from start (from 1 when start is 0); "base n" without an
+// extension. With overwrite on, an existing item is chosen again when a rename
+// could later replace it; nothing is removed here, so a conversion that fails
+// afterwards leaves the old file as it was.
+QUrl GetUniqueFileURL(const QUrl& folder, const QString& base, const QString& ext, bool overwrite,
+                      qint64 start);
+
+// GetUniqueFileURL with the source's file name minus its extension as base.
+QUrl GetUniqueFileURLForSource(const QUrl& folder, const QUrl& sourceFileURL, const QString& ext,
+                               bool overwrite);
+
+// Application information
+
+QString GetApplicationName();    // "-" when neither source has one
+QString GetApplicationVersion(); // "1" when neither source has one
+QString GetApplicationBuild();   // "1" when neither source has one
+
+// The first non-empty of the compiled-in value and the application object's value,
+// else fallback.
+QString applicationInfoValue(const QString& compiledIn, const QString& fromApplication,
+                             const QString& fallback);
+
+// Shows a desktop notification with the default sound. Silently does nothing
+// when there is no session bus or no notification server.
+void PostUserNotification(const QString& title, const QString& text);
+
+// Ordering for display: case and character width ignored, digit runs compared
+// as numbers; strings that differ never compare equal. Without a locale, the
+// process locale.
+int CompareForDisplay(const QString& a, const QString& b, const QLocale* locale = nullptr);
+
+// URLs
+
+// True when the URLs are equal or both are file URLs of the same path.
+bool isEqualToURL(const QUrl& a, const QUrl& b);
+
+// Rich text (HTML) showing text, all of it a blue, underlined link to url.
+QString hyperlinkFromString(const QString& text, const QUrl& url);
+
+// UTF-8 conversions for the engine and the finishing job
+
+std::string toByteString(const QString& text);
+// False, leaving out alone, when the URL has no local path.
+bool fileURLToPathBytes(const QUrl& url, std::string& out);
+// Empty paths and strings give nullopt.
+std::optional<std::string> newByteStringFromURL(const QUrl& url);
+std::optional<std::string> newByteStringFromString(const QString& text);
+
+} // namespace folivo
