@@ -28,6 +28,10 @@ int main(int argc, char** argv)
 
     ::testing::InitGoogleTest(&argc, argv);
 #ifdef FOLIVO_TEST_GUI
+    // Windows of the tests draw off screen unless a display is asked for
+    // explicitly; test discovery also runs this main, without the test's environment.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
 #else
     QCoreApplication app(argc, argv);

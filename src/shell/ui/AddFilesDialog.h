@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QFileDialog>
+#include <QList>
+#include <QUrl>
+
+class QAbstractButton;
+
+namespace folivo {
+
+// The open dialog of the add command. Files and folders can be chosen together
+// (the standard dialog picks either files or one folder), and the accessory
+// widget is shown under the file list.
+class AddFilesDialog : public QFileDialog {
+    Q_OBJECT
+
+public:
+    AddFilesDialog(QWidget* parent, QWidget* accessory);
+
+    // The button that accepts the dialog.
+    QAbstractButton* acceptButton() const;
+
+    // What accept() took: the selected entries of the list, files and folders.
+    QList<QUrl> chosenUrls() const { return m_chosen; }
+
+Q_SIGNALS:
+    void urlsChosen(const QList<QUrl>& urls);
+
+public Q_SLOTS:
+    void accept() override;
+
+private:
+    QStringList selectedEntries() const;
+
+    QList<QUrl> m_chosen;
+};
+
+} // namespace folivo

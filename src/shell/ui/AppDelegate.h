@@ -1,0 +1,172 @@
+#pragma once
+
+#include <QList>
+#include <QMetaObject>
+#include <QMutex>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <QVariantMap>
+
+#include <atomic>
+#include <memory>
+
+class QAbstractItemModel;
+class QAction;
+class QCheckBox;
+class QItemSelectionModel;
+class QModelIndex;
+class QWidget;
+
+namespace folivo {
+
+class AlertSheet;
+class MainWindow;
+struct EditionProfile;
+
+// The application's controller: it owns the main window, runs the start-up
+// sequence, decides which commands are usable, asks the user through sheets
+// and saves the settings when the window closes. It lives on the main thread.
+class AppDelegate : public QObject {
+    Q_OBJECT
+
+public:
+    explicit AppDelegate(QObject* parent = nullptr);
+    ~AppDelegate() override;
+
+    MainWindow* window() const { return m_window; }
+
+    // Runs the start-up sequence; call once, before the window is shown.
+    void applicationDidFinishLaunching();
+
+    // Files handed over at launch (command line, file manager): added to the end
+    // of the list, folders with everything below them.
+    void openFiles(const QStringList& paths);
+
+    // The list shown in the table. The model and its selection model are
+    // borrowed and must outlive their use here; its columns follow
+    // sourceColumnIdentifiers(). Until one is set an empty model stands in.
+    void setSourceModel(QAbstractItemModel* model);
+    QAbstractItemModel* sourceModel() const;
+    QItemSelectionModel* selectionModel() const;
+
+    // Asks the user with a window-modal sheet on the main window and waits for
+    // the answer: 1 for the default button, 0 for the alternate one, -1 for the
+    // other. Callable from any thread; from a worker the sheet is shown by the
+    // main thread while the worker waits. The window keeps working meanwhile.
+    // An empty default button title means "OK". The accessory, if any, must
+    // belong to the main thread; it is borrowed for the time of the question.
+    // Once the window has closed, nothing is shown and the answer is 1.
+    int CustomAlert(const QString& title, const QString& message, const QString& defaultButton,
+                    const QString& alternateButton = {}, const QString& otherButton = {},
+                    QWidget* accessory = nullptr);
+
+    // Whether a menu item may be used now: the menu mirrors the toolbar items.
+    bool validateMenuItem(QAction* item) const;
+    // Applies validateMenuItem to every menu item, so their shortcuts obey it too.
+    void validateMenuItems();
+
+    // Enabling of the list commands, from the list's size and the selection.
+    void ResetUIControls();
+    void SetEnabledDisabledExportItems(bool enabled);
+    void SetEnabledDisabledRemoveOrRemoveAllItems(bool enabled);
+    void SetEnabledDisabledMoveUpDownItems();
+
+    // Shows the number of listed files under the table.
+    void setImageCountMessage();
+
+    // Stores the settings held by the window's controls.
+    void WriteGeneralPrefOptions();
+
+    // Where the user manual is: share/folivo/manual beside the program's bin folder.
+    static QString UserManualPath();
+
+    // Applies a profile's names to the window and its menus.
+    void applyEditionProfile(const EditionProfile& profile);
+
+    // Held by every add job for its whole run, so two never interleave.
+    std::unique_ptr<QMutex> addSyncronizeObject;
+    // Which dimension the next sort by size uses: width when true.
+    bool sortedBywidthFlag = true;
+    // Set by Cancel, polled by running jobs.
+    std::atomic<bool> isConversionCancelled{false};
+    // Saved states of destination check boxes while they are forced.
+    QVariantMap m_TempControlState;
+
+    // Holds mAddRecursiveCheckBoxButton; shown in the add dialog.
+    QWidget* mMaintainDirAccessoryView = nullptr;
+    QCheckBox* mAddRecursiveCheckBoxButton = nullptr;
+
+public Q_SLOTS:
+    void AddFilesOrFolder();
+    void Remove();
+    void RemoveAll();
+    void SelectAll();
+    // Segment 0 top, 1 up, 2 down, 3 bottom.
+    void Move(int segment);
+    void MoveTop();
+    void MoveUp();
+    void MoveDown();
+    void MoveBottom();
+    // Segment 0 left, 1 right.
+    void Rotate(int segment);
+    void RotateLeft();
+    void RotateRight();
+    void Export();
+    void ExportAll();
+    void UserManualHelpAction();
+    void ShowAboutPanel();
+    void ImageListViewDoubleClick(const QModelIndex& index);
+    // The main window is closing: saves the settings and quits.
+    void windowWillClose();
+
+public:
+    // Adds URLs chosen in the add dialog at the end of the list, into folders
+    // only as deep as the add-recursively box says.
+    void AddUrlsIntoImageListView(const QList<QUrl>& urls);
+    // Adds URLs handed over from outside: {"FileURLs": QList<QUrl>, "Index": int}.
+    // Nothing happens without "FileURLs"; a missing "Index" means the end.
+    void AddUrlsIntoImageListViewViaOpenFiles(const QVariantMap& request);
+    // The add job: inserts what the URLs name from the given row on.
+    virtual void AddUrlsIntoImageListView(const QList<QUrl>& urls, bool recursive, int fromIndex);
+
+protected:
+    // The start-up sequence, in the order applicationDidFinishLaunching runs it.
+    virtual void InitializeNibControlsFromHere();
+    virtual void initUI();
+    virtual void initFontPopUpControl();
+    virtual void InitialiseUIControls();
+    virtual void initToolbar();
+    virtual void initExportViews();
+    virtual void initDockProgressBar();
+    virtual void initInputKindTables();
+    virtual void initTempControlState();
+    virtual void initProgressSheetAnimation();
+
+    // Parts of the steps above.
+    virtual void buildOptionsOutline();
+    virtual void shortenUserInterfacePanel();
+    virtual void registerTableForDrops();
+
+    virtual void tableViewSelectionDidChange();
+    virtual void tableViewSortDescriptorsDidChange(const QString& identifier, bool ascending);
+
+    // Ends the application's event loop.
+    virtual void terminate();
+
+private:
+    void connectCommands();
+    void connectModel();
+
+    MainWindow* m_window = nullptr;
+    QAbstractItemModel* m_emptyModel = nullptr;
+    QPointer<QAbstractItemModel> m_model;
+    QList<QMetaObject::Connection> m_modelConnections;
+    QList<QPointer<AlertSheet>> m_openSheets;
+    QPointer<QWidget> m_addDialog;
+    std::atomic<bool> m_windowClosed{false};
+};
+
+} // namespace folivo

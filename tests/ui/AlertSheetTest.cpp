@@ -1,0 +1,276 @@
+#include "shell/ui/AlertSheet.h"
+
+#include "shell/ui/AppDelegate.h"
+#include "shell/ui/MainWindow.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPointer>
+#include <QThread>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <thread>
+
+namespace folivo {
+namespace {
+
+class QuietDelegate : public AppDelegate {
+public:
+    int terminateCalls = 0;
+
+protected:
+    void terminate() override { ++terminateCalls; }
+};
+
+AlertSheet* openSheet(MainWindow* window)
+{
+    const auto sheets = window->findChildren<AlertSheet*>();
+    for (AlertSheet* sheet : sheets) {
+        if (sheet->isVisible() && !sheet->answer())
+            return sheet;
+    }
+    return nullptr;
+}
+
+// Acts on the first open sheet of the window from the main thread's event
+// loop, once `ready` says so; it keeps looking on every pass of the loop.
+class SheetDriver : public QObject {
+public:
+    SheetDriver(MainWindow* window, std::function<bool()> ready,
+                std::function<void(AlertSheet*)> act)
+        : m_window(window), m_ready(std::move(ready)), m_act(std::move(act))
+    {
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            AlertSheet* sheet = openSheet(m_window);
+            if (!sheet || !m_ready())
+                return;
+            m_timer.stop();
+            seenModality = sheet->windowModality();
+            seenParent = sheet->parentWidget();
+            seenOnMainThread = sheet->thread() == QCoreApplication::instance()->thread();
+            m_act(sheet);
+        });
+        m_timer.start(1);
+    }
+
+    Qt::WindowModality seenModality = Qt::NonModal;
+    QWidget* seenParent = nullptr;
+    bool seenOnMainThread = false;
+
+private:
+    MainWindow* m_window;
+    std::function<bool()> m_ready;
+    std::function<void(AlertSheet*)> m_act;
+    QTimer m_timer;
+};
+
+auto clickAnswer(int answer)
+{
+    return [answer](AlertSheet* sheet) {
+        ASSERT_NE(sheet->button(answer), nullptr);
+        sheet->button(answer)->click();
+    };
+}
+
+void pressEscape(AlertSheet* sheet)
+{
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(sheet, &press);
+}
+
+// Runs the main thread's event loop until done() holds; fails after a minute.
+void runLoopUntil(const std::function<bool()>& done)
+{
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    poll.start(1);
+    QTimer limit;
+    limit.setSingleShot(true);
+    bool timedOut = false;
+    QObject::connect(&limit, &QTimer::timeout, &loop, [&] {
+        timedOut = true;
+        loop.quit();
+    });
+    limit.start(60000);
+    loop.exec();
+    ASSERT_FALSE(timedOut);
+}
+
+TEST(Alerts, EachButtonGivesItsAnswerOnTheMainThread)
+{
+    QuietDelegate delegate;
+    delegate.applicationDidFinishLaunching();
+    delegate.window()->show();
+    for (int answer : {1, 0, -1}) {
+        SheetDriver driver(
+            delegate.window(), [] { return true; }, clickAnswer(answer));
+        const int result = delegate.CustomAlert("Title", "Message", "Yes", "No", "Other");
+        EXPECT_EQ(result, answer);
+        EXPECT_EQ(driver.seenModality, Qt::WindowModal);
+        EXPECT_EQ(driver.seenParent, delegate.window());
+    }
+    // Without a title the default button says OK.
+    SheetDriver driver(
+        delegate.window(), [] { return true; },
+        [](AlertSheet* sheet) {
+            EXPECT_EQ(sheet->button(1)->text(), qtTrId("OkButtonString"));
+            EXPECT_EQ(sheet->button(0), nullptr);
+            EXPECT_EQ(sheet->button(-1), nullptr);
+            sheet->button(1)->click();
+        });
+    EXPECT_EQ(delegate.CustomAlert("Title", "Message", {}), 1);
+}
+
+TEST(Alerts, EscapeClosesOnlyASheetWithoutAChoice)
+{
+    QuietDelegate delegate;
+    delegate.applicationDidFinishLaunching();
+    {
+        SheetDriver driver(
+            delegate.window(), [] { return true; }, pressEscape);
+        EXPECT_EQ(delegate.CustomAlert("T", "M", "OK"), 1);
+    }
+    // An alternate or other button may act (open a folder, keep overwriting), so
+    // Escape must not pick one for the user.
+    struct Case {
+        QString alternate;
+        QString other;
+        int clicked;
+    };
+    for (const Case& c :
+         {Case{"Open Folder", {}, 0}, Case{{}, "Other", -1}, Case{"Keep", "Other", 0}}) {
+        bool escaped = false;
+        SheetDriver driver(
+            delegate.window(), [] { return true; },
+            [&](AlertSheet* sheet) {
+                pressEscape(sheet);
+                escaped = true;
+                EXPECT_FALSE(sheet->answer().has_value());
+                EXPECT_TRUE(sheet->isVisible());
+                sheet->button(c.clicked)->click();
+            });
+        EXPECT_EQ(delegate.CustomAlert("T", "M", "OK", c.alternate, c.other), c.clicked);
+        EXPECT_TRUE(escaped);
+    }
+}
+
+TEST(Alerts, AccessoryIsShownAndHandedBack)
+{
+    QuietDelegate delegate;
+    delegate.applicationDidFinishLaunching();
+    QWidget holder;
+    auto* accessory = new QLabel("failed.png", &holder);
+    SheetDriver driver(
+        delegate.window(), [] { return true; },
+        [&](AlertSheet* sheet) {
+            EXPECT_EQ(accessory->window(), sheet);
+            EXPECT_TRUE(accessory->isVisible());
+            sheet->button(1)->click();
+        });
+    EXPECT_EQ(delegate.CustomAlert("T", "M", "OK", {}, {}, accessory), 1);
+    EXPECT_EQ(accessory->parentWidget(), &holder);
+}
+
+TEST(Alerts, WorkerWaitsForTheAnswerWhileTheWindowKeepsRunning)
+{
+    QuietDelegate delegate;
+    delegate.applicationDidFinishLaunching();
+    delegate.window()->show();
+    for (int answer : {1, 0, -1}) {
+        std::atomic<bool> workerDone{false};
+        std::atomic<int> result{42};
+        int ticks = 0;
+        QTimer heartbeat;
+        QObject::connect(&heartbeat, &QTimer::timeout, [&] { ++ticks; });
+        heartbeat.start(1);
+        bool workerWaitedAtClick = false;
+        int ticksWhileOpen = 0;
+        int ticksAtOpen = -1;
+        SheetDriver driver(
+            delegate.window(),
+            [&] {
+                // Answer only once the main thread has demonstrably gone on
+                // running timers while the sheet was up.
+                if (ticksAtOpen < 0)
+                    ticksAtOpen = ticks;
+                ticksWhileOpen = ticks - ticksAtOpen;
+                return ticksWhileOpen >= 3;
+            },
+            [&](AlertSheet* sheet) {
+                workerWaitedAtClick = !workerDone;
+                clickAnswer(answer)(sheet);
+            });
+        std::thread worker([&] {
+            result = delegate.CustomAlert("Title", "From a worker", "Yes", "No", "Other");
+            workerDone = true;
+        });
+        runLoopUntil([&] { return workerDone.load(); });
+        worker.join();
+        EXPECT_EQ(result.load(), answer);
+        EXPECT_TRUE(workerWaitedAtClick);
+        EXPECT_GE(ticksWhileOpen, 3);
+        EXPECT_TRUE(driver.seenOnMainThread);
+        EXPECT_EQ(driver.seenModality, Qt::WindowModal);
+    }
+}
+
+TEST(Alerts, ClosingTheWindowEndsOpenSheets)
+{
+    const bool quitOnLast = QGuiApplication::quitOnLastWindowClosed();
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    for (bool fromWorker : {false, true}) {
+        AppDelegate delegate;
+        delegate.applicationDidFinishLaunching();
+        delegate.window()->show();
+        QWidget holder;
+        QPointer<QLabel> accessory = new QLabel("list", &holder);
+        std::atomic<int> result{42};
+        std::atomic<bool> asked{false};
+        std::thread worker;
+        SheetDriver driver(
+            delegate.window(), [] { return true; },
+            [&](AlertSheet*) { delegate.window()->close(); });
+        QTimer::singleShot(0, &delegate, [&] {
+            if (fromWorker) {
+                worker = std::thread([&] {
+                    result = delegate.CustomAlert("T", "M", "Keep", "Replace");
+                    asked = true;
+                });
+            } else {
+                result = delegate.CustomAlert("T", "M", "Keep", "Replace", {}, accessory);
+                asked = true;
+            }
+        });
+        QTimer watchdog;
+        watchdog.setSingleShot(true);
+        QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+        watchdog.start(60000);
+        EXPECT_EQ(QCoreApplication::exec(), 0);
+        if (worker.joinable())
+            worker.join();
+        EXPECT_TRUE(asked);
+        EXPECT_EQ(result.load(), 1) << (fromWorker ? "worker" : "main thread");
+        ASSERT_TRUE(accessory);
+        EXPECT_EQ(accessory->parentWidget(), &holder);
+        // Nobody is left to answer: later questions return at once.
+        EXPECT_EQ(delegate.CustomAlert("T", "M", "Keep", "Replace"), 1);
+        EXPECT_EQ(openSheet(delegate.window()), nullptr);
+    }
+    QGuiApplication::setQuitOnLastWindowClosed(quitOnLast);
+}
+
+} // namespace
+} // namespace folivo
