@@ -1,4 +1,5 @@
 #include "BuildInfo.h"
+#include "engine/VipsRuntime.h"
 #include "platform/Localization.h"
 #include "platform/ResourceLimits.h"
 #include "shell/ui/AppDelegate.h"
@@ -14,6 +15,8 @@ int main(int argc, char** argv)
     folivo::raiseOpenFileLimit();
     QApplication app(argc, argv);
     folivo::configureApplicationIdentity();
+    // Before any thread starts: it sets the image decoders' environment.
+    folivo::startImageRuntime();
     folivo::installTranslations();
     QGuiApplication::setDesktopFileName(QStringLiteral(FOLIVO_BUNDLE_IDENTIFIER));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/folivo.svg")));

@@ -1,0 +1,220 @@
+#include "cli/Identify.h"
+
+#include "engine/ImageSource.h"
+#include "shell/InputKinds.h"
+
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocale>
+#include <QRegularExpression>
+
+#include <optional>
+#include <vector>
+
+namespace folivo::cli {
+namespace {
+
+struct RepresentationReport {
+    std::optional<ImageRepresentation> facts;
+    bool decodes = false;
+};
+
+struct FileReport {
+    QString file;
+    QString path;
+    bool convertible = false;
+    int kindCode = InputKindNotConvertible;
+    QString kind;
+    QString reader;
+    std::vector<RepresentationReport> representations;
+    QString problem;
+};
+
+QString readerDescription(const ImageSource& source)
+{
+    const QString name = source.readerName();
+    if (source.deletesOnClose())
+        return QStringLiteral("libwebp (the WebP reader refused the file)");
+    if (name == QLatin1String("libraw") || name == QLatin1String("libicns"))
+        return name;
+    return QStringLiteral("libvips ") + name;
+}
+
+void describeImage(FileReport& report)
+{
+    ImageSource source;
+    if (!OpenImageSource(source, QUrl::fromLocalFile(report.path))) {
+        report.problem =
+            QStringLiteral("it is named as %1, but Folivo cannot read it as one").arg(report.kind);
+        return;
+    }
+    report.reader = readerDescription(source);
+    bool anyDecodes = false;
+    for (int i = 0; i < source.representationCount(); ++i) {
+        RepresentationReport r;
+        r.facts = source.representation(i);
+        if (r.facts) {
+            const std::optional<vips::VImage> image =
+                source.drawableImage(i, PixelAccess::Sequential);
+            r.decodes = image && decodesCompletely(*image);
+        }
+        anyDecodes = anyDecodes || r.decodes;
+        report.representations.push_back(r);
+    }
+    report.convertible = anyDecodes;
+    if (!anyDecodes)
+        report.problem =
+            QStringLiteral("its image data cannot be decoded (damaged, truncated or unsupported)");
+}
+
+FileReport identify(const QString& file)
+{
+    FileReport report;
+    report.file = file;
+    const QFileInfo info(file);
+    report.path = info.absoluteFilePath();
+    if (!info.exists()) {
+        report.problem = QStringLiteral("no such file");
+        return report;
+    }
+    if (info.isDir()) {
+        report.problem = QStringLiteral("it is a folder");
+        return report;
+    }
+    if (!info.isFile()) {
+        report.problem = QStringLiteral("it is not a regular file");
+        return report;
+    }
+    if (!info.isReadable()) {
+        report.problem = QStringLiteral("it cannot be read (permission denied)");
+        return report;
+    }
+    if (info.size() == 0) {
+        report.problem = QStringLiteral("the file is empty");
+        return report;
+    }
+    int code = InputKindNotConvertible;
+    const std::optional<QString> kind = CanConvertFile(QUrl::fromLocalFile(report.path), code);
+    report.kindCode = code;
+    if (!kind) {
+        report.problem = QStringLiteral("not an image or PDF document that Folivo can read");
+        return report;
+    }
+    report.kind = *kind;
+    if (code == InputKindImage)
+        describeImage(report);
+    else
+        report.convertible = true;
+    return report;
+}
+
+QString number(double value)
+{
+    return QLocale::c()
+        .toString(value, 'f', 2)
+        .remove(QRegularExpression(QStringLiteral("\\.?0+$")));
+}
+
+void writeText(const FileReport& report, QTextStream& out)
+{
+    if (report.kind.isEmpty()) {
+        out << report.file << ": cannot convert: " << report.problem << '\n';
+        return;
+    }
+    out << report.file << '\n';
+    out << "  kind: " << report.kind << " (code " << report.kindCode << ")\n";
+    if (report.kindCode == InputKindPDF) {
+        out << "  passed to the finishing step as it is\n";
+        return;
+    }
+    if (!report.reader.isEmpty()) {
+        out << "  read by: " << report.reader << '\n';
+        out << "  representations: " << report.representations.size() << '\n';
+    }
+    int index = 0;
+    for (const RepresentationReport& r : report.representations) {
+        out << "    " << ++index << ": ";
+        if (!r.facts) {
+            out << "header cannot be read\n";
+            continue;
+        }
+        const QSizeF points = r.facts->pointSize();
+        out << r.facts->pixelWidth << " x " << r.facts->pixelHeight << " px, "
+            << number(points.width()) << " x " << number(points.height()) << " pt, "
+            << number(r.facts->horizontalResolution) << " x " << number(r.facts->verticalResolution)
+            << " dpi";
+        if (r.facts->orientation != 1)
+            out << ", orientation " << r.facts->orientation << " (points as shown upright)";
+        if (!r.decodes)
+            out << ", cannot be decoded";
+        out << '\n';
+    }
+    if (!report.convertible)
+        out << "  cannot convert: " << report.problem << '\n';
+}
+
+QJsonObject toJson(const FileReport& report)
+{
+    QJsonObject object{
+        {QStringLiteral("file"), report.file},
+        {QStringLiteral("path"), report.path},
+        {QStringLiteral("convertible"), report.convertible},
+        {QStringLiteral("kindCode"), report.kindCode},
+        {QStringLiteral("kind"), report.kind.isEmpty() ? QJsonValue() : QJsonValue(report.kind)},
+    };
+    if (!report.problem.isEmpty())
+        object.insert(QStringLiteral("problem"), report.problem);
+    if (report.kindCode == InputKindImage && !report.reader.isEmpty()) {
+        object.insert(QStringLiteral("reader"), report.reader);
+        object.insert(QStringLiteral("representationCount"), int(report.representations.size()));
+        QJsonArray representations;
+        for (const RepresentationReport& r : report.representations) {
+            QJsonObject item{{QStringLiteral("decodes"), r.decodes}};
+            if (r.facts) {
+                const QSizeF points = r.facts->pointSize();
+                item.insert(QStringLiteral("pixelWidth"), r.facts->pixelWidth);
+                item.insert(QStringLiteral("pixelHeight"), r.facts->pixelHeight);
+                item.insert(QStringLiteral("pointWidth"), points.width());
+                item.insert(QStringLiteral("pointHeight"), points.height());
+                item.insert(QStringLiteral("horizontalResolution"), r.facts->horizontalResolution);
+                item.insert(QStringLiteral("verticalResolution"), r.facts->verticalResolution);
+                item.insert(QStringLiteral("orientation"), r.facts->orientation);
+            }
+            representations.append(item);
+        }
+        object.insert(QStringLiteral("representations"), representations);
+    }
+    return object;
+}
+
+} // namespace
+
+int runIdentify(const QStringList& files, bool json, QTextStream& out, QTextStream& err)
+{
+    if (files.isEmpty()) {
+        err << "folivo-cli: --identify needs at least one file\n";
+        err.flush();
+        return 64;
+    }
+    int convertible = 0;
+    QJsonArray array;
+    for (const QString& file : files) {
+        const FileReport report = identify(file);
+        if (report.convertible)
+            ++convertible;
+        if (json)
+            array.append(toJson(report));
+        else
+            writeText(report, out);
+    }
+    if (json)
+        out << QJsonDocument(array).toJson(QJsonDocument::Indented);
+    out.flush();
+    if (convertible == files.size())
+        return 0;
+    return convertible == 0 ? 2 : 1;
+}
+
+} // namespace folivo::cli

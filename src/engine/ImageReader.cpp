@@ -1,0 +1,346 @@
+#include "engine/ImageReader.h"
+
+#include "engine/IcnsReader.h"
+#include "engine/RawDecoder.h"
+#include "engine/VipsRuntime.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QtEndian>
+
+#include <cmath>
+#include <vector>
+
+namespace folivo {
+namespace {
+
+// Loaders whose files hold several independent images of their own sizes.
+bool loaderHasPages(const std::string& loader)
+{
+    return loader == "tiffload" || loader == "heifload";
+}
+
+// Loaders that give every frame of an animation on the same canvas.
+bool loaderHasFrames(const std::string& loader)
+{
+    return loader == "gifload" || loader == "webpload";
+}
+
+// libnsgif and libvips each hold a whole frame, four bytes a pixel, filled before any of it
+// is decoded: a GIF of a few bytes could otherwise commit gigabytes. 2^25 pixels (about
+// 5800 x 5800) is far beyond the GIFs that occur.
+constexpr qint64 kMaxGifFramePixels = qint64(1) << 25;
+
+QByteArray readHead(const QString& path, qint64 size)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.read(size);
+}
+
+// Windows icon and cursor files: every size is a page of ImageMagick's reading.
+bool hasIconDirectory(const QByteArray& head)
+{
+    return head.size() >= 4 && head[0] == 0 && head[1] == 0 && (head[2] == 1 || head[2] == 2) &&
+           head[3] == 0;
+}
+
+// The pHYs chunk of a PNG, in dpi. libvips reports about 72 dpi for a file without one,
+// which cannot be told from a file that states it, so the chunk is read here.
+std::optional<std::pair<double, double>> readPngDensity(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.read(8) != QByteArray("\x89PNG\r\n\x1a\n", 8))
+        return std::nullopt;
+    // Chunks that must come before the image data; a PNG has only a few of them.
+    for (int chunk = 0; chunk < 1000; ++chunk) {
+        const QByteArray header = file.read(8);
+        if (header.size() != 8)
+            return std::nullopt;
+        const quint32 length = qFromBigEndian<quint32>(header.constData());
+        const QByteArray type = header.mid(4, 4);
+        if (type == "IDAT" || type == "IEND")
+            return std::nullopt;
+        if (type == "pHYs") {
+            const QByteArray data = file.read(9);
+            if (length != 9 || data.size() != 9 || data[8] != 1)
+                return std::nullopt;
+            const quint32 x = qFromBigEndian<quint32>(data.constData());
+            const quint32 y = qFromBigEndian<quint32>(data.constData() + 4);
+            if (x == 0 || y == 0)
+                return std::nullopt;
+            return std::make_pair(x * 0.0254, y * 0.0254);
+        }
+        if (!file.seek(file.pos() + qint64(length) + 4))
+            return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+double roundedDpi(double dpi)
+{
+    // Pixels per millimetre carry float noise (72 dpi comes back as 72.00000000000001).
+    return std::round(dpi * 10000.0) / 10000.0;
+}
+
+class VipsImageReader final : public ImageReader {
+public:
+    enum class Layout { Single, Pages, Frames };
+
+    VipsImageReader(std::string loader, QByteArray filename, Layout layout)
+        : m_loader(std::move(loader)), m_filename(std::move(filename)), m_layout(layout)
+    {}
+
+    // Reads the first header and the number of representations.
+    bool start(const QString& path)
+    {
+        if (m_loader == "pngload")
+            m_pngDensity = readPngDensity(path);
+        const std::optional<vips::VImage> first = load(0, PixelAccess::Random, 1);
+        if (!first)
+            return false;
+        int count = 1;
+        if (m_layout != Layout::Single && first->get_typeof("n-pages") == G_TYPE_INT)
+            count = std::max(1, first->get_int("n-pages"));
+        m_representations.assign(count, std::nullopt);
+        m_headerRead.assign(count, false);
+        m_representations[0] = representationFrom(*first);
+        m_headerRead[0] = true;
+        return m_representations[0].has_value();
+    }
+
+    QString readerName() const override { return QString::fromStdString(m_loader); }
+
+    int representationCount() const override { return int(m_representations.size()); }
+
+    std::optional<ImageRepresentation> representation(int index) override
+    {
+        if (index < 0 || index >= representationCount())
+            return std::nullopt;
+        if (!m_headerRead[index]) {
+            m_headerRead[index] = true;
+            if (m_layout == Layout::Frames) {
+                m_representations[index] = m_representations[0];
+            } else if (const std::optional<vips::VImage> header =
+                           load(index, PixelAccess::Random, 1)) {
+                m_representations[index] = representationFrom(*header);
+            }
+        }
+        return m_representations[index];
+    }
+
+    std::optional<vips::VImage> image(int index, PixelAccess access) override
+    {
+        const std::optional<ImageRepresentation> facts = representation(index);
+        if (!facts)
+            return std::nullopt;
+        std::optional<vips::VImage> pixels;
+        if (m_layout == Layout::Frames && representationCount() > 1)
+            pixels = frameOfAnimation(index, *facts);
+        if (!pixels)
+            pixels = load(index, access, 1);
+        if (!pixels || pixels->width() != facts->pixelWidth ||
+            pixels->height() != facts->pixelHeight)
+            return std::nullopt;
+        return pixels;
+    }
+
+private:
+    std::optional<vips::VImage> load(int page, PixelAccess access, int pages) const
+    {
+        try {
+            vips::VImage out;
+            vips::VOption* options =
+                vips::VImage::option()
+                    ->set("filename", m_filename.constData())
+                    ->set("fail_on", VIPS_FAIL_ON_TRUNCATED)
+                    ->set("access", access == PixelAccess::Sequential ? VIPS_ACCESS_SEQUENTIAL
+                                                                      : VIPS_ACCESS_RANDOM);
+            if (m_layout != Layout::Single || m_loader == "magickload")
+                options->set("page", page)->set("n", pages);
+            options->set("out", &out);
+            vips::VImage::call(m_loader.c_str(), options);
+            if (pages == 1 && !isAcceptableImageSize(out.width(), out.height()))
+                return std::nullopt;
+            if (m_loader == "magickload" &&
+                (out.get_typeof("magick-format") == 0 ||
+                 !isAllowedMagickFormat(out.get_string("magick-format"))))
+                return std::nullopt;
+            return out;
+        } catch (const vips::VError&) {
+            vips_error_clear();
+            return std::nullopt;
+        }
+    }
+
+    // Decoding frame i of an animation on its own replays every frame before it; one image
+    // of all frames, cut into frames, decodes each frame once however they are visited.
+    std::optional<vips::VImage> frameOfAnimation(int index, const ImageRepresentation& facts)
+    {
+        if (!m_allFrames && !m_allFramesFailed) {
+            m_allFrames = load(0, PixelAccess::Random, -1);
+            if (!m_allFrames ||
+                m_allFrames->height() != qint64(facts.pixelHeight) * representationCount() ||
+                m_allFrames->width() != facts.pixelWidth) {
+                m_allFrames.reset();
+                m_allFramesFailed = true;
+            }
+        }
+        if (!m_allFrames)
+            return std::nullopt;
+        try {
+            return m_allFrames->extract_area(0, index * facts.pixelHeight, facts.pixelWidth,
+                                             facts.pixelHeight);
+        } catch (const vips::VError&) {
+            vips_error_clear();
+            return std::nullopt;
+        }
+    }
+
+    std::optional<ImageRepresentation> representationFrom(const vips::VImage& header) const
+    {
+        ImageRepresentation r;
+        r.pixelWidth = header.width();
+        r.pixelHeight = header.height();
+        if (!isAcceptableImageSize(r.pixelWidth, r.pixelHeight))
+            return std::nullopt;
+        if (m_loader == "gifload" && qint64(r.pixelWidth) * r.pixelHeight > kMaxGifFramePixels)
+            return std::nullopt;
+        if (m_loader == "pngload") {
+            if (m_pngDensity) {
+                r.horizontalResolution = roundedDpi(m_pngDensity->first);
+                r.verticalResolution = roundedDpi(m_pngDensity->second);
+            }
+        } else {
+            const auto [h, v] = dpiFromPixelsPerMillimetre(header.xres(), header.yres());
+            r.horizontalResolution = h;
+            r.verticalResolution = v;
+        }
+        if (header.get_typeof(VIPS_META_ORIENTATION) == G_TYPE_INT) {
+            const int orientation = header.get_int(VIPS_META_ORIENTATION);
+            r.orientation = orientation >= 1 && orientation <= 8 ? orientation : 1;
+        }
+        return r;
+    }
+
+    std::string m_loader;
+    QByteArray m_filename;
+    Layout m_layout;
+    std::optional<std::pair<double, double>> m_pngDensity;
+    std::vector<std::optional<ImageRepresentation>> m_representations;
+    std::vector<bool> m_headerRead;
+    std::optional<vips::VImage> m_allFrames;
+    bool m_allFramesFailed = false;
+};
+
+// Formats without a signature that ImageMagick reads only when told the format; the name is
+// all there is to go by.
+QByteArray magickCoderForSuffix(const QString& suffix)
+{
+    if (suffix == QLatin1String("pntg"))
+        return "MAC";
+    if (suffix == QLatin1String("fax"))
+        return "FAX";
+    if (suffix == QLatin1String("g3"))
+        return "G3";
+    return {};
+}
+
+std::unique_ptr<ImageReader> openWithVips(const QString& path, const std::string& loader,
+                                          const QByteArray& filename, const QByteArray& head)
+{
+    VipsImageReader::Layout layout = VipsImageReader::Layout::Single;
+    if (loaderHasPages(loader) || (loader == "magickload" && hasIconDirectory(head)))
+        layout = VipsImageReader::Layout::Pages;
+    else if (loaderHasFrames(loader))
+        layout = VipsImageReader::Layout::Frames;
+    auto reader = std::make_unique<VipsImageReader>(loader, filename, layout);
+    if (!reader->start(path))
+        return nullptr;
+    return reader;
+}
+
+} // namespace
+
+bool orientationSwapsAxes(int orientation)
+{
+    return orientation >= 5 && orientation <= 8;
+}
+
+QSizeF ImageRepresentation::pointSize() const
+{
+    if (pixelWidth <= 0 || pixelHeight <= 0 || horizontalResolution <= 0 || verticalResolution <= 0)
+        return {};
+    const QSizeF stored(pixelWidth * 72.0 / horizontalResolution,
+                        pixelHeight * 72.0 / verticalResolution);
+    return orientationSwapsAxes(orientation) ? stored.transposed() : stored;
+}
+
+std::pair<double, double> dpiFromPixelsPerMillimetre(double xres, double yres)
+{
+    const auto isDefault = [](double v) { return std::abs(v - 1.0) < 1e-9; };
+    if (isDefault(xres) && isDefault(yres))
+        return {72.0, 72.0};
+    const auto dpi = [](double v) {
+        const double d = v * 25.4;
+        return std::isfinite(d) && d >= 1.0 ? roundedDpi(d) : 72.0;
+    };
+    return {dpi(xres), dpi(yres)};
+}
+
+std::unique_ptr<ImageReader> openImageReader(const QString& path)
+{
+    if (!startImageRuntime())
+        return nullptr;
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return nullptr;
+    const QByteArray head = readHead(path, 16);
+    if (head.isEmpty())
+        return nullptr;
+    if (hasIcnsSignature(head))
+        return openIcnsImageReader(path);
+    if (isCameraRawFileName(path))
+        return openRawImageReader(path);
+
+    const QByteArray filename = QFile::encodeName(info.absoluteFilePath());
+    const QByteArray coder = magickCoderForSuffix(info.suffix().toLower());
+    if (!coder.isEmpty() && imageMagickPolicyInstalled()) {
+        if (auto reader = openWithVips(path, "magickload", coder + ':' + filename, head))
+            return reader;
+    }
+    const std::string loader = findAllowedImageLoader(filename);
+    if (loader.empty())
+        return nullptr;
+    return openWithVips(path, loader, filename, head);
+}
+
+std::optional<vips::VImage> imageFromPixels(const void* pixels, int width, int height, int bands,
+                                            double dpi)
+{
+    const size_t size = size_t(width) * size_t(height) * size_t(bands);
+    VipsImage* copy =
+        vips_image_new_from_memory_copy(pixels, size, width, height, bands, VIPS_FORMAT_UCHAR);
+    if (!copy) {
+        vips_error_clear();
+        return std::nullopt;
+    }
+    copy->Type = VIPS_INTERPRETATION_sRGB;
+    copy->Xres = dpi / 25.4;
+    copy->Yres = dpi / 25.4;
+    return vips::VImage(copy);
+}
+
+bool decodesCompletely(const vips::VImage& image)
+{
+    try {
+        (void)image.avg();
+        return true;
+    } catch (const vips::VError&) {
+        vips_error_clear();
+        return false;
+    }
+}
+
+} // namespace folivo

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QByteArray>
+#include <QSizeF>
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <vips/vips8>
+
+namespace folivo {
+
+// What the header of one image of a file says: one page of a TIFF, one frame of an
+// animation, one size of an icon, or the one picture of an ordinary file.
+struct ImageRepresentation {
+    // Pixel size as stored, before the orientation is applied.
+    int pixelWidth = 0;
+    int pixelHeight = 0;
+    // Dots per inch along the stored rows and columns; 72 when the file names none.
+    double horizontalResolution = 72.0;
+    double verticalResolution = 72.0;
+    // EXIF orientation, 1 to 8; 1 when the file gives none.
+    int orientation = 1;
+
+    // Size in points as a viewer shows it: turned a quarter when the orientation is 5 to 8.
+    QSizeF pointSize() const;
+};
+
+// True for the EXIF orientations that turn the picture a quarter (5 to 8).
+bool orientationSwapsAxes(int orientation);
+
+// How an image is going to be read: once from top to bottom (checks, streaming encoders)
+// or in any order (rotation, scaling).
+enum class PixelAccess { Random, Sequential };
+
+// An open image file: its representations come from headers; pixels are decoded only when
+// an image is asked for.
+class ImageReader {
+public:
+    virtual ~ImageReader() = default;
+
+    // The decoder behind this file: a libvips loader ("jpegload"), "libraw" or "libicns".
+    virtual QString readerName() const = 0;
+    virtual int representationCount() const = 0;
+    // The header facts of representation index; none when its header cannot be read.
+    virtual std::optional<ImageRepresentation> representation(int index) = 0;
+    // The pixels of representation index. libvips decodes lazily, so a truncated file fails
+    // while the image is being read, not here; none when it cannot be decoded at all.
+    virtual std::optional<vips::VImage> image(int index,
+                                              PixelAccess access = PixelAccess::Random) = 0;
+};
+
+// Opens the file with the decoder Folivo uses for it: libicns for icon families, libraw for
+// camera raw files (recognised by name), otherwise the libvips loader that claims the
+// content, when it is one of the allowed raster loaders. Null when none of them reads the
+// first representation's header.
+std::unique_ptr<ImageReader> openImageReader(const QString& path);
+
+// Reads every pixel of the image without keeping it, so a truncated or corrupt file shows
+// up as false; memory stays bounded whatever the image size.
+bool decodesCompletely(const vips::VImage& image);
+
+// An 8-bit sRGB image of its own from pixels in memory (rows without padding), marked with
+// the given resolution in dpi; none when libvips cannot make it.
+std::optional<vips::VImage> imageFromPixels(const void* pixels, int width, int height, int bands,
+                                            double dpi = 72.0);
+
+// Resolution in dpi from libvips' pixels per millimetre for both axes. libvips reports 1
+// pixel per millimetre when a file names no resolution; that pair, and values that cannot
+// be physical (below 1 dpi), give 72.
+std::pair<double, double> dpiFromPixelsPerMillimetre(double xres, double yres);
+
+} // namespace folivo

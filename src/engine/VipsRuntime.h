@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QByteArray>
+#include <QtGlobal>
+
+#include <string>
+#include <string_view>
+
+namespace folivo {
+
+// Largest image, in pixels, that Folivo decodes (2^28, about 268 megapixels: the largest
+// possible WebP, a 100-megapixel camera frame with room to spare, an A2 page scanned at
+// 600 dpi). Some loaders allocate a whole frame before they find out that the data is
+// missing, so a header is checked against this before anything is decoded.
+inline constexpr qint64 kMaxImagePixels = qint64(1) << 28;
+
+// True when width x height is a size Folivo is willing to decode.
+bool isAcceptableImageSize(qint64 width, qint64 height);
+
+// Starts libvips once per process with Folivo's settings: a small operation cache, the
+// loader allow-list, Folivo's ImageMagick policy and quiet logging. Safe to call from any
+// thread; false when libvips could not start.
+bool startImageRuntime();
+
+// The nickname of the libvips loader that claims the file (the same search libvips makes,
+// without its option parsing of file names), when that loader may decode images for
+// Folivo; empty when no loader claims the file or the claimant is not an image loader
+// (PDF, SVG, CSV, matrix and other document or data loaders never are).
+std::string findAllowedImageLoader(const QByteArray& encodedPath);
+
+bool isAllowedImageLoader(std::string_view nickname);
+
+// ImageMagick coders (the "magick-format" libvips reports) whose images Folivo accepts.
+bool isAllowedMagickFormat(std::string_view format);
+
+// True when ImageMagick runs under Folivo's policy, checked once by asking it to read a
+// format the policy denies; otherwise the ImageMagick loader is blocked.
+bool imageMagickPolicyInstalled();
+
+} // namespace folivo
