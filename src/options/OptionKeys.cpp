@@ -13,6 +13,7 @@ std::vector<OptionSpec> buildTable()
 {
     const auto pref = OptionStorage::Preferences;
     const auto secret = OptionStorage::CredentialStore;
+    const auto none = OptionStorage::NotStored;
     return {
         // The main window.
         {keys::MergeFlag, K::Bool, false, P::MainWindow, pref},
@@ -30,6 +31,15 @@ std::vector<OptionSpec> buildTable()
         {keys::PageSetupOrientationOption, K::Int, 0, P::PageSetup, pref},
         {keys::PageSetupCenterAlignHorizontally, K::Bool, false, P::PageSetup, pref},
         {keys::PageSetupCenterAlignVertically, K::Bool, false, P::PageSetup, pref},
+        // The page fields, in the unit of PageSizeUnit (3 inches, 4 centimetres, 5
+        // millimetres, 6 points), start as A4; they survive a restart only as a preset.
+        {keys::PageSizeUnit, K::Int, 5, P::PageSetup, none},
+        {keys::PageWidth, K::Double, 210.0, P::PageSetup, none},
+        {keys::PageHeight, K::Double, 297.0, P::PageSetup, none},
+        {keys::LeftMargin, K::Double, 27.2, P::PageSetup, none},
+        {keys::TopMargin, K::Double, 25.4, P::PageSetup, none},
+        {keys::RightMargin, K::Double, 27.2, P::PageSetup, none},
+        {keys::BottomMargin, K::Double, 31.7, P::PageSetup, none},
 
         // Metadata.
         {keys::MetadataTitle, K::String, QString(), P::Metadata, pref},

@@ -46,6 +46,7 @@ enum class OptionPanel {
 enum class OptionStorage {
     Preferences,
     CredentialStore, // passwords never go into the preference file
+    NotStored,       // lives in its control for one run only
 };
 
 // One option: the single place that spells its key. Panels, the CLI, the
@@ -77,6 +78,13 @@ inline constexpr char PresetIndex[] = "PresetIndex";
 inline constexpr char PageSetupOrientationOption[] = "PageSetupOrientationOption";
 inline constexpr char PageSetupCenterAlignHorizontally[] = "PageSetupCenterAlignHorizontally";
 inline constexpr char PageSetupCenterAlignVertically[] = "PageSetupCenterAlignVertically";
+inline constexpr char PageSizeUnit[] = "PageSizeUnit";
+inline constexpr char PageWidth[] = "PageWidth";
+inline constexpr char PageHeight[] = "PageHeight";
+inline constexpr char LeftMargin[] = "LeftMargin";
+inline constexpr char TopMargin[] = "TopMargin";
+inline constexpr char RightMargin[] = "RightMargin";
+inline constexpr char BottomMargin[] = "BottomMargin";
 inline constexpr char MetadataTitle[] = "kCGPDFContextTitle";
 inline constexpr char MetadataAuthor[] = "kCGPDFContextAuthor";
 inline constexpr char MetadataSubject[] = "kCGPDFContextSubject";

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "finishing/FinishingJobOptions.h"
+
+#include <QString>
+#include <QVariantMap>
+
+#include <string>
+
+class QPDF;
+
+namespace folivo {
+
+// Sets applyMetadata and fills the info slots: Title, Author, Subject and Keywords
+// from the options dictionary (absent keys leave their slots unwritten), the
+// producer "Velturn Folivo <version>", and no creator. Texts PDFDocEncoding can
+// hold are kept in it, others as UTF-8.
+void fillMetadataOptions(FinishingJobOptions& options, const QVariantMap& extraOptions);
+
+// Writes one entry of the document information dictionary, making the dictionary
+// when the trailer has none. An empty value removes the entry. UTF-8 values are
+// stored as UTF-16BE with a byte order mark, up to the first NUL; a value that is
+// not well-formed UTF-8 (noncharacters included) is stored as an empty string.
+// An empty key does nothing. Throws when the trailer's "/Info" is no dictionary.
+void setInfoEntry(QPDF& pdf, const std::string& key, const std::string& value, bool isUTF8);
+
+// The document information entries and the XMP packet edits of one job.
+void writeMetadata(const FinishingJobOptions& options, QPDF& pdf);
+
+// The edits writeMetadata makes to an XMP packet.
+std::string editXmpPacket(std::string packet, const FinishingJobOptions& options);
+
+} // namespace folivo

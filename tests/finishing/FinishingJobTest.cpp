@@ -1,0 +1,335 @@
+#include "finishing/FinishingJob.h"
+
+#include "finishing/FinishingEntryPoints.h"
+#include "finishing/PdfTools.h"
+#include "support/TestSupport.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <qpdf/Pl_Buffer.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
+#include <qpdf/QPDFWriter.hh>
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <stdexcept>
+
+namespace folivo {
+namespace {
+
+std::string pageContents(QPDFObjectHandle page)
+{
+    Pl_Buffer buffer("contents");
+    QPDFPageObjectHelper(page).pipeContents(&buffer);
+    std::unique_ptr<Buffer> bytes(buffer.getBuffer());
+    return std::string(reinterpret_cast<const char*>(bytes->getBuffer()), bytes->getSize());
+}
+
+std::vector<std::string> allPageContents(const QString& path, const std::string& password = {})
+{
+    auto pdf = test::openPdf(path, password);
+    std::vector<std::string> contents;
+    for (const QPDFObjectHandle& page : pdf->getAllPages())
+        contents.push_back(pageContents(page));
+    return contents;
+}
+
+OutputItem itemFor(const QString& path, int angle = 0, const QString& password = {})
+{
+    OutputItem item{{outputitem::FilePath, QUrl::fromLocalFile(path)}, {outputitem::Angle, angle}};
+    if (!password.isEmpty())
+        item.insert(outputitem::Password, password);
+    return item;
+}
+
+TEST(RotatePage, SetsOrAddsAngles)
+{
+    const struct {
+        const char* page;
+        int angle;
+        bool relative;
+        const char* rotate; // the page's /Rotate afterwards; null: none
+    } cases[] = {
+        {"<< /Type /Page >>", 0, true, nullptr},
+        {"<< /Type /Page >>", 90, true, "90"},
+        {"<< /Type /Page >>", 450, false, "450"},
+        {"<< /Type /Page /Rotate 270 >>", 90, true, "0"},
+        {"<< /Type /Page /Rotate 90 >>", 0, true, "90"},
+        {"<< /Type /Page /Rotate 450 >>", 0, true, "90"},
+        {"<< /Type /Page /Rotate -90 >>", 0, true, "-90"},
+        {"<< /Type /Page /Rotate -90 >>", -180, true, "-270"},
+        {"<< /Type /Page /Rotate 180 >>", 90, false, "90"},
+        {"<< /Type /Page /Rotate 90 >>", 0, false, "0"},
+        {"<< /Type /Page /Rotate 9223372036854775807 >>", 90, true, "97"},
+        {"<< /Type /Page /Rotate 90.0 >>", 90, true, "90.0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.page << " " << c.angle << " " << c.relative);
+        QPDFObjectHandle page = QPDFObjectHandle::parse(c.page);
+        rotatePage(page, static_cast<std::int16_t>(c.angle), c.relative);
+        if (c.rotate)
+            EXPECT_EQ(page.getKey("/Rotate").unparse(), c.rotate);
+        else
+            EXPECT_FALSE(page.hasKey("/Rotate"));
+    }
+    try {
+        rotatePage(QPDFObjectHandle::parse("<< /Type /Pages >>"), 90, true);
+        ADD_FAILURE() << "rotated a page tree node";
+    } catch (const std::logic_error& e) {
+        EXPECT_STREQ(e.what(), "page operation called on non-Page object");
+    }
+}
+
+TEST(FinishingJob, MergeKeepsListOrderAndAddsAngles)
+{
+    const QString files[] = {test::corpusPdf("pdfjs-three_pages_tagged.pdf"),
+                             test::corpusPdf("qpdf-rotated.pdf"),
+                             test::corpusPdf("qpdf-link-annots.pdf")};
+    const int angles[] = {0, 90, 270};
+    QTemporaryDir dir;
+    const QString output = dir.filePath("merged.pdf");
+    QString error;
+    ASSERT_TRUE(MergeOutputPDFFiles(
+        {itemFor(files[0], angles[0]), itemFor(files[1], angles[1]), itemFor(files[2], angles[2])},
+        QUrl::fromLocalFile(output), {}, std::nullopt, false, false, nullptr, &error))
+        << error.toStdString();
+
+    EXPECT_EQ(test::qpdfCheck(output), 0);
+    std::vector<std::string> expectedContents;
+    std::vector<long long> expectedRotations;
+    for (int f = 0; f < 3; ++f) {
+        for (const std::string& contents : allPageContents(files[f]))
+            expectedContents.push_back(contents);
+        auto input = test::openPdf(files[f]);
+        for (const long long r : test::pageRotations(*input))
+            expectedRotations.push_back((r + angles[f]) % 360);
+    }
+    EXPECT_EQ(allPageContents(output), expectedContents);
+    auto merged = test::openPdf(output);
+    EXPECT_EQ(test::pageRotations(*merged), expectedRotations);
+    EXPECT_EQ(test::pdfinfo(output).value("Pages").toInt(), 27);
+
+    // The second file's pages turned 270 end upright, the third's unturned get 270.
+    auto second = test::openPdf(files[1]);
+    const auto secondRotations = test::pageRotations(*second);
+    const auto mergedRotations = test::pageRotations(*merged);
+    for (size_t i = 0; i < secondRotations.size(); ++i) {
+        if (secondRotations[i] == 270) {
+            EXPECT_EQ(mergedRotations[3 + i], 0);
+        }
+    }
+    EXPECT_EQ(mergedRotations.back(), 270);
+    EXPECT_TRUE(test::readFile(output).contains("/ObjStm"));
+}
+
+// A fixture whose only page inherits its /Rotate 270 from the page tree.
+QString inheritedRotationFixture(const QString& folder, const QString& name)
+{
+    auto pdf = test::openPdf(test::corpusPdf("qpdf-inherited-rotate.pdf"));
+    QPDFObjectHandle page = pdf->getAllPages().at(0);
+    page.removeKey("/Rotate");
+    const QString path = QDir(folder).filePath(name);
+    QPDFWriter writer(*pdf, QFile::encodeName(path).constData());
+    writer.write();
+    return path;
+}
+
+TEST(FinishingJob, InheritedRotationCountsForPrimaryAndFurtherDocuments)
+{
+    QTemporaryDir dir;
+    const QString first = inheritedRotationFixture(dir.path(), "first.pdf");
+    const QString second = inheritedRotationFixture(dir.path(), "second.pdf");
+    {
+        auto input = test::openPdf(first);
+        ASSERT_EQ(test::pageRotations(*input), std::vector<long long>{270});
+        QPDFObjectHandle page = input->getAllPages().at(0);
+        ASSERT_FALSE(page.hasKey("/Rotate"));
+    }
+    const QString output = dir.filePath("out.pdf");
+    ASSERT_TRUE(MergeOutputPDFFiles({itemFor(first, 90), itemFor(second, 0)},
+                                    QUrl::fromLocalFile(output), {}, std::nullopt, false, false,
+                                    nullptr));
+    auto merged = test::openPdf(output);
+    std::vector<QPDFObjectHandle> pages = merged->getAllPages();
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_EQ(pages[0].getKey("/Rotate").unparse(), "0");
+    EXPECT_EQ(pages[1].getKey("/Rotate").unparse(), "270");
+}
+
+TEST(FinishingJob, OddRotationsOfARealFile)
+{
+    QTemporaryDir dir;
+    const QString input = dir.filePath("odd.pdf");
+    {
+        auto pdf = test::openPdf(test::corpusPdf("qpdf-link-annots.pdf"));
+        std::vector<QPDFObjectHandle> pages = pdf->getAllPages();
+        ASSERT_EQ(pages.size(), 4u);
+        pages[0].replaceKey("/Rotate", QPDFObjectHandle::newInteger(450));
+        pages[1].replaceKey("/Rotate", QPDFObjectHandle::newInteger(-90));
+        pages[2].replaceKey("/Rotate", QPDFObjectHandle::newReal("90.0"));
+        pages[3].removeKey("/Rotate");
+        QPDFWriter writer(*pdf, QFile::encodeName(input).constData());
+        writer.write();
+    }
+    const QString output = dir.filePath("out.pdf");
+    OutputItem item = itemFor(input, 65536 + 90); // 16 bits of it: 90
+    item.insert(outputitem::DestinationFileURL, QUrl::fromLocalFile(output));
+    ASSERT_TRUE(ApplyOptionsToOutputPDFFile(item, {}, std::nullopt, nullptr));
+
+    EXPECT_EQ(test::qpdfCheck(output), 0);
+    auto pdf = test::openPdf(output);
+    std::vector<std::string> rotations;
+    for (QPDFObjectHandle page : pdf->getAllPages())
+        rotations.push_back(page.getKey("/Rotate").unparse());
+    const std::vector<std::string> expected{"180", "0", "90.0", "90"};
+    EXPECT_EQ(rotations, expected);
+    // Poppler turns the pages the same way.
+    const QString info = test::runTool("pdfinfo", {"-f", "1", "-l", "4", output}).out.simplified();
+    for (const char* page : {"Page 1 rot: 180", "Page 2 rot: 0", "Page 4 rot: 90"})
+        EXPECT_TRUE(info.contains(QLatin1String(page))) << page;
+}
+
+TEST(FinishingJob, StructureTreeIsRemoved)
+{
+    const QString tagged = test::corpusPdf("pdfjs-three_pages_tagged.pdf");
+    ASSERT_TRUE(test::openPdf(tagged)->getRoot().getKey("/StructTreeRoot").isDictionary());
+    QTemporaryDir dir;
+    const QString merged = dir.filePath("merged.pdf");
+    const QString single = dir.filePath("single.pdf");
+    ASSERT_TRUE(MergeOutputPDFFiles(
+        {itemFor(tagged), itemFor(test::corpusPdf("pdfjs-outlines_se-tagged.pdf"))},
+        QUrl::fromLocalFile(merged), {}, std::nullopt, false, false, nullptr));
+    OutputItem item = itemFor(tagged);
+    item.insert(outputitem::DestinationFileURL, QUrl::fromLocalFile(single));
+    ASSERT_TRUE(ApplyOptionsToOutputPDFFile(item, {}, std::nullopt, nullptr));
+    for (const QString& output : {merged, single}) {
+        EXPECT_EQ(test::qpdfCheck(output), 0);
+        EXPECT_FALSE(test::openPdf(output)->getRoot().hasKey("/StructTreeRoot"));
+    }
+}
+
+TEST(FinishingJob, EncryptedAndDamagedInputsMerge)
+{
+    const struct {
+        const char* file;
+        const char* password;
+    } inputs[] = {
+        {"qpdf-enc-R3_V2_U=view_O=master.pdf", "view"},
+        {"qpdf-c-r6-aes256.pdf", "user4"},
+        {"pdfjs-issue21579-r5-nonascii.pdf", "p\xC3\xA4ssw\xC3\xB6rt"},
+        {"qpdf-enc-XI-long-password.pdf",
+         "qwertyuiopasdfghjklzxcvbnmqwertyuiopasdfghjklzxcvbnmqwertyuiopasdfghjklzxcvbnmqwertyuiop"
+         "asdfghjklzxcvbnmqwertyuiopasdfghjklzxcvbnm"},
+        {"bad-qpdf-leading-junk-encrypted.pdf", ""},
+        {"bad-qpdf-xref-errors.pdf", ""},
+        {"bad-qpdf-zero-offset.pdf", ""},
+        {"bad-qpdf-append-page-content-damaged.pdf", ""},
+        {"qpdf-no-pages-types.pdf", ""},
+    };
+    QList<OutputItem> items;
+    int expectedPages = 0;
+    for (const auto& input : inputs) {
+        const QString path = test::corpusPdf(input.file);
+        const QString password = QString::fromUtf8(input.password);
+        items.push_back(itemFor(path, 0, password));
+        const test::ToolResult count =
+            test::runTool("qpdf", {"--show-npages", "--password=" + password, path});
+        ASSERT_EQ(count.exitCode == 0 || count.exitCode == 3, true) << input.file;
+        expectedPages += count.out.trimmed().toInt();
+    }
+    QTemporaryDir dir;
+    const QString output = dir.filePath("merged.pdf");
+    QString error;
+    ASSERT_TRUE(MergeOutputPDFFiles(items, QUrl::fromLocalFile(output), {}, std::nullopt, false,
+                                    false, nullptr, &error))
+        << error.toStdString();
+    EXPECT_EQ(test::qpdfCheck(output), 0);
+    EXPECT_FALSE(test::qpdfEncryption(output).value("encrypted").toBool());
+    EXPECT_EQ(test::pdfinfo(output).value("Pages").toInt(), expectedPages);
+}
+
+TEST(FinishingJob, SamePathTwiceIsTakenTwice)
+{
+    // qpdf 11 copies a page that is already in the output instead of refusing it.
+    const QString path = test::corpusPdf("qpdf-link-annots.pdf");
+    QTemporaryDir dir;
+    const QString output = dir.filePath("twice.pdf");
+    QString error;
+    ASSERT_TRUE(MergeOutputPDFFiles({itemFor(path, 90), itemFor(path, 0)},
+                                    QUrl::fromLocalFile(output), {}, std::nullopt, false, false,
+                                    nullptr, &error))
+        << error.toStdString();
+    EXPECT_EQ(test::qpdfCheck(output), 0);
+    std::vector<std::string> expected = allPageContents(path);
+    const auto once = expected;
+    expected.insert(expected.end(), once.begin(), once.end());
+    EXPECT_EQ(allPageContents(output), expected);
+    // The copies were made before any page was turned, so each keeps its own angle.
+    auto merged = test::openPdf(output);
+    const std::vector<long long> rotations{90, 90, 90, 90, 0, 0, 0, 0};
+    EXPECT_EQ(test::pageRotations(*merged), rotations);
+}
+
+TEST(FinishingJob, PrimaryPagesNotTakenAgainAreDropped)
+{
+    const QString path = test::corpusPdf("qpdf-rotated.pdf");
+    FinishingJobOptions options;
+    options.primaryPath = path.toStdString();
+    PageSource source;
+    source.path = *options.primaryPath;
+    source.pages = {3, 1};
+    source.rotations = {180};
+    options.pageSources.push_back(source);
+    options.minimumVersion = "1.7.8";
+    ASSERT_EQ(runFinishingJob(options), 0) << options.errorMessage;
+    ASSERT_EQ(options.outputBuffer.rfind("%PDF-1.7", 0), 0u);
+
+    QPDF written;
+    written.processMemoryFile("written", options.outputBuffer.data(), options.outputBuffer.size());
+    const auto all = allPageContents(path);
+    std::vector<QPDFObjectHandle> pages = written.getAllPages();
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_EQ(pageContents(pages[0]), all[2]);
+    EXPECT_EQ(pageContents(pages[1]), all[0]);
+    EXPECT_EQ(pages[0].getKey("/Rotate").getIntValue(), 180);
+    EXPECT_EQ(written.getRoot()
+                  .getKey("/Extensions")
+                  .getKey("/ADBE")
+                  .getKey("/ExtensionLevel")
+                  .getIntValue(),
+              8);
+    // The dropped pages' objects are gone from the file.
+    EXPECT_LT(written.getObjectCount(), test::openPdf(path)->getObjectCount());
+}
+
+TEST(FinishingJob, FailuresNameTheSource)
+{
+    const QString zeroPages = test::corpusPdf("bad-pdfjs-issue15590-zero-pages.pdf");
+    const QString encrypted = test::corpusPdf("qpdf-c-r4-aes128.pdf");
+    const QString missing = test::privateRoot() + "/missing.pdf";
+    const QString garbage = test::corpusPdf("bad-qpdf-5-bytes.pdf");
+    const struct {
+        QString path;
+        std::optional<std::string> password;
+        std::string message;
+    } cases[] = {
+        {zeroPages, std::nullopt, zeroPages.toStdString() + ": number 1 out of range"},
+        {encrypted, std::string("nope"), encrypted.toStdString() + ": invalid password"},
+        {missing, std::nullopt, missing.toStdString() + ": No such file or directory"},
+        {garbage, std::nullopt, garbage.toStdString()},
+    };
+    for (const auto& c : cases) {
+        // As the second source, so that the primary opens fine.
+        FinishingJobOptions options;
+        options.primaryPath = test::corpusPdf("qpdf-link-annots.pdf").toStdString();
+        options.pageSources.push_back({*options.primaryPath, {}, "1-z", {}, {}});
+        options.pageSources.push_back({c.path.toStdString(), c.password, "1-z", {}, {}});
+        EXPECT_EQ(runFinishingJob(options), 1) << c.message;
+        EXPECT_EQ(options.errorMessage.rfind(c.message, 0), 0u) << options.errorMessage;
+        EXPECT_FALSE(options.outputFailed);
+    }
+}
+
+} // namespace
+} // namespace folivo

@@ -1,0 +1,254 @@
+#include "finishing/Security.h"
+
+#include "finishing/FinishingEntryPoints.h"
+#include "finishing/FinishingJob.h"
+#include "finishing/PdfTools.h"
+#include "options/OptionKeys.h"
+#include "support/TestSupport.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <initializer_list>
+
+namespace folivo {
+namespace {
+
+FinishingJobOptions filled(const std::optional<QVariantMap>& security)
+{
+    FinishingJobOptions options;
+    fillSecurityOptions(options, security);
+    return options;
+}
+
+TEST(FillSecurityOptions, NoDictionaryWritesNoEncryption)
+{
+    const FinishingJobOptions options = filled(std::nullopt);
+    EXPECT_FALSE(options.encrypt);
+    EXPECT_TRUE(options.dropInputEncryption);
+
+    const FinishingJobOptions withoutLevel = filled(QVariantMap{{keys::OpenPass, "x"}});
+    EXPECT_TRUE(withoutLevel.encrypt);
+    EXPECT_EQ(withoutLevel.keyLength, 0);
+    EXPECT_TRUE(withoutLevel.userPassword.empty());
+}
+
+TEST(FillSecurityOptions, LevelsChooseKeyLengthMethodAndPasswordEncoding)
+{
+    const struct {
+        int level;
+        std::optional<QString> perPass;
+        int keyLength;
+        bool useAES, forceV4, forceR5;
+        std::string user, owner;
+    } cases[] = {
+        {0, QStringLiteral("Stra\u00DFe"), 128, false, true, false, "Caf\xE9",
+         "Stra\xDF"
+         "e"},
+        {1, std::nullopt, 128, true, true, false, "Caf\xE9", "Caf\xE9"},
+        // A 128-bit level cannot carry a check mark: that password becomes empty.
+        {1, QStringLiteral("ok\u2713"), 128, true, true, false, "Caf\xE9", ""},
+        {2, QStringLiteral("ok\u2713"), 256, false, false, true, "Caf\xC3\xA9", "ok\xE2\x9C\x93"},
+        {3, std::nullopt, 256, false, false, false, "Caf\xC3\xA9", "Caf\xC3\xA9"},
+        {7, QStringLiteral("x"), 0, false, false, false, "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.level);
+        QVariantMap security{{keys::EncryptLevel, c.level}, {keys::OpenPass, "Caf\u00E9"}};
+        if (c.perPass)
+            security.insert(keys::PerPass, *c.perPass);
+        const FinishingJobOptions options = filled(security);
+        EXPECT_TRUE(options.encrypt);
+        EXPECT_EQ(options.keyLength, c.keyLength);
+        EXPECT_EQ(options.useAES, c.useAES);
+        EXPECT_EQ(options.forceV4, c.forceV4);
+        EXPECT_EQ(options.forceR5, c.forceR5);
+        EXPECT_EQ(options.userPassword, c.user);
+        EXPECT_EQ(options.ownerPassword, c.owner);
+    }
+}
+
+TEST(FillSecurityOptions, MapsPanelTagsToPermissions)
+{
+    const struct {
+        int printing;
+        PrintPermission print;
+        int changes;
+        ModifyPermission modify;
+    } cases[] = {
+        {0, PrintPermission::None, 0, ModifyPermission::None},
+        {1, PrintPermission::Low, 1, ModifyPermission::Form},
+        {2, PrintPermission::Full, 2, ModifyPermission::Annotate},
+        {9, PrintPermission::Full, 3, ModifyPermission::Assembly},
+        {2, PrintPermission::Full, 4, ModifyPermission::All},
+        {2, PrintPermission::Full, -1, ModifyPermission::All},
+    };
+    for (const auto& c : cases) {
+        const FinishingJobOptions options = filled(QVariantMap{{keys::EncryptLevel, 3},
+                                                               {keys::Printing, c.printing},
+                                                               {keys::Changes, c.changes},
+                                                               {keys::Extraction, 0},
+                                                               {keys::Acceessibility, 0},
+                                                               {keys::EncryptMetadata, 1}});
+        EXPECT_EQ(options.printPermission, c.print) << c.printing;
+        EXPECT_EQ(options.modifyPermission, c.modify) << c.changes;
+        EXPECT_FALSE(options.allowExtract);
+        EXPECT_FALSE(options.allowAccessibility);
+        EXPECT_TRUE(options.cleartextMetadata);
+    }
+    const FinishingJobOptions untouched = filled(QVariantMap{{keys::EncryptLevel, 0}});
+    EXPECT_EQ(untouched.printPermission, PrintPermission::Full);
+    EXPECT_EQ(untouched.modifyPermission, ModifyPermission::All);
+    EXPECT_TRUE(untouched.allowExtract);
+    EXPECT_FALSE(untouched.cleartextMetadata);
+}
+
+// The permission value with the given bits (numbered from 1) withdrawn. qpdf
+// keeps bit 10 (accessibility) set from revision 4 on, where it is deprecated.
+qint64 permissionsWithout(std::initializer_list<int> bits, int revision = 4)
+{
+    std::uint32_t p = 0xFFFFFFFC;
+    for (const int bit : bits) {
+        if (bit != 10 || revision < 4)
+            p &= ~(1u << (bit - 1));
+    }
+    return static_cast<std::int32_t>(p);
+}
+
+struct LevelCase {
+    int level;
+    int printing, changes, extraction, accessibility, encryptMetadata;
+    int revision, bits;
+    const char* method;
+    qint64 permissions;
+};
+
+TEST(Encryption, EachLevelWritesWhatQpdfAndPopplerRead)
+{
+    const QString input = test::corpusPdf(QStringLiteral("pdfjs-issue9972-1-aes128-tagged.pdf"));
+    const LevelCase cases[] = {
+        {0, 0, 0, 0, 0, 1, 4, 128, "RC4", permissionsWithout({3, 12, 4, 6, 9, 11, 5, 10})},
+        {1, 1, 2, 1, 1, 0, 4, 128, "AESv2", permissionsWithout({12, 4})},
+        {2, 2, 1, 1, 0, 1, 5, 256, "AESv3", permissionsWithout({4, 6, 10})},
+        {3, 2, 3, 0, 1, 0, 6, 256, "AESv3", permissionsWithout({4, 6, 9, 5})},
+        {3, 0, 0, 0, 0, 1, 6, 256, "AESv3", permissionsWithout({3, 12, 4, 6, 9, 11, 5, 10})},
+        {1, 2, 4, 1, 1, 1, 4, 128, "AESv2", permissionsWithout({})},
+    };
+    QTemporaryDir dir;
+    int n = 0;
+    for (const LevelCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "level " << c.level << " case " << n);
+        const QString output = dir.filePath(QStringLiteral("out%1.pdf").arg(n++));
+        const QVariantMap security{{keys::EncryptLevel, c.level},
+                                   {keys::OpenPass, "user-pw"},
+                                   {keys::PerPass, "owner-pw"},
+                                   {keys::Printing, c.printing},
+                                   {keys::Changes, c.changes},
+                                   {keys::Extraction, c.extraction},
+                                   {keys::Acceessibility, c.accessibility},
+                                   {keys::EncryptMetadata, c.encryptMetadata}};
+        const OutputItem item{{outputitem::FilePath, QUrl::fromLocalFile(input)},
+                              {outputitem::DestinationFileURL, QUrl::fromLocalFile(output)}};
+        QString error;
+        ASSERT_TRUE(ApplyOptionsToOutputPDFFile(item, {}, security, nullptr, &error))
+            << error.toStdString();
+
+        EXPECT_EQ(test::qpdfCheck(output, QStringLiteral("user-pw")), 0);
+        const QJsonObject encryption = test::qpdfEncryption(output, QStringLiteral("owner-pw"));
+        EXPECT_TRUE(encryption.value("ownerpasswordmatched").toBool());
+        const QJsonObject parameters = encryption.value("parameters").toObject();
+        EXPECT_EQ(parameters.value("R").toInt(), c.revision);
+        EXPECT_EQ(parameters.value("bits").toInt(), c.bits);
+        EXPECT_EQ(parameters.value("method").toString(), QLatin1String(c.method));
+        EXPECT_EQ(parameters.value("P").toInteger(), c.permissions);
+
+        int exitCode = 0;
+        test::pdfinfo(output, {}, &exitCode);
+        EXPECT_NE(exitCode, 0) << "opened without its password";
+        const auto info = test::pdfinfo(output, QStringLiteral("user-pw"), &exitCode);
+        EXPECT_EQ(exitCode, 0);
+        EXPECT_EQ(info.value("Pages"), test::pdfinfo(input).value("Pages"));
+        EXPECT_TRUE(info.value("Encrypted").startsWith("yes"));
+
+        // Metadata left in the clear shows its packet in the file's bytes.
+        const bool clearPacket = test::readFile(output).contains("<rdf:RDF");
+        EXPECT_EQ(clearPacket, c.encryptMetadata != 0);
+    }
+}
+
+TEST(Encryption, PasswordsTakeTheEncodingOfTheirLevel)
+{
+    const QString input = test::corpusPdf(QStringLiteral("qpdf-rotated.pdf"));
+    QTemporaryDir dir;
+    const struct {
+        int level;
+        QString password;
+    } cases[] = {{0, QStringLiteral("Caf\u00E9\u2022")}, {3, QStringLiteral("p\u00E4ss\u2713")}};
+    for (const auto& c : cases) {
+        const QString output = dir.filePath(QStringLiteral("level%1.pdf").arg(c.level));
+        const QVariantMap security{{keys::EncryptLevel, c.level}, {keys::OpenPass, c.password}};
+        const OutputItem item{{outputitem::FilePath, QUrl::fromLocalFile(input)},
+                              {outputitem::DestinationFileURL, QUrl::fromLocalFile(output)}};
+        ASSERT_TRUE(ApplyOptionsToOutputPDFFile(item, {}, security, nullptr));
+        // qpdf transcodes a typed password as the file's revision needs.
+        EXPECT_EQ(test::qpdfCheck(output, c.password), 0) << c.level;
+        EXPECT_NE(test::qpdfCheck(output, QStringLiteral("wrong")), 0) << c.level;
+        const auto encryption = test::qpdfEncryption(output, c.password);
+        EXPECT_TRUE(encryption.value("ownerpasswordmatched").toBool()) << c.level;
+    }
+}
+
+TEST(Encryption, WriterSwitchesForOlderRevisionsAndUnknownKeyLengths)
+{
+    QTemporaryDir dir;
+    const struct {
+        int keyLength;
+        int revision; // 0: not encrypted
+        int bits;
+    } cases[] = {{40, 2, 40}, {128, 3, 128}, {64, 0, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keyLength);
+        FinishingJobOptions options;
+        options.primaryPath = test::corpusPdf("qpdf-rotated.pdf").toStdString();
+        const QString output = dir.filePath(QStringLiteral("k%1.pdf").arg(c.keyLength));
+        options.outputPath = output.toStdString();
+        options.encrypt = true;
+        options.keyLength = c.keyLength;
+        options.userPassword = "u";
+        options.ownerPassword = "o";
+        options.r2Print = false;
+        options.allowAccessibility = false;
+        ASSERT_EQ(runFinishingJob(options), 0) << options.errorMessage;
+        EXPECT_EQ(options.encrypt, c.revision != 0);
+        const QJsonObject encryption = test::qpdfEncryption(output, QStringLiteral("o"));
+        EXPECT_EQ(encryption.value("encrypted").toBool(), c.revision != 0);
+        if (c.revision == 0)
+            continue;
+        EXPECT_EQ(encryption.value("parameters").toObject().value("R").toInt(), c.revision);
+        EXPECT_EQ(encryption.value("parameters").toObject().value("bits").toInt(), c.bits);
+        const QJsonObject capabilities = encryption.value("capabilities").toObject();
+        EXPECT_EQ(capabilities.value("printlow").toBool(), c.keyLength != 40);
+        EXPECT_EQ(capabilities.value("accessibility").toBool(), c.keyLength == 40);
+    }
+}
+
+TEST(Encryption, EncryptedInputsAreWrittenInTheClearWithoutDictionary)
+{
+    QTemporaryDir dir;
+    const QString output = dir.filePath(QStringLiteral("clear.pdf"));
+    const OutputItem item{
+        {outputitem::FilePath, QUrl::fromLocalFile(test::corpusPdf("qpdf-c-r6-aes256.pdf"))},
+        {outputitem::Password, QStringLiteral("user4")},
+        {outputitem::DestinationFileURL, QUrl::fromLocalFile(output)}};
+    QString error;
+    ASSERT_TRUE(ApplyOptionsToOutputPDFFile(item, {}, std::nullopt, nullptr, &error))
+        << error.toStdString();
+    EXPECT_FALSE(test::qpdfEncryption(output).value("encrypted").toBool());
+    EXPECT_EQ(test::qpdfCheck(output), 0);
+}
+
+} // namespace
+} // namespace folivo

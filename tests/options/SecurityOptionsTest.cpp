@@ -1,0 +1,87 @@
+#include "options/SecurityOptions.h"
+
+#include "options/ExtraConversionOptions.h"
+
+#include <gtest/gtest.h>
+
+namespace folivo {
+namespace {
+
+ControlStateRecord stateWith(const QVariantMap& values)
+{
+    ControlStateRecord state;
+    for (auto it = values.begin(); it != values.end(); ++it)
+        EXPECT_TRUE(state.setValue(it.key(), it.value())) << it.key().toStdString();
+    return state;
+}
+
+TEST(GetSecurityOptions, FollowsThePasswordCheckBoxes)
+{
+    const QVariantMap panel{{keys::EncryptLevel, 1},      {keys::OpenPass, "open"},
+                            {keys::PerPass, "perm"},      {keys::Printing, 1},
+                            {keys::Changes, 3},           {keys::Extraction, false},
+                            {keys::Acceessibility, true}, {keys::EncryptMetadata, true}};
+    const auto with = [&panel](bool open, bool permissions) {
+        QVariantMap values = panel;
+        values.insert(keys::ReqdDocLOpenPass, open);
+        values.insert(keys::ReqdPerPass, permissions);
+        return getSecurityOptions(stateWith(values));
+    };
+
+    EXPECT_FALSE(with(false, false).has_value());
+
+    const QVariantMap both{{keys::OpenPass, "open"},   {keys::PerPass, "perm"},
+                           {keys::Printing, 1},        {keys::Changes, 3},
+                           {keys::Extraction, 0},      {keys::Acceessibility, 1},
+                           {keys::EncryptMetadata, 1}, {keys::EncryptLevel, 1}};
+    EXPECT_EQ(with(true, true), both);
+
+    // Without a permissions password everything is allowed and the open password
+    // protects the permissions too.
+    const QVariantMap openOnly{{keys::OpenPass, "open"},   {keys::PerPass, "open"},
+                               {keys::Printing, 2},        {keys::Changes, 4},
+                               {keys::Extraction, 1},      {keys::Acceessibility, 1},
+                               {keys::EncryptMetadata, 1}, {keys::EncryptLevel, 1}};
+    EXPECT_EQ(with(true, false), openOnly);
+
+    QVariantMap permissionsOnly = both;
+    permissionsOnly.remove(keys::OpenPass);
+    EXPECT_EQ(with(false, true), permissionsOnly);
+}
+
+TEST(GetSecurityOptions, ExportAsksOnlyWithALevelAndWithoutPdfA)
+{
+    const QVariantMap base{{keys::ReqdDocLOpenPass, true}, {keys::OpenPass, "o"}};
+    const struct {
+        int level;
+        bool pdfA;
+        bool expected;
+    } cases[] = {{-1, false, false}, {0, false, true}, {3, false, true}, {2, true, false}};
+    for (const auto& c : cases) {
+        QVariantMap values = base;
+        values.insert(keys::EncryptLevel, c.level);
+        values.insert(keys::PDFA1A, c.pdfA);
+        EXPECT_EQ(getExportSecurityOptions(stateWith(values)).has_value(), c.expected)
+            << c.level << " " << c.pdfA;
+    }
+}
+
+TEST(GetMetadataViewOptions, GivesNonEmptyFieldsOnlyWhenOverriding)
+{
+    const QVariantMap fields{{keys::MetadataTitle, "T"},
+                             {keys::MetadataAuthor, ""},
+                             {keys::MetadataSubject, "S"},
+                             {keys::MetadataKeywords, "K"}};
+    QVariantMap values = fields;
+    QVariantMap options;
+    getMetadataViewOptions(stateWith(values), options);
+    EXPECT_TRUE(options.isEmpty());
+
+    values.insert(keys::OverrideMetadaForDocuments, true);
+    getMetadataViewOptions(stateWith(values), options);
+    const QVariantMap expected{{extra::Title, "T"}, {extra::Subject, "S"}, {extra::Keywords, "K"}};
+    EXPECT_EQ(options, expected);
+}
+
+} // namespace
+} // namespace folivo
