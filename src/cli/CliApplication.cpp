@@ -1,26 +1,69 @@
 #include "cli/CliApplication.h"
 
 #include "BuildInfo.h"
+#include "cli/CliOptions.h"
+#include "cli/ConvertCommand.h"
+#include "cli/Identify.h"
+#include "engine/VipsRuntime.h"
+#include "options/PageSetup.h"
 #include "platform/Localization.h"
 #include "platform/ResourceLimits.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
 
-#include <cstdio>
-
 namespace folivo::cli {
+
+namespace {
+
+// Text broken at spaces into lines of at most width columns, the lines after the first
+// indented to column indent.
+QString wrapped(const QString& text, int indent, int width)
+{
+    QString out;
+    int column = indent;
+    for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (column > indent && column + 1 + word.size() > width) {
+            out += QLatin1Char('\n') + QString(indent, QLatin1Char(' '));
+            column = indent;
+        } else if (column > indent) {
+            out += QLatin1Char(' ');
+            ++column;
+        }
+        out += word;
+        column += int(word.size());
+    }
+    return out;
+}
+
+} // namespace
 
 QString helpText()
 {
-    return QStringLiteral("Usage: folivo-cli [OPTION]... SOURCE...\n"
-                          "Turn images and PDF files into finished PDF documents.\n"
-                          "\n"
-                          "  -h, --help       show this help and exit\n"
-                          "      --version    show the version and exit\n"
-                          "\n"
-                          "Exit status: 0 all written, 1 some sources failed or were skipped,\n"
-                          "2 nothing written, 64 usage or option error, 130 interrupted.\n");
+    QString text = QStringLiteral("Usage: folivo-cli -o FILE.pdf [OPTION]... SOURCE...\n"
+                                  "       folivo-cli --identify [--json] FILE...\n"
+                                  "Turn images and PDF files into finished PDF documents.\n\n");
+    for (const CliFlag& f : cliFlags()) {
+        QString names = f.shortName.isNull() ? QStringLiteral("    ")
+                                             : QStringLiteral("-%1, ").arg(f.shortName);
+        names += QStringLiteral("--") + f.longName;
+        if (f.takesValue)
+            names += QLatin1Char(' ') + f.valueName;
+        text += QStringLiteral("  %1  ").arg(names, -26) + wrapped(f.description, 30, 79) +
+                QLatin1Char('\n');
+    }
+    text += QStringLiteral("\nPaper names for --paper (width x height in millimetres; the case, "
+                           "spaces and hyphens\ndo not matter):\n");
+    for (const BuiltInPageSize& size : builtInPageSizes()) {
+        text += QStringLiteral("  %1  %2 x %3  %4\n")
+                    .arg(QString::fromLatin1(size.name), -13)
+                    .arg(size.width, 3)
+                    .arg(size.height, 3)
+                    .arg(QString::fromLatin1(size.detail));
+    }
+    text += QStringLiteral("\nExit status: 0 all written, 1 some sources failed or were skipped,\n"
+                           "2 nothing written, 64 usage or option error, 130 interrupted.\n");
+    return text;
 }
 
 QString versionText()
@@ -29,55 +72,40 @@ QString versionText()
         .arg(QStringLiteral(FOLIVO_SHORT_VERSION), QStringLiteral(FOLIVO_BUILD_NUMBER));
 }
 
-bool parseArguments(const QStringList& arguments, CliRequest& request, QString& error)
-{
-    bool optionsEnded = false;
-    for (const QString& argument : arguments) {
-        if (!optionsEnded && argument == QLatin1String("--")) {
-            optionsEnded = true;
-        } else if (!optionsEnded &&
-                   (argument == QLatin1String("-h") || argument == QLatin1String("--help"))) {
-            request.showHelp = true;
-        } else if (!optionsEnded && argument == QLatin1String("--version")) {
-            request.showVersion = true;
-        } else if (!optionsEnded && argument.startsWith(QLatin1Char('-')) &&
-                   argument != QLatin1String("-")) {
-            error = QStringLiteral("unknown option '%1'").arg(argument);
-            return false;
-        } else {
-            request.sources.append(argument);
-        }
-    }
-    return true;
-}
-
 int runCli(int argc, char** argv)
 {
     raiseOpenFileLimit();
     QCoreApplication app(argc, argv);
     configureApplicationIdentity();
+    // Before any thread starts: it sets the image decoders' environment.
+    startImageRuntime();
     installTranslations();
 
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();
-    CliRequest request;
+    CliJob job;
     QString error;
     QTextStream out(stdout);
     QTextStream err(stderr);
-    if (!parseArguments(arguments, request, error)) {
+    if (!parseCommandLine(arguments, job, error)) {
         err << "folivo-cli: " << error << "\nTry 'folivo-cli --help' for more information.\n";
         return ExitUsage;
     }
-    if (request.showHelp) {
+    if (job.showHelp) {
         out << helpText();
         return ExitAllWritten;
     }
-    if (request.showVersion) {
+    if (job.showVersion) {
         out << versionText();
         return ExitAllWritten;
     }
-    err << "folivo-cli: no output chosen: this build can only show --help and --version\n";
-    return ExitUsage;
+    if (job.identify) {
+        QStringList files;
+        for (const CliSource& source : job.sources)
+            files.append(source.path);
+        return runIdentify(files, job.json, out, err);
+    }
+    return runConvert(job, err);
 }
 
 } // namespace folivo::cli

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QStringList>
+#include <QString>
 
 namespace folivo::cli {
 
@@ -12,17 +12,6 @@ enum ExitCode : int {
     ExitUsage = 64,
     ExitInterrupted = 130,
 };
-
-// What one command line asks for, before anything is read.
-struct CliRequest {
-    bool showHelp = false;
-    bool showVersion = false;
-    QStringList sources;
-};
-
-// Parses the arguments (without the program name). On a usage error returns
-// false and puts the message, without program name or line end, into error.
-bool parseArguments(const QStringList& arguments, CliRequest& request, QString& error);
 
 QString helpText();
 QString versionText();

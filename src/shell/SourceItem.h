@@ -1,11 +1,14 @@
 #pragma once
 
+#include "shell/InputKinds.h"
+
 #include <QVariantMap>
 
 namespace folivo {
 
 // One entry of the source list, a string-keyed record as it crosses from the
-// list to the export driver and the engine.
+// list to the export driver and the engine. Its "FileType" holds an
+// InputKindCode.
 using SourceItem = QVariantMap;
 
 namespace item {
@@ -19,13 +22,9 @@ inline constexpr char Height[] = "Height";        // double, points
 inline constexpr char PageCount[] = "Page Count"; // int, PDFs
 inline constexpr char Password[] = "Password";    // QString, PDFs
 inline constexpr char ParentFolderName[] = "ParentFolderName"; // QUrl of the added folder
+// QStringList, the desktop theme's names for the file's icon, best first; set when no
+// "Icon" could be made. The core has no icon theme, so the window resolves them.
+inline constexpr char IconNames[] = "IconNames";
 } // namespace item
-
-// Input kind codes ("FileType").
-enum InputKind : int {
-    InputKindNone = 0,  // not convertible
-    InputKindImage = 1, // converted by the engine
-    InputKindPDF = 3,   // PDF or Illustrator, passed unchanged to finishing
-};
 
 } // namespace folivo

@@ -1,4 +1,5 @@
 #include "cli/CliApplication.h"
+#include "cli/CliOptions.h"
 #include "support/TestSupport.h"
 
 #include <QCoreApplication>
@@ -38,37 +39,62 @@ ProgramRun runProgram(const QString& program, const QStringList& arguments,
     return run;
 }
 
-TEST(CliArguments, ParsesHelpVersionAndSources)
+TEST(CliArguments, ParsesFlagsAndSources)
 {
     struct Case {
         QStringList arguments;
         bool ok;
-        bool help;
-        bool version;
-        QStringList sources;
+        QString errorMentions;
+        bool help = false;
+        bool version = false;
+        bool identify = false;
+        bool json = false;
+        QStringList sources = {};
     };
     const Case cases[] = {
-        {{"--help"}, true, true, false, {}},
-        {{"-h"}, true, true, false, {}},
-        {{"--version"}, true, false, true, {}},
-        {{"a.jpg", "b.pdf"}, true, false, false, {"a.jpg", "b.pdf"}},
-        {{"--", "-odd.jpg"}, true, false, false, {"-odd.jpg"}},
-        {{"-"}, true, false, false, {"-"}},
-        {{"--frobnicate"}, false, false, false, {}},
+        {{"--help"}, true, {}, true},
+        {{"-h"}, true, {}, true},
+        {{"--version"}, true, {}, false, true},
+        {{"--identify", "--json", "a.jpg"}, true, {}, false, false, true, true, {"a.jpg"}},
+        {{"a.jpg", "b.pdf"}, true, {}, false, false, false, false, {"a.jpg", "b.pdf"}},
+        {{"--", "-odd.jpg", "--help"},
+         true,
+         {},
+         false,
+         false,
+         false,
+         false,
+         {"-odd.jpg", "--help"}},
+        {{"-"}, true, {}, false, false, false, false, {"-"}},
+        {{"--frobnicate"}, false, "--frobnicate"},
+        {{"-x"}, false, "-x"},
+        {{"--help=yes"}, false, "takes no value"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.join(' ').toStdString());
-        CliRequest request;
+        CliJob job;
         QString error;
-        EXPECT_EQ(parseArguments(c.arguments, request, error), c.ok);
+        EXPECT_EQ(parseCommandLine(c.arguments, job, error), c.ok);
         if (!c.ok) {
-            EXPECT_TRUE(error.contains(c.arguments.first())) << error.toStdString();
+            EXPECT_TRUE(error.contains(c.errorMentions)) << error.toStdString();
             continue;
         }
-        EXPECT_EQ(request.showHelp, c.help);
-        EXPECT_EQ(request.showVersion, c.version);
-        EXPECT_EQ(request.sources, c.sources);
+        EXPECT_EQ(job.showHelp, c.help);
+        EXPECT_EQ(job.showVersion, c.version);
+        EXPECT_EQ(job.identify, c.identify);
+        EXPECT_EQ(job.json, c.json);
+        QStringList paths;
+        for (const CliSource& source : job.sources)
+            paths.append(source.path);
+        EXPECT_EQ(paths, c.sources);
     }
+}
+
+TEST(CliArguments, HelpListsEveryFlag)
+{
+    const QString help = helpText();
+    for (const CliFlag& f : cliFlags())
+        EXPECT_TRUE(help.contains("--" + f.longName)) << f.longName.toStdString();
 }
 
 TEST(CliProgram, HelpAndVersionGoToStandardOutput)

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "options/OptionKeys.h"
+#include "shell/ProgressStatus.h"
+#include "shell/SourceItem.h"
+
+#include <QList>
+#include <QUrl>
+#include <QVariantMap>
+
+#include <cstdint>
+
+namespace folivo {
+
+// Colour models of page images.
+enum ColorSpaceModel : int {
+    ColorModelKeep = 0, // the source's family (grey, RGB or CMYK), 8 bits per component
+    ColorModelRGB = 1,
+    ColorModelCMYK = 2,
+    ColorModelGray = 3,
+};
+
+// Page size options of image pages.
+enum ImagePageSizeOption : int {
+    PageFollowsImage = 0,
+    PageFromPageSetup = 1,
+};
+
+inline constexpr int kImageFormatJPEG = 4;
+
+// Keys of pdfDocumentAttributes: the document information of the written PDF. The four
+// the user types are the metadata option keys themselves.
+namespace docattr {
+inline constexpr const char* Title = keys::MetadataTitle;
+inline constexpr const char* Author = keys::MetadataAuthor;
+inline constexpr const char* Subject = keys::MetadataSubject;
+inline constexpr const char* Keywords = keys::MetadataKeywords;
+inline constexpr char Creator[] = "kCGPDFContextCreator";
+} // namespace docattr
+
+// The page and image options of one engine call. The engine borrows all of it.
+struct AllToPDFConversionOptions {
+    QList<SourceItem> sourceURLs;
+    QUrl destinationURL;
+    // Receives progress and answers the cancel question; null for neither.
+    ProgressCallbackInfo* progressCallback = nullptr;
+    bool saveAsSinglePDF = false;
+    bool applyTextAttributesToRichText = false;
+    bool addBookmarkPerSource = false;
+    // Paper in points, as the page setup holds it; orientation 1 turns it.
+    double customPageWidth = 0;
+    double customPageHeight = 0;
+    double leftMargin = 0;
+    double rightMargin = 0;
+    double topMargin = 0;
+    double bottomMargin = 0;
+    std::uint64_t orientation = 0; // 1 landscape
+    double jpegQuality = 0.85;     // 0 to 0.99
+    std::int32_t imageFormat = kImageFormatJPEG;
+    std::int32_t colorSpaceModel = ColorModelRGB;
+    std::int32_t imagePageSizeOption = PageFollowsImage;
+    std::int64_t downsampleResolution = 0; // dpi; 0 or less: no reduction
+    std::int64_t scalePercent = 100;
+    bool centerHorizontally = false;
+    bool centerVertically = false;
+    QVariantMap pdfDocumentAttributes;
+    QVariantMap textAttributes; // for text sources; images never read it
+};
+
+} // namespace folivo

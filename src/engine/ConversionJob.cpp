@@ -1,0 +1,86 @@
+#include "engine/ConversionJob.h"
+
+#include "engine/ImagePageJob.h"
+#include "engine/PdfOutputDocument.h"
+#include "shell/VLTUtil.h"
+
+#include <QFileInfo>
+
+#include <malloc.h>
+
+#include <exception>
+
+namespace folivo {
+
+namespace {
+
+void report(const AllToPDFConversionOptions& options, int status)
+{
+    if (options.progressCallback)
+        options.progressCallback->reportStatus(status);
+}
+
+} // namespace
+
+ConversionOutcome runConversionJob(const AllToPDFConversionOptions& options)
+{
+    ConversionOutcome outcome;
+    if (options.destinationURL.isEmpty() || !options.destinationURL.isLocalFile())
+        return outcome;
+
+    PdfOutputDocument document;
+    std::uint64_t insertionIndex = 0;
+    for (const SourceItem& item : options.sourceURLs) {
+        outcome.pagesPerSource.append(0);
+        if (item.isEmpty())
+            continue;
+        const int kind = item.value(QString::fromLatin1(item::FileType)).toInt();
+        const QUrl fileURL = item.value(QString::fromLatin1(item::FilePath)).toUrl();
+        report(options, ProgressEngineSource);
+        if (kind == InputKindImage) {
+            ImagePageJob job(options);
+            const std::uint64_t firstPage = insertionIndex;
+            bool appended = false;
+            try {
+                appended =
+                    job.AppendImagePages(fileURL, item.value(QString::fromLatin1(item::Angle)),
+                                         document, insertionIndex);
+            } catch (const std::exception&) {
+                // Out of memory in a decoder, say: the pages made so far stay, the
+                // other sources still get their turn.
+                insertionIndex = std::uint64_t(document.pageCount());
+                appended = insertionIndex > firstPage;
+            }
+            if (appended) {
+                outcome.pagesPerSource.last() = int(insertionIndex - firstPage);
+                if (options.addBookmarkPerSource)
+                    document.addOutlineEntry(QFileInfo(fileURL.toLocalFile()).completeBaseName(),
+                                             int(firstPage));
+            }
+        }
+        // libvips' worker threads free a source's pixel buffers into several malloc
+        // arenas; handing them back now keeps the peak of a long list at that of one
+        // source instead of growing with the number of sources.
+        malloc_trim(0);
+        if (options.progressCallback && options.progressCallback->isConversionCancelled()) {
+            outcome.cancelled = true;
+            return outcome;
+        }
+    }
+    if (document.pageCount() == 0)
+        return outcome;
+
+    report(options, ProgressSaving);
+    ScratchLocation scratch = GetScratchFolderURL(options.destinationURL);
+    outcome.written = document.write(scratch.path(), options.pdfDocumentAttributes) &&
+                      MoveFileReplacing(scratch.url(), options.destinationURL, true);
+    report(options, ProgressSaved);
+    return outcome;
+}
+
+bool ConvertAllToPDF(const AllToPDFConversionOptions* options)
+{
+    return options && runConversionJob(*options).written;
+}
+
+} // namespace folivo

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "engine/AllToPDFConversionOptions.h"
+
+#include <QList>
+
+namespace folivo {
+
+// What one engine call did, source by source.
+struct ConversionOutcome {
+    bool written = false;
+    bool cancelled = false;
+    // Pages each source gave, in source order; 0 for a source that gave none or was
+    // skipped (an empty entry, a source that is not an image).
+    QList<int> pagesPerSource;
+};
+
+// Converts every image source of the record, in order, into one PDF at the destination:
+// progress 3 as each source starts, a cancel check after each, then (when there are
+// pages and nobody cancelled) progress 6, the write and progress 7. The PDF is written
+// to a scratch file on the destination's file system and moved over the destination
+// only once complete; a failure or a cancel leaves an existing destination untouched.
+ConversionOutcome runConversionJob(const AllToPDFConversionOptions& options);
+
+// The engine's entry: true when the PDF was written. False at once, without progress,
+// when options is null or names no destination.
+bool ConvertAllToPDF(const AllToPDFConversionOptions* options);
+
+} // namespace folivo

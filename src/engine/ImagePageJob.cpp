@@ -1,0 +1,549 @@
+#include "engine/ImagePageJob.h"
+
+#include "engine/ImageSource.h"
+#include "engine/JpegData.h"
+#include "engine/PdfOutputDocument.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
+
+namespace folivo {
+
+namespace {
+
+enum class ColourFamily { Grey, RGB, CMYK };
+
+VipsInterpretation interpretationOf(const vips::VImage& image)
+{
+    return vips_image_guess_interpretation(image.get_image());
+}
+
+ColourFamily familyOf(const vips::VImage& image)
+{
+    const VipsInterpretation interpretation = interpretationOf(image);
+    if (interpretation == VIPS_INTERPRETATION_CMYK && image.bands() >= 4)
+        return ColourFamily::CMYK;
+    if (interpretation == VIPS_INTERPRETATION_B_W || interpretation == VIPS_INTERPRETATION_GREY16 ||
+        image.bands() <= 2)
+        return ColourFamily::Grey;
+    return ColourFamily::RGB;
+}
+
+bool hasEmbeddedProfile(const vips::VImage& image)
+{
+    return image.get_typeof(VIPS_META_ICC_NAME) != 0;
+}
+
+// The turn and mirror that shows an image stored with an EXIF orientation upright.
+vips::VImage applyOrientation(const vips::VImage& image, int orientation)
+{
+    switch (orientation) {
+    case 2:
+        return image.flip(VIPS_DIRECTION_HORIZONTAL);
+    case 3:
+        return image.rot(VIPS_ANGLE_D180);
+    case 4:
+        return image.flip(VIPS_DIRECTION_VERTICAL);
+    case 5: // transposed
+        return image.rot(VIPS_ANGLE_D90).flip(VIPS_DIRECTION_HORIZONTAL);
+    case 6:
+        return image.rot(VIPS_ANGLE_D90);
+    case 7: // transversed
+        return image.rot(VIPS_ANGLE_D270).flip(VIPS_DIRECTION_HORIZONTAL);
+    case 8:
+        return image.rot(VIPS_ANGLE_D270);
+    default:
+        return image;
+    }
+}
+
+vips::VImage toEightBits(const vips::VImage& image)
+{
+    if (image.format() == VIPS_FORMAT_UCHAR)
+        return image;
+    if (image.format() == VIPS_FORMAT_USHORT)
+        return image.cast(VIPS_FORMAT_UCHAR, vips::VImage::option()->set("shift", true));
+    return image.cast(VIPS_FORMAT_UCHAR);
+}
+
+// True when the image's embedded profile maps colours onto sRGB as they are (an sRGB
+// profile, whatever its name or version): most photographs carry one, and converting
+// through it would cost as much as decoding the photograph.
+bool profileActsAsSRGB(const vips::VImage& image)
+{
+    if (image.bands() - (image.has_alpha() ? 1 : 0) != 3)
+        return false;
+    std::vector<unsigned char> samples;
+    for (const int r : {0, 128, 255}) {
+        for (const int g : {0, 128, 255}) {
+            for (const int b : {0, 128, 255})
+                samples.insert(samples.end(),
+                               {static_cast<unsigned char>(r), static_cast<unsigned char>(g),
+                                static_cast<unsigned char>(b)});
+        }
+    }
+    const int count = int(samples.size() / 3);
+    try {
+        vips::VImage probe =
+            vips::VImage::new_from_memory(samples.data(), samples.size(), count, 1, 3,
+                                          VIPS_FORMAT_UCHAR)
+                .copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
+        size_t length = 0;
+        const void* profile = image.get_blob(VIPS_META_ICC_NAME, &length);
+        vips_image_set_blob_copy(probe.get_image(), VIPS_META_ICC_NAME, profile, length);
+        const vips::VImage mapped =
+            probe.icc_transform("srgb", vips::VImage::option()
+                                            ->set("embedded", true)
+                                            ->set("intent", VIPS_INTENT_RELATIVE)
+                                            ->set("depth", 8));
+        return (mapped.cast(VIPS_FORMAT_INT) - probe.cast(VIPS_FORMAT_INT)).abs().max() <= 2;
+    } catch (const vips::VError&) {
+        vips_error_clear();
+        return false;
+    }
+}
+
+// 8-bit sRGB, alpha kept: through the embedded profile when the image has one that
+// fits, through libvips' own profiles (CMYK) or formulas otherwise.
+vips::VImage toSRGB(const vips::VImage& image)
+{
+    if (hasEmbeddedProfile(image) && !profileActsAsSRGB(image)) {
+        try {
+            return image.icc_transform("srgb", vips::VImage::option()
+                                                   ->set("embedded", true)
+                                                   ->set("intent", VIPS_INTENT_RELATIVE)
+                                                   ->set("depth", 8));
+        } catch (const vips::VError&) {
+            // A profile that does not fit the pixels (a grey profile on colour data,
+            // a damaged one): the pixels are taken as sRGB.
+            vips_error_clear();
+        }
+    }
+    vips::VImage out =
+        image.colourspace(VIPS_INTERPRETATION_sRGB,
+                          vips::VImage::option()->set("source_space", interpretationOf(image)));
+    return toEightBits(out);
+}
+
+vips::VImage toGrey(const vips::VImage& image)
+{
+    const vips::VImage source =
+        familyOf(image) == ColourFamily::Grey && !hasEmbeddedProfile(image) ? image : toSRGB(image);
+    return toEightBits(
+        source.colourspace(VIPS_INTERPRETATION_B_W,
+                           vips::VImage::option()->set("source_space", interpretationOf(source))));
+}
+
+vips::VImage flattenOnWhite(const vips::VImage& image)
+{
+    if (!image.has_alpha())
+        return image;
+    const std::vector<double> white(size_t(image.bands() - 1), 255.0);
+    return image.flatten(vips::VImage::option()->set("background", white)->set("max_alpha", 255.0));
+}
+
+vips::VImage firstBands(const vips::VImage& image, int bands, VipsInterpretation interpretation)
+{
+    vips::VImage out = image;
+    if (out.bands() > bands)
+        out = out.extract_band(0, vips::VImage::option()->set("n", bands));
+    if (out.interpretation() != interpretation)
+        out = out.copy(vips::VImage::option()->set("interpretation", interpretation));
+    return out;
+}
+
+// The pixels in the colour model of the settings, 8 bits per component, transparency
+// painted on white paper. Asking for CMYK, or keeping CMYK, for an image with alpha
+// gives RGB (the model in the settings says so afterwards).
+vips::VImage convertToColourModel(const vips::VImage& image, PageImageSettings& settings)
+{
+    const ColourFamily source = familyOf(image);
+    ColourFamily target = source;
+    switch (settings.colorModel) {
+    case ColorModelRGB:
+        target = ColourFamily::RGB;
+        break;
+    case ColorModelCMYK:
+        target = ColourFamily::CMYK;
+        break;
+    case ColorModelGray:
+        target = ColourFamily::Grey;
+        break;
+    default:
+        break;
+    }
+    if (target == ColourFamily::CMYK && image.has_alpha()) {
+        target = ColourFamily::RGB;
+        settings.colorModel = ColorModelRGB;
+    }
+
+    switch (target) {
+    case ColourFamily::Grey:
+        return firstBands(flattenOnWhite(toGrey(image)), 1, VIPS_INTERPRETATION_B_W);
+    case ColourFamily::CMYK: {
+        if (source == ColourFamily::CMYK)
+            return firstBands(toEightBits(image), 4, VIPS_INTERPRETATION_CMYK);
+        const vips::VImage rgb = firstBands(toSRGB(image), 3, VIPS_INTERPRETATION_sRGB);
+        return rgb.icc_transform("cmyk", vips::VImage::option()
+                                             ->set("input_profile", "srgb")
+                                             ->set("embedded", false)
+                                             ->set("intent", VIPS_INTENT_RELATIVE)
+                                             ->set("depth", 8));
+    }
+    case ColourFamily::RGB:
+        break;
+    }
+    return firstBands(flattenOnWhite(toSRGB(image)), 3, VIPS_INTERPRETATION_sRGB);
+}
+
+vips::VImage resizeTo(const vips::VImage& image, int width, int height)
+{
+    if (image.width() == width && image.height() == height)
+        return image;
+    vips::VImage out =
+        image.resize(double(width) / image.width(),
+                     vips::VImage::option()->set("vscale", double(height) / image.height()));
+    if (out.width() != width || out.height() != height) {
+        // libvips rounds its output size itself; a pixel more or less is made up here.
+        out =
+            out.embed(0, 0, width, height, vips::VImage::option()->set("extend", VIPS_EXTEND_COPY));
+    }
+    return out;
+}
+
+// Counter-clockwise degrees as the settings hold them.
+vips::VImage turn(const vips::VImage& image, std::int64_t rotation)
+{
+    switch (rotation) {
+    case -90:
+    case 270:
+        return image.rot(VIPS_ANGLE_D90); // a quarter clockwise
+    case 90:
+    case -270:
+        return image.rot(VIPS_ANGLE_D270);
+    case 180:
+    case -180:
+        return image.rot(VIPS_ANGLE_D180);
+    default:
+        return image;
+    }
+}
+
+bool quarterTurnIsOdd(std::int64_t rotation)
+{
+    return (rotation / 90) % 2 != 0;
+}
+
+std::int64_t rotationFromAngle(const QVariant& angle)
+{
+    if (!angle.isValid() || angle.isNull())
+        return 0;
+    bool ok = false;
+    const qlonglong degrees = angle.toLongLong(&ok);
+    if (!ok || degrees < -270 || degrees > 270 || degrees % 90 != 0)
+        return 0;
+    return degrees;
+}
+
+int roundHalfEven(double value)
+{
+    return int(std::nearbyint(value));
+}
+
+// A JPEG to be reduced to scale or less decodes at a half, a quarter or an eighth of its
+// size for a fraction of the work; at least a factor of two is left to the resampling,
+// which keeps the result as smooth as reducing the whole picture would. None when the
+// source is no plain JPEG or is not reduced that much.
+std::optional<vips::VImage> reducedJpeg(const ImageSource& source, int index, double scale,
+                                        PixelAccess access)
+{
+    if (source.readerName() != QLatin1String("jpegload") || source.deletesOnClose() || index != 0 ||
+        scale <= 0)
+        return std::nullopt;
+    const double reduction = 1.0 / scale;
+    const int shrink = reduction >= 16 ? 8 : reduction >= 8 ? 4 : reduction >= 4 ? 2 : 1;
+    if (shrink == 1)
+        return std::nullopt;
+    try {
+        const QByteArray path = QFile::encodeName(source.fileURL().toLocalFile());
+        return vips::VImage::jpegload(path.constData(),
+                                      vips::VImage::option()
+                                          ->set("shrink", shrink)
+                                          ->set("fail_on", VIPS_FAIL_ON_TRUNCATED)
+                                          ->set("access", access == PixelAccess::Sequential
+                                                              ? VIPS_ACCESS_SEQUENTIAL
+                                                              : VIPS_ACCESS_RANDOM));
+    } catch (const vips::VError&) {
+        vips_error_clear();
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+UprightFacts uprightFacts(const ImageSource& source)
+{
+    UprightFacts facts{source.pixelWidth(), source.pixelHeight(), source.horizontalResolution(),
+                       source.verticalResolution()};
+    if (orientationSwapsAxes(source.orientation())) {
+        std::swap(facts.pixelWidth, facts.pixelHeight);
+        std::swap(facts.horizontalResolution, facts.verticalResolution);
+    }
+    return facts;
+}
+
+ImagePageJob::ImagePageJob(const AllToPDFConversionOptions& options)
+    : pageWidth(options.customPageWidth > 0 ? std::uint64_t(options.customPageWidth) : 0),
+      pageHeight(options.customPageHeight > 0 ? std::uint64_t(options.customPageHeight) : 0),
+      leftMargin(options.leftMargin), rightMargin(options.rightMargin),
+      topMargin(options.topMargin), bottomMargin(options.bottomMargin),
+      orientation(options.orientation), centerHorizontally(options.centerHorizontally),
+      centerVertically(options.centerVertically), quality(options.jpegQuality),
+      format(options.imageFormat), colorModel(options.colorSpaceModel),
+      pageSizeOption(options.imagePageSizeOption),
+      downsampleResolution(options.downsampleResolution), scalePercent(options.scalePercent)
+{}
+
+double ImagePageJob::layoutWidth() const
+{
+    if (pageSizeOption == PageFollowsImage)
+        return 0;
+    return double(orientation == 1 ? pageHeight : pageWidth);
+}
+
+double ImagePageJob::layoutHeight() const
+{
+    if (pageSizeOption == PageFollowsImage)
+        return 0;
+    return double(orientation == 1 ? pageWidth : pageHeight);
+}
+
+double ImagePageJob::DerivePageImageSettings(const ImageSource& source,
+                                             PageImageSettings& settings) const
+{
+    settings.quality = quality;
+    settings.format = format;
+    settings.colorModel = colorModel;
+    double percent = double(scalePercent);
+    if (downsampleResolution > 0) {
+        const double d = double(downsampleResolution);
+        const UprightFacts facts = uprightFacts(source);
+        double eH = facts.horizontalResolution;
+        double eV = facts.verticalResolution;
+        if (pageSizeOption != PageFollowsImage) {
+            eH = facts.pixelWidth / printableWidth() * 72.0;
+            eV = facts.pixelHeight / printableHeight() * 72.0;
+        }
+        if (eH > d || eV > d) {
+            percent = d * 100.0 / std::max(eH, eV);
+            settings.forcedResolution = d;
+        }
+    }
+    if (pageSizeOption != PageFollowsImage) {
+        settings.printableWidth = printableWidth();
+        settings.printableHeight = printableHeight();
+    }
+    settings.rotation = -rotation;
+    return percent;
+}
+
+bool ImagePageJob::AppendImagePages(const QUrl& fileURL, const QVariant& angle,
+                                    PdfOutputDocument& document, std::uint64_t& insertionIndex)
+{
+    rotation = rotationFromAngle(angle);
+    m_document = &document;
+    m_insertionIndex = insertionIndex;
+    m_pageProduced = false;
+    // Margins that leave nothing to print on would put every picture at zero size.
+    if (pageSizeOption != PageFollowsImage && (printableWidth() <= 0 || printableHeight() <= 0))
+        return false;
+
+    ImageSource source;
+    if (OpenImageSource(source, fileURL)) {
+        PageImageSettings settings;
+        const int count = source.representationCount();
+        for (int i = 0; i < count; ++i) {
+            if (i > 0) {
+                source.makeRepresentationCurrent(i);
+                if (source.currentRepresentationIndex() != i)
+                    continue;
+            }
+            const UprightFacts facts = uprightFacts(source);
+            if (facts.pixelWidth <= 0 || facts.pixelHeight <= 0)
+                continue;
+            settings.horizontalResolution = facts.horizontalResolution;
+            settings.verticalResolution = facts.verticalResolution;
+            const double percent = DerivePageImageSettings(source, settings);
+
+            const double s = percent / 100.0;
+            int w = roundHalfEven(facts.pixelWidth * s);
+            int h = roundHalfEven(facts.pixelHeight * s);
+            if (w > facts.pixelWidth || h > facts.pixelHeight) {
+                w = facts.pixelWidth;
+                h = facts.pixelHeight;
+            }
+
+            // Turning needs the whole picture at hand. A picture that is reduced first
+            // streams through the reduction and is turned at its new size (see
+            // RenderRepresentation); transparency is put on paper before any reduction.
+            const bool turns = source.orientation() != 1 || settings.rotation != 0;
+            const bool reduces = w < facts.pixelWidth || h < facts.pixelHeight;
+            const auto load = [&](PixelAccess access) {
+                std::optional<vips::VImage> loaded = reducedJpeg(source, i, s, access);
+                return loaded ? loaded : source.drawableImage(i, access);
+            };
+            std::optional<vips::VImage> image =
+                load(turns && !reduces ? PixelAccess::Random : PixelAccess::Sequential);
+            if (image && turns && reduces && image->has_alpha())
+                image = load(PixelAccess::Random);
+            if (!image)
+                continue;
+            // A sliver reduced below half a pixel still gets a page.
+            RenderRepresentation(source, settings, *image, std::max(1, w), std::max(1, h));
+        }
+    }
+    CloseImageSource(source);
+    insertionIndex = m_insertionIndex;
+    m_document = nullptr;
+    return m_pageProduced;
+}
+
+bool ImagePageJob::RenderRepresentation(ImageSource& source, PageImageSettings& settings,
+                                        const vips::VImage& image, int width, int height)
+{
+    try {
+        const bool swapsAxes = quarterTurnIsOdd(settings.rotation);
+        if (swapsAxes)
+            std::swap(settings.horizontalResolution, settings.verticalResolution);
+        if (settings.forcedResolution > 0) {
+            settings.horizontalResolution = settings.forcedResolution;
+            settings.verticalResolution = settings.forcedResolution;
+        }
+        // A JPEG holds at most kMaxJpegSide pixels a side: a larger page image is reduced
+        // to fit and its resolution lowered alike, so the page keeps its physical size.
+        const int canvasWidth = swapsAxes ? height : width;
+        const int canvasHeight = swapsAxes ? width : height;
+        if (std::max(canvasWidth, canvasHeight) > kMaxJpegSide) {
+            const double k = double(kMaxJpegSide) / std::max(canvasWidth, canvasHeight);
+            const auto fit = [k](int side, double& dpi) {
+                // The JPEG names whole dots per inch, so the side follows a whole
+                // resolution: the page size computed from the file is then exact.
+                const double wholeDpi = std::floor(dpi * k);
+                const double axis = wholeDpi >= 1 ? wholeDpi / dpi : k;
+                dpi *= axis;
+                return std::clamp(roundHalfEven(side * axis), 1, kMaxJpegSide);
+            };
+            const int fittedWidth = fit(canvasWidth, settings.horizontalResolution);
+            const int fittedHeight = fit(canvasHeight, settings.verticalResolution);
+            width = swapsAxes ? fittedHeight : fittedWidth;
+            height = swapsAxes ? fittedWidth : fittedHeight;
+        }
+
+        // Reduced first, so colours are converted and pixels turned for the page image's
+        // size only; with transparency the picture is first put on paper, so that the
+        // resampling does not pull colour out of transparent pixels.
+        vips::VImage canvas = image;
+        if (!canvas.has_alpha()) {
+            const bool stored = orientationSwapsAxes(source.orientation());
+            const int storedWidth = stored ? height : width;
+            const int storedHeight = stored ? width : height;
+            if (canvas.width() != storedWidth || canvas.height() != storedHeight) {
+                canvas = resizeTo(canvas, storedWidth, storedHeight);
+                // The turns below read the reduced picture in any order.
+                if (source.orientation() != 1 || settings.rotation != 0)
+                    canvas = canvas.copy_memory();
+            }
+        }
+        canvas = applyOrientation(canvas, source.orientation());
+        canvas = convertToColourModel(canvas, settings);
+        canvas = resizeTo(canvas, width, height);
+        canvas = turn(canvas, settings.rotation);
+
+        const QByteArray jpeg = EncodePageImage(settings, canvas);
+        source.setEncodedPageImage(jpeg);
+        return ComposeImagePage(jpeg, source);
+    } catch (const vips::VError&) {
+        vips_error_clear();
+        return false;
+    }
+}
+
+QByteArray EncodePageImage(const PageImageSettings& settings, const vips::VImage& canvas)
+{
+    const int q = std::clamp(int(std::lround(settings.quality * 100.0)), 1, 100);
+    VipsBlob* blob = nullptr;
+    try {
+        // Stripped: the source's orientation, profile and metadata have no place on the
+        // page image, which is already upright and in the page's colour model.
+        blob = canvas.jpegsave_buffer(vips::VImage::option()
+                                          ->set("Q", q)
+                                          ->set("strip", true)
+                                          ->set("optimize_coding", false)
+                                          ->set("interlace", false));
+    } catch (const vips::VError&) {
+        vips_error_clear();
+        return {};
+    }
+    size_t length = 0;
+    const void* data = vips_blob_get(blob, &length);
+    QByteArray jpeg(static_cast<const char*>(data), qsizetype(length));
+    vips_area_unref(VIPS_AREA(blob));
+    if (settings.horizontalResolution == 0 && settings.verticalResolution == 0)
+        return jpeg;
+    return withJfifDensity(jpeg, jfifDensityFor(settings.horizontalResolution),
+                           jfifDensityFor(settings.verticalResolution));
+}
+
+bool ImagePageJob::ComposeImagePage(const QByteArray& jpeg, const ImageSource& source)
+{
+    if (!m_document)
+        return false;
+    const std::optional<JpegFacts> facts = readJpegFacts(jpeg);
+    if (!facts)
+        return false;
+    const double iw = facts->width;
+    const double ih = facts->height;
+    ImagePlacement placement;
+    if (pageSizeOption == PageFollowsImage) {
+        const double xd = facts->horizontalDensity > 0 ? facts->horizontalDensity : 72.0;
+        const double yd = facts->verticalDensity > 0 ? facts->verticalDensity : 72.0;
+        placement.pageWidth = iw * 72.0 / xd;
+        placement.pageHeight = ih * 72.0 / yd;
+        placement.a = placement.pageWidth;
+        placement.d = placement.pageHeight;
+    } else {
+        const double pw = layoutWidth();
+        const double ph = layoutHeight();
+        const double printW = printableWidth();
+        const double printH = printableHeight();
+        double u = 1;
+        if (iw > printW || ih > printH) {
+            u = 1.0 / std::max(iw / printW, ih / printH);
+        } else {
+            const UprightFacts upright = uprightFacts(source);
+            if (downsampleResolution > 0 &&
+                (upright.pixelWidth > printW || upright.pixelHeight > printH))
+                u = 72.0 / double(downsampleResolution);
+            else if (upright.horizontalResolution > 0 && upright.verticalResolution > 0)
+                u = std::max(72.0 / upright.horizontalResolution,
+                             72.0 / upright.verticalResolution);
+        }
+        placement.pageWidth = pw;
+        placement.pageHeight = ph;
+        placement.a = iw * u;
+        placement.d = ih * u;
+        placement.tx = centerHorizontally ? (pw - iw * u) / 2.0 : leftMargin;
+        placement.ty = centerVertically ? (ph - ih * u) / 2.0 : ph - topMargin - ih * u;
+    }
+    if (!m_document->insertImagePage(int(m_insertionIndex), jpeg, *facts, placement))
+        return false;
+    ++m_insertionIndex;
+    m_pageProduced = true;
+    return true;
+}
+
+} // namespace folivo

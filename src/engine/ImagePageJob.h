@@ -1,0 +1,112 @@
+#pragma once
+
+#include "engine/AllToPDFConversionOptions.h"
+
+#include <QByteArray>
+#include <QUrl>
+#include <QVariant>
+
+#include <cstdint>
+#include <vips/vips8>
+
+namespace folivo {
+
+class ImageSource;
+class PdfOutputDocument;
+
+// How one representation of a source becomes its page image. The job keeps one set
+// for the source it is converting: the forced resolution, once set by a reduced
+// representation, holds for the rest of that source.
+struct PageImageSettings {
+    double quality = 0.85;
+    std::int32_t format = kImageFormatJPEG;
+    std::int32_t colorModel = ColorModelRGB;
+    // Written into the JPEG; dots per inch along the page image's rows and columns.
+    double horizontalResolution = 72;
+    double verticalResolution = 72;
+    // Greater than 0: replaces both resolutions (the downsampling resolution).
+    double forcedResolution = 0;
+    double printableWidth = 0; // points, on page-setup pages only
+    double printableHeight = 0;
+    // Counter-clockwise degrees: the negated turn of the source.
+    std::int64_t rotation = 0;
+};
+
+// Largest side, in pixels, that a JPEG encoder accepts.
+inline constexpr int kMaxJpegSide = 65500;
+
+// Turns every representation of one image file (each page of a TIFF, each frame of an
+// animation, the one picture of an ordinary file) into a page that shows it as a JPEG:
+// a page of the image's own size, or a page-setup page with margins, fitting and
+// centring. A file's own orientation (EXIF) is applied first, so the page shows what
+// viewers show; the source's turn comes on top of it.
+class ImagePageJob {
+public:
+    ImagePageJob() = default;
+    // The page and image fields of the record.
+    explicit ImagePageJob(const AllToPDFConversionOptions& options);
+
+    std::uint64_t pageWidth = 0; // whole points
+    std::uint64_t pageHeight = 0;
+    double leftMargin = 0;
+    double rightMargin = 0;
+    double topMargin = 0;
+    double bottomMargin = 0;
+    std::uint64_t orientation = 0; // 1 landscape
+    bool centerHorizontally = false;
+    bool centerVertically = false;
+    double quality = 0.85;
+    std::int32_t format = kImageFormatJPEG;
+    std::int32_t colorModel = ColorModelRGB;
+    std::int32_t pageSizeOption = PageFollowsImage;
+    std::int64_t downsampleResolution = 0;
+    std::int64_t scalePercent = 100;
+    // Clockwise degrees, a multiple of 90 from -270 to 270; anything else counts as 0.
+    std::int64_t rotation = 0;
+
+    // The page as laid out: turned for landscape; (0, 0) when pages follow their images.
+    double layoutWidth() const;
+    double layoutHeight() const;
+    double printableWidth() const { return layoutWidth() - leftMargin - rightMargin; }
+    double printableHeight() const { return layoutHeight() - topMargin - bottomMargin; }
+
+    // Appends one page per representation of the file at insertionIndex, turned by angle
+    // (clockwise degrees, may be null), and advances the index past them. True when at
+    // least one page was made.
+    bool AppendImagePages(const QUrl& fileURL, const QVariant& angle, PdfOutputDocument& document,
+                          std::uint64_t& insertionIndex);
+
+    // The scale in percent for the source's current representation, with settings filled
+    // for it (the forced resolution is only ever set here, never cleared).
+    double DerivePageImageSettings(const ImageSource& source, PageImageSettings& settings) const;
+
+    // Makes the page image of one representation, width x height pixels before the turn,
+    // and hands it to ComposeImagePage. False when no page came of it.
+    bool RenderRepresentation(ImageSource& source, PageImageSettings& settings,
+                              const vips::VImage& image, int width, int height);
+
+    // Puts the JPEG on a new page at the insertion index. False, and no page, when the
+    // data is not a JPEG or the page cannot be made.
+    bool ComposeImagePage(const QByteArray& jpeg, const ImageSource& source);
+
+private:
+    PdfOutputDocument* m_document = nullptr;
+    std::uint64_t m_insertionIndex = 0;
+    bool m_pageProduced = false;
+};
+
+// The JPEG of a canvas at the settings' quality, naming the settings' resolutions as its
+// density, without any metadata of the source. Empty when encoding failed.
+QByteArray EncodePageImage(const PageImageSettings& settings, const vips::VImage& canvas);
+
+// Size and resolution of the current representation as viewers show it: turned a
+// quarter for the EXIF orientations that say so.
+struct UprightFacts {
+    int pixelWidth = 0;
+    int pixelHeight = 0;
+    double horizontalResolution = 72;
+    double verticalResolution = 72;
+};
+UprightFacts uprightFacts(const ImageSource& source);
+
+} // namespace folivo

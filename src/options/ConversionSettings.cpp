@@ -1,0 +1,68 @@
+#include "options/ConversionSettings.h"
+
+#include "options/PageSetup.h"
+#include "shell/VLTUtil.h"
+
+#include <algorithm>
+
+namespace folivo {
+
+namespace {
+
+QString key(const char* name)
+{
+    return QString::fromLatin1(name);
+}
+
+} // namespace
+
+QString conversionCreatorString()
+{
+    return QStringLiteral("Velturn Folivo %1").arg(GetApplicationVersion());
+}
+
+bool GetConversionSettings(const ControlStateRecord& controls, AllToPDFConversionOptions& options,
+                           ProgressCallbackInfo* progressCallback)
+{
+    options.progressCallback = progressCallback;
+    options.saveAsSinglePDF = controls.boolValue(key(keys::MergeFlag));
+    options.applyTextAttributesToRichText = false;
+    options.addBookmarkPerSource = false;
+
+    const double factor =
+        std::max(1.0, GetSizeTypeFactor(controls.intValue(key(keys::PageSizeUnit))));
+    const bool landscape = controls.intValue(key(keys::PageSetupOrientationOption)) == 1;
+    const double widthField = controls.doubleValue(key(keys::PageWidth));
+    const double heightField = controls.doubleValue(key(keys::PageHeight));
+    options.customPageWidth = (landscape ? heightField : widthField) * factor;
+    options.customPageHeight = (landscape ? widthField : heightField) * factor;
+    options.leftMargin = controls.doubleValue(key(keys::LeftMargin)) * factor;
+    options.rightMargin = controls.doubleValue(key(keys::RightMargin)) * factor;
+    options.topMargin = controls.doubleValue(key(keys::TopMargin)) * factor;
+    options.bottomMargin = controls.doubleValue(key(keys::BottomMargin)) * factor;
+    options.orientation = landscape ? 1 : 0;
+
+    options.jpegQuality = std::min(0.99, controls.doubleValue(key(keys::JPEGQuality)));
+    options.imageFormat = kImageFormatJPEG;
+    options.colorSpaceModel = controls.intValue(key(keys::ColorSpaceModel));
+    options.imagePageSizeOption = controls.intValue(key(keys::ImagePageSizeOption));
+    if (controls.intValue(key(keys::DownSampleState)) == 1)
+        options.downsampleResolution = std::max(0, controls.intValue(key(keys::DownSampleValue)));
+    options.scalePercent = 100;
+    options.centerHorizontally = controls.boolValue(key(keys::PageSetupCenterAlignHorizontally));
+    options.centerVertically = controls.boolValue(key(keys::PageSetupCenterAlignVertically));
+
+    QVariantMap attributes;
+    for (const char* field :
+         {docattr::Title, docattr::Author, docattr::Subject, docattr::Keywords}) {
+        const QString text = controls.stringValue(key(field));
+        if (!text.isEmpty())
+            attributes.insert(key(field), text);
+    }
+    attributes.insert(key(docattr::Creator), conversionCreatorString());
+    options.pdfDocumentAttributes = attributes;
+    options.textAttributes = QVariantMap();
+    return true;
+}
+
+} // namespace folivo

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+#include <array>
+#include <optional>
+
+namespace folivo {
+
+// Units of the page fields, by the tags of the unit list.
+enum PageSizeUnitTag : int {
+    UnitInches = 3,
+    UnitCentimetres = 4,
+    UnitMillimetres = 5,
+    UnitPoints = 6,
+};
+
+// Points per unit of a unit tag, -1 for a tag that is no unit. These are single-precision
+// values of 71.882, 28.3 and 2.83 widened to double: an inch counts 71.882 points here,
+// not 72, so that page sizes match what users of earlier versions saved.
+double GetSizeTypeFactor(int unitTag);
+
+// A paper size the page-size list offers, in millimetres, with the margins it
+// brings along.
+struct BuiltInPageSize {
+    int item;           // position in the page-size list
+    const char* name;   // shown to the user, and accepted by folivo-cli
+    const char* detail; // what the name stands for, for lists and help texts
+    double width;
+    double height;
+    double left;
+    double top;
+    double right;
+    double bottom;
+};
+
+// The fourteen built-in sizes, items 2 to 15 of the page-size list, in list order.
+const std::array<BuiltInPageSize, 14>& builtInPageSizes();
+
+// The built-in size of a list item; none for items that are not one (0, 1, 16 and
+// the user presets).
+std::optional<BuiltInPageSize> builtInPageSizeForItem(int item);
+
+// The built-in size called name, ignoring case, spaces, hyphens, underscores and '#'
+// ("jis-b5" and "JIS B5" are one size); none when no size has that name.
+std::optional<BuiltInPageSize> findBuiltInPageSize(QStringView name);
+
+// The size the page setup starts with, and falls back to (A4).
+inline constexpr int kDefaultPageSizeItem = 3;
+
+} // namespace folivo

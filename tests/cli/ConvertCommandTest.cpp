@@ -1,0 +1,301 @@
+#include "cli/CliApplication.h"
+#include "cli/CliOptions.h"
+#include "engine/PdfChecks.h"
+#include "options/ConversionSettings.h"
+#include "options/PageSetup.h"
+#include "support/TestSupport.h"
+
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+namespace folivo::cli {
+namespace {
+
+QString key(const char* name)
+{
+    return QString::fromLatin1(name);
+}
+
+QString workFolder()
+{
+    const QString folder = test::privateRoot() + QStringLiteral("/convert-command");
+    QDir().mkpath(folder);
+    return folder;
+}
+
+QString image(const char* name, int width, int height)
+{
+    const QString path = workFolder() + QStringLiteral("/") + QLatin1String(name);
+    if (!QFile::exists(path))
+        enginetest::saveImage(enginetest::flatImage(width, height, {200, 30, 30}), path);
+    return path;
+}
+
+enginetest::ProcessResult runCli(const QStringList& arguments)
+{
+    return enginetest::runTool(test::builtProgram(QStringLiteral("folivo-cli")), arguments);
+}
+
+CliJob parsed(const QStringList& arguments)
+{
+    CliJob job;
+    QString error;
+    EXPECT_TRUE(parseCommandLine(arguments, job, error)) << error.toStdString();
+    return job;
+}
+
+TEST(ConvertOptions, FlagsFillTheControlsAsThePanelsWould)
+{
+    const CliJob defaults = parsed({QStringLiteral("a.jpg")});
+    const ControlStateRecord& d = defaults.controls;
+    EXPECT_EQ(d.intValue(key(keys::PageSizeUnit)), UnitMillimetres);
+    EXPECT_EQ(d.doubleValue(key(keys::PageWidth)), 210);
+    EXPECT_EQ(d.doubleValue(key(keys::PageHeight)), 297);
+    EXPECT_EQ(d.doubleValue(key(keys::BottomMargin)), 31.7);
+    EXPECT_EQ(d.intValue(key(keys::ColorSpaceModel)), 1);
+    EXPECT_EQ(d.doubleValue(key(keys::JPEGQuality)), 0.85);
+    EXPECT_EQ(d.intValue(key(keys::ImagePageSizeOption)), 0);
+    EXPECT_EQ(d.intValue(key(keys::DownSampleState)), 0);
+    EXPECT_FALSE(d.boolValue(key(keys::OverrideMetadaForDocuments)));
+
+    const CliJob job = parsed({"--color", "keep", "--quality=0.5", "--downsample", "150", "--page",
+                               "setup", "--center", "v", "--title", "T", "-o", "out.pdf", "x.png"});
+    const ControlStateRecord& c = job.controls;
+    EXPECT_EQ(c.intValue(key(keys::ColorSpaceModel)), 0);
+    EXPECT_EQ(c.doubleValue(key(keys::JPEGQuality)), 0.5);
+    EXPECT_EQ(c.intValue(key(keys::DownSampleState)), 1);
+    EXPECT_EQ(c.intValue(key(keys::DownSampleValue)), 150);
+    EXPECT_EQ(c.intValue(key(keys::ImagePageSizeOption)), 1);
+    EXPECT_FALSE(c.boolValue(key(keys::PageSetupCenterAlignHorizontally)));
+    EXPECT_TRUE(c.boolValue(key(keys::PageSetupCenterAlignVertically)));
+    EXPECT_EQ(c.stringValue(key(keys::MetadataTitle)), QStringLiteral("T"));
+    EXPECT_TRUE(c.boolValue(key(keys::OverrideMetadaForDocuments)));
+    EXPECT_EQ(job.output, QStringLiteral("out.pdf"));
+
+    for (const auto& [word, model] : {std::pair{"rgb", 1}, {"CMYK", 2}, {"gray", 3}, {"grey", 3}})
+        EXPECT_EQ(parsed({"--color", word}).controls.intValue(key(keys::ColorSpaceModel)), model);
+}
+
+TEST(ConvertOptions, PaperAndMarginsAreReadInTheUnitWhereverItStands)
+{
+    struct Case {
+        QStringList arguments;
+        int unit;
+        double width, height, left, top, right, bottom;
+    };
+    const double mmPerInch = 2.8299999237060547 / 71.88199615478516;
+    const Case cases[] = {
+        {{"--paper", "Letter"}, UnitMillimetres, 216, 279, 27.2, 25.4, 27.2, 31.7},
+        {{"--paper", "jis-b5"}, UnitMillimetres, 182, 257, 27.2, 25.4, 27.2, 25.4},
+        // Landscape shows the turned paper, as the panel does.
+        {{"--landscape", "--paper", "letter"}, UnitMillimetres, 279, 216, 27.2, 25.4, 27.2, 31.7},
+        {{"--margins", "1,2,3,4", "--unit", "in", "--paper", "8.5x11"},
+         UnitInches,
+         8.5,
+         11,
+         1,
+         2,
+         3,
+         4},
+        {{"--unit", "pt", "--paper", "100X200", "--margins", "10"},
+         UnitPoints,
+         100,
+         200,
+         10,
+         10,
+         10,
+         10},
+        // A named paper in another unit is the same paper.
+        {{"--unit", "in"},
+         UnitInches,
+         210 * mmPerInch,
+         297 * mmPerInch,
+         27.2 * mmPerInch,
+         25.4 * mmPerInch,
+         27.2 * mmPerInch,
+         31.7 * mmPerInch},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        const ControlStateRecord controls = parsed(c.arguments).controls;
+        EXPECT_EQ(controls.intValue(key(keys::PageSizeUnit)), c.unit);
+        EXPECT_DOUBLE_EQ(controls.doubleValue(key(keys::PageWidth)), c.width);
+        EXPECT_DOUBLE_EQ(controls.doubleValue(key(keys::PageHeight)), c.height);
+        EXPECT_DOUBLE_EQ(controls.doubleValue(key(keys::LeftMargin)), c.left);
+        EXPECT_DOUBLE_EQ(controls.doubleValue(key(keys::TopMargin)), c.top);
+        EXPECT_DOUBLE_EQ(controls.doubleValue(key(keys::RightMargin)), c.right);
+        EXPECT_DOUBLE_EQ(controls.doubleValue(key(keys::BottomMargin)), c.bottom);
+    }
+
+    // Gathered for the engine, landscape Letter is the upright paper turned once.
+    AllToPDFConversionOptions options;
+    GetConversionSettings(parsed({"--paper", "Letter", "--landscape"}).controls, options);
+    EXPECT_DOUBLE_EQ(options.customPageWidth, 216 * 2.8299999237060547);
+    EXPECT_DOUBLE_EQ(options.customPageHeight, 279 * 2.8299999237060547);
+    EXPECT_EQ(options.orientation, 1u);
+}
+
+TEST(ConvertOptions, RotateAppliesToTheSourcesAfterIt)
+{
+    const CliJob job = parsed({"a.jpg", "--rotate", "90", "b.jpg", "--rotate=-90", "c.jpg", "d.jpg",
+                               "--rotate", "450", "e.jpg", "--rotate", "0", "f.jpg"});
+    QList<int> angles;
+    for (const CliSource& source : job.sources)
+        angles.append(source.angle);
+    EXPECT_EQ(angles, (QList<int>{0, 90, -90, -90, 90, 0}));
+}
+
+TEST(ConvertOptions, BadValuesAreUsageErrors)
+{
+    const std::pair<QStringList, const char*> cases[] = {
+        {{"--quality", "7"}, "--quality"},
+        {{"--quality", "-0.1"}, "--quality"},
+        {{"--quality", "high"}, "--quality"},
+        {{"--downsample", "0"}, "--downsample"},
+        {{"--downsample", "72.5"}, "--downsample"},
+        {{"--paper", "0x297"}, "greater than 0"},
+        {{"--paper", "-210x297"}, "greater than 0"},
+        {{"--paper", "A0"}, "unknown paper"},
+        {{"--paper", "210x"}, "unknown paper"},
+        {{"--margins", "1,2,3"}, "--margins"},
+        {{"--margins", "-1"}, "--margins"},
+        {{"--margins", "105,0,105,0"}, "nothing to print"},
+        {{"--landscape", "--margins", "0,105,0,105"}, "nothing to print"},
+        {{"--color", "sepia"}, "--color"},
+        {{"--page", "a4"}, "--page"},
+        {{"--unit", "px"}, "--unit"},
+        {{"--center", "middle"}, "--center"},
+        {{"--rotate", "45"}, "--rotate"},
+        {{"--rotate", "ninety"}, "--rotate"},
+        {{"-o"}, "needs a value"},
+    };
+    for (const auto& [arguments, mentions] : cases) {
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        CliJob job;
+        QString error;
+        EXPECT_FALSE(parseCommandLine(arguments, job, error));
+        EXPECT_TRUE(error.contains(QLatin1String(mentions))) << error.toStdString();
+    }
+    // A portrait A4 with 105 mm left and right is refused, 104.9 mm is not.
+    CliJob job;
+    QString error;
+    EXPECT_TRUE(parseCommandLine({"--margins", "104.9,0,105,0"}, job, error));
+}
+
+TEST(ConvertProgram, UsageErrorsWriteNothing)
+{
+    const QString output = workFolder() + QStringLiteral("/usage.pdf");
+    const QString source = image("usage.png", 20, 20);
+    const QList<QStringList> cases = {
+        {"--quality", "7", "-o", output, source},
+        {"--margins", "105,0,105,0", "-o", output, source},
+        {source},               // no output
+        {"-o", output},         // no source
+        {"-o", source, source}, // the output would replace a source
+    };
+    for (const QStringList& arguments : cases) {
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        const enginetest::ProcessResult run = runCli(arguments);
+        EXPECT_EQ(run.exitCode, ExitUsage) << run.err.toStdString();
+        EXPECT_TRUE(run.out.isEmpty());
+        EXPECT_FALSE(run.err.isEmpty());
+        EXPECT_FALSE(QFile::exists(output));
+    }
+    EXPECT_TRUE(test::readFile(source).startsWith("\x89PNG"));
+}
+
+TEST(ConvertProgram, WritesEveryImageInOrderWithItsTurn)
+{
+    const QString output = workFolder() + QStringLiteral("/all.pdf");
+    test::writeFile(output, "an older file");
+    const enginetest::ProcessResult run = runCli(
+        {"-o", output, image("first.png", 40, 20), "--rotate", "90", image("second.jpg", 60, 30),
+         "--title", "Trip", "--author", "Ana", "--subject", "Sea", "--keywords", "a, b"});
+    EXPECT_EQ(run.exitCode, ExitAllWritten) << run.err.toStdString();
+    EXPECT_TRUE(run.out.isEmpty());
+    EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
+    EXPECT_TRUE(enginetest::qpdfChecksClean(output));
+    const std::vector<enginetest::PageFacts> pages = enginetest::readPages(output);
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_NEAR(pages[0].mediaWidth, 40, 1e-6);
+    EXPECT_NEAR(pages[1].mediaWidth, 30, 1e-6); // turned a quarter
+    EXPECT_NEAR(pages[1].mediaHeight, 60, 1e-6);
+    EXPECT_EQ(pages[0].colourSpace, "/DeviceRGB");
+    EXPECT_EQ(enginetest::infoEntry(output, "/Title"), QStringLiteral("Trip"));
+    EXPECT_EQ(enginetest::infoEntry(output, "/Author"), QStringLiteral("Ana"));
+    EXPECT_EQ(enginetest::infoEntry(output, "/Subject"), QStringLiteral("Sea"));
+    EXPECT_EQ(enginetest::infoEntry(output, "/Keywords"), QStringLiteral("a, b"));
+    EXPECT_TRUE(enginetest::infoEntry(output, "/Creator").startsWith("Velturn Folivo "));
+}
+
+TEST(ConvertProgram, SetupPagesOnANamedPaper)
+{
+    const QString output = workFolder() + QStringLiteral("/letter.pdf");
+    const enginetest::ProcessResult run =
+        runCli({"-o", output, "--page", "setup", "--paper", "Letter", "--center", "both", "--color",
+                "gray", image("setup.jpg", 200, 100)});
+    ASSERT_EQ(run.exitCode, ExitAllWritten) << run.err.toStdString();
+    const std::vector<enginetest::PageFacts> pages = enginetest::readPages(output);
+    ASSERT_EQ(pages.size(), 1u);
+    // 216 x 279 mm at 2.83 points a millimetre, in whole points.
+    EXPECT_EQ(pages[0].mediaWidth, 611);
+    EXPECT_EQ(pages[0].mediaHeight, 789);
+    EXPECT_EQ(pages[0].colourSpace, "/DeviceGray");
+    ASSERT_EQ(pages[0].matrix.size(), 6u);
+    EXPECT_NEAR(pages[0].matrix[4], (611 - 200) / 2.0, 1e-3);
+    EXPECT_NEAR(pages[0].matrix[5], (789 - 100) / 2.0, 1e-3);
+}
+
+TEST(ConvertProgram, SourcesThatCannotBeConvertedAreNamedAndSkipped)
+{
+    const QString output = workFolder() + QStringLiteral("/partial.pdf");
+    const QString missing = workFolder() + QStringLiteral("/missing.jpg");
+    const QString text = workFolder() + QStringLiteral("/notes.txt");
+    test::writeFile(text, "just some words");
+    const QString pdf = test::corpusPath(QStringLiteral("pdfs/pdfjs-bug2009627-all-nav.pdf"));
+    const enginetest::ProcessResult some =
+        runCli({"-o", output, missing, image("good.png", 20, 20), text, pdf, workFolder()});
+    EXPECT_EQ(some.exitCode, ExitSomeFailed);
+    EXPECT_EQ(enginetest::readPages(output).size(), 1u);
+    for (const QString& named : {missing, text, pdf, workFolder()})
+        EXPECT_TRUE(QString::fromUtf8(some.err).contains(named)) << named.toStdString();
+    EXPECT_TRUE(some.err.contains("PDF")) << some.err.toStdString();
+
+    const QString none = workFolder() + QStringLiteral("/none.pdf");
+    const enginetest::ProcessResult nothing = runCli({"-o", none, missing, text});
+    EXPECT_EQ(nothing.exitCode, ExitNothingWritten);
+    EXPECT_FALSE(QFile::exists(none));
+
+    // A file that claims to be an image but decodes to nothing.
+    const QString broken = workFolder() + QStringLiteral("/broken.jpg");
+    const QByteArray whole = test::readFile(image("whole.jpg", 300, 200));
+    test::writeFile(broken, whole.left(whole.size() / 3));
+    const enginetest::ProcessResult undecodable = runCli({"-o", none, broken});
+    EXPECT_EQ(undecodable.exitCode, ExitNothingWritten) << undecodable.err.toStdString();
+    EXPECT_TRUE(QString::fromUtf8(undecodable.err).contains(broken));
+    EXPECT_FALSE(QFile::exists(none));
+}
+
+TEST(ConvertProgram, AnOutputThatCannotBeWrittenKeepsWhatWasThere)
+{
+    const enginetest::ProcessResult run =
+        runCli({"-o", workFolder() + QStringLiteral("/no/such/folder/out.pdf"),
+                image("good.png", 20, 20)});
+    EXPECT_EQ(run.exitCode, ExitNothingWritten);
+    EXPECT_TRUE(run.err.contains("could not write")) << run.err.toStdString();
+}
+
+TEST(ConvertProgram, HelpListsThePaperNames)
+{
+    const QString help = helpText();
+    for (const BuiltInPageSize& size : builtInPageSizes())
+        EXPECT_TRUE(help.contains(QString::fromLatin1(size.name))) << size.name;
+    for (const char* flag : {"--output", "--rotate", "--color", "--quality", "--downsample",
+                             "--page", "--paper", "--unit", "--margins", "--landscape", "--center",
+                             "--title", "--author", "--subject", "--keywords"})
+        EXPECT_TRUE(help.contains(QLatin1String(flag))) << flag;
+}
+
+} // namespace
+} // namespace folivo::cli

@@ -1,0 +1,269 @@
+#include "engine/ConversionJob.h"
+
+#include "engine/PdfChecks.h"
+#include "support/TestSupport.h"
+
+#include <QDirIterator>
+#include <QFileInfo>
+#include <qpdf/QPDFOutlineDocumentHelper.hh>
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace folivo {
+namespace {
+
+QString workFolder()
+{
+    const QString folder = test::privateRoot() + QStringLiteral("/conversion-job");
+    QDir().mkpath(folder);
+    return folder;
+}
+
+QString imageFile(const char* name, int width, int height)
+{
+    const QString path = workFolder() + QStringLiteral("/") + QLatin1String(name);
+    if (!QFile::exists(path))
+        enginetest::saveImage(enginetest::flatImage(width, height, {40, 80, 160}), path);
+    return path;
+}
+
+SourceItem imageItem(const QString& path)
+{
+    SourceItem item;
+    item.insert(QString::fromLatin1(item::FilePath), QUrl::fromLocalFile(path));
+    item.insert(QString::fromLatin1(item::FileType), int(InputKindImage));
+    item.insert(QString::fromLatin1(item::Angle), 0);
+    return item;
+}
+
+class RecordingProgress final : public ProgressCallbackInfo {
+public:
+    // Answers "cancelled" once it has been asked more than cancelAfterPolls times.
+    explicit RecordingProgress(int cancelAfterPolls = -1) : m_cancelAfter(cancelAfterPolls) {}
+    void reportStatus(int status) override { statuses.append(status); }
+    bool isConversionCancelled() override
+    {
+        ++polls;
+        return m_cancelAfter >= 0 && polls > m_cancelAfter;
+    }
+    QList<int> statuses;
+    int polls = 0;
+
+private:
+    int m_cancelAfter;
+};
+
+AllToPDFConversionOptions optionsFor(const QString& output, const QList<SourceItem>& items,
+                                     ProgressCallbackInfo* progress)
+{
+    AllToPDFConversionOptions options;
+    options.sourceURLs = items;
+    options.destinationURL = QUrl::fromLocalFile(output);
+    options.progressCallback = progress;
+    options.saveAsSinglePDF = true;
+    return options;
+}
+
+// Every file below the folder, hidden ones included.
+QStringList filesBelow(const QString& folder)
+{
+    QStringList files;
+    QDirIterator it(folder, QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files.append(it.next());
+    files.sort();
+    return files;
+}
+
+TEST(ConversionJob, ReportsEachSourceThenTheWrite)
+{
+    RecordingProgress progress;
+    const QString output = workFolder() + QStringLiteral("/two.pdf");
+    const AllToPDFConversionOptions options = optionsFor(
+        output, {imageItem(imageFile("a.png", 30, 20)), imageItem(imageFile("b.jpg", 20, 30))},
+        &progress);
+    ASSERT_TRUE(ConvertAllToPDF(&options));
+    EXPECT_EQ(progress.statuses, (QList<int>{3, 3, 6, 7}));
+    EXPECT_EQ(progress.polls, 2);
+    const std::vector<enginetest::PageFacts> pages = enginetest::readPages(output);
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_EQ(pages[0].imageWidth, 30);
+    EXPECT_EQ(pages[1].imageWidth, 20);
+    EXPECT_TRUE(enginetest::qpdfChecksClean(output));
+}
+
+TEST(ConversionJob, NothingToWriteMeansNoFileAndNoWriteProgress)
+{
+    const QString output = workFolder() + QStringLiteral("/none.pdf");
+    const QString garbage = workFolder() + QStringLiteral("/garbage.png");
+    test::writeFile(garbage, QByteArray("\x89PNG\r\n\x1a\n not really", 20));
+    struct Case {
+        const char* name;
+        QList<SourceItem> items;
+        QList<int> statuses;
+    };
+    const Case cases[] = {
+        {"no sources", {}, {}},
+        {"an empty entry", {SourceItem()}, {}},
+        {"an image that gives no page", {imageItem(garbage)}, {3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingProgress progress;
+        const AllToPDFConversionOptions options = optionsFor(output, c.items, &progress);
+        EXPECT_FALSE(ConvertAllToPDF(&options));
+        EXPECT_EQ(progress.statuses, c.statuses);
+        EXPECT_FALSE(QFile::exists(output));
+    }
+    EXPECT_FALSE(ConvertAllToPDF(nullptr));
+    AllToPDFConversionOptions noDestination =
+        optionsFor(QString(), {imageItem(imageFile("a.png", 30, 20))}, nullptr);
+    noDestination.destinationURL = QUrl();
+    EXPECT_FALSE(ConvertAllToPDF(&noDestination));
+}
+
+TEST(ConversionJob, ACancelAfterTheFirstSourceWritesNothing)
+{
+    const QString output = workFolder() + QStringLiteral("/cancelled.pdf");
+    test::writeFile(output, "the previous file");
+    const QStringList before = filesBelow(QDir::tempPath());
+    RecordingProgress progress(0);
+    const AllToPDFConversionOptions options = optionsFor(
+        output, {imageItem(imageFile("a.png", 30, 20)), imageItem(imageFile("b.jpg", 20, 30))},
+        &progress);
+    const ConversionOutcome outcome = runConversionJob(options);
+    EXPECT_FALSE(outcome.written);
+    EXPECT_TRUE(outcome.cancelled);
+    // The source under way was finished; the next one never started.
+    EXPECT_EQ(progress.statuses, QList<int>{3});
+    EXPECT_EQ(test::readFile(output), QByteArray("the previous file"));
+    EXPECT_EQ(filesBelow(QDir::tempPath()), before);
+}
+
+TEST(ConversionJob, WithoutACallbackNothingIsReportedOrAsked)
+{
+    const QString output = workFolder() + QStringLiteral("/quiet.pdf");
+    const AllToPDFConversionOptions options =
+        optionsFor(output, {imageItem(imageFile("a.png", 30, 20))}, nullptr);
+    EXPECT_TRUE(ConvertAllToPDF(&options));
+    EXPECT_EQ(enginetest::readPages(output).size(), 1u);
+}
+
+TEST(ConversionJob, ReplacesAnExistingFileOnlyWhenTheNewOneIsWritten)
+{
+    const QString folder = workFolder() + QStringLiteral("/replace");
+    QDir().mkpath(folder);
+    const QString output = folder + QStringLiteral("/out.pdf");
+    test::writeFile(output, "old content");
+    const AllToPDFConversionOptions options =
+        optionsFor(output, {imageItem(imageFile("a.png", 30, 20))}, nullptr);
+    ASSERT_TRUE(ConvertAllToPDF(&options));
+    EXPECT_TRUE(test::readFile(output).startsWith("%PDF-"));
+    EXPECT_EQ(filesBelow(folder), QStringList{output});
+}
+
+TEST(ConversionJob, AWriteFailureLeavesTheDestinationAndNoTemporaryFile)
+{
+    const QStringList tempBefore = filesBelow(QDir::tempPath());
+
+    // The destination's folder is missing.
+    RecordingProgress progress;
+    const QString missing = workFolder() + QStringLiteral("/no-such-folder/out.pdf");
+    AllToPDFConversionOptions options =
+        optionsFor(missing, {imageItem(imageFile("a.png", 30, 20))}, &progress);
+    EXPECT_FALSE(ConvertAllToPDF(&options));
+    EXPECT_FALSE(QFileInfo::exists(missing));
+    EXPECT_EQ(progress.statuses, (QList<int>{3, 6, 7}));
+
+    // The destination is a folder with files in it: it cannot be replaced.
+    const QString folderTarget = workFolder() + QStringLiteral("/target-is-a-folder");
+    test::writeFile(folderTarget + QStringLiteral("/keep.txt"), "keep");
+    options.destinationURL = QUrl::fromLocalFile(folderTarget);
+    EXPECT_FALSE(ConvertAllToPDF(&options));
+    EXPECT_EQ(test::readFile(folderTarget + QStringLiteral("/keep.txt")), QByteArray("keep"));
+
+    EXPECT_EQ(filesBelow(QDir::tempPath()), tempBefore);
+}
+
+TEST(ConversionJob, AReadOnlyFolderKeepsItsFileByteForByte)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root writes into read-only folders";
+    const QString folder = workFolder() + QStringLiteral("/read-only");
+    const QString output = folder + QStringLiteral("/out.pdf");
+    test::writeFile(output, "the file that must survive");
+    ASSERT_TRUE(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    const QStringList tempBefore = filesBelow(QDir::tempPath());
+    const AllToPDFConversionOptions options =
+        optionsFor(output, {imageItem(imageFile("a.png", 30, 20))}, nullptr);
+    EXPECT_FALSE(ConvertAllToPDF(&options));
+    EXPECT_EQ(test::readFile(output), QByteArray("the file that must survive"));
+    EXPECT_EQ(filesBelow(QDir::tempPath()), tempBefore);
+    QFile::setPermissions(folder,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+TEST(ConversionJob, DocumentInformationComesFromTheAttributes)
+{
+    const QString output = workFolder() + QStringLiteral("/info.pdf");
+    AllToPDFConversionOptions options =
+        optionsFor(output, {imageItem(imageFile("a.png", 30, 20))}, nullptr);
+    options.pdfDocumentAttributes = {
+        {QString::fromLatin1(docattr::Title), QStringLiteral("Holiday 2024")},
+        {QString::fromLatin1(docattr::Author), QStringLiteral("Zoë Łukasiewicz")},
+        {QString::fromLatin1(docattr::Subject), QString()},
+        {QString::fromLatin1(docattr::Keywords), QStringLiteral("sea, 日本")},
+        {QString::fromLatin1(docattr::Creator), QStringLiteral("Velturn Folivo 1.2")},
+    };
+    ASSERT_TRUE(ConvertAllToPDF(&options));
+    EXPECT_EQ(enginetest::infoEntry(output, "/Title"), QStringLiteral("Holiday 2024"));
+    EXPECT_EQ(enginetest::infoEntry(output, "/Author"), QStringLiteral("Zoë Łukasiewicz"));
+    EXPECT_EQ(enginetest::infoEntry(output, "/Keywords"), QStringLiteral("sea, 日本"));
+    EXPECT_EQ(enginetest::infoEntry(output, "/Creator"), QStringLiteral("Velturn Folivo 1.2"));
+    // An empty field adds no entry.
+    const enginetest::ProcessResult info = enginetest::runTool(
+        QStringLiteral("pdfinfo"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), output});
+    EXPECT_FALSE(info.out.contains("Subject:"));
+    EXPECT_TRUE(info.out.contains("Zo\xc3\xab \xc5\x81ukasiewicz")) << info.out.toStdString();
+}
+
+TEST(ConversionJob, OneOutlineEntryPerSourceWhenAsked)
+{
+    const QString output = workFolder() + QStringLiteral("/outline.pdf");
+    const QString tiff = workFolder() + QStringLiteral("/two-pages.tif");
+    vips::VImage pages = enginetest::flatImage(20, 40, {0, 0, 0});
+    pages.set("page-height", 20);
+    enginetest::saveImage(pages, tiff);
+    AllToPDFConversionOptions options = optionsFor(
+        output, {imageItem(tiff), imageItem(imageFile("photo.of.sea.jpg", 50, 30))}, nullptr);
+    options.addBookmarkPerSource = true;
+    ASSERT_TRUE(ConvertAllToPDF(&options));
+
+    QPDF pdf;
+    pdf.processFile(QFile::encodeName(output).constData());
+    QPDFOutlineDocumentHelper outline(pdf);
+    std::vector<QPDFOutlineObjectHelper> entries = outline.getTopLevelOutlines();
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].getTitle(), "two-pages");
+    EXPECT_EQ(entries[1].getTitle(), "photo.of.sea");
+    const std::vector<QPDFObjectHandle> all = pdf.getAllPages();
+    ASSERT_EQ(all.size(), 3u);
+    QPDFObjectHandle destination = entries[1].getDest();
+    ASSERT_TRUE(destination.isArray());
+    EXPECT_EQ(destination.getArrayItem(0).getObjGen(), all[2].getObjGen());
+    EXPECT_EQ(destination.getArrayItem(1).getName(), "/XYZ");
+    EXPECT_EQ(destination.getArrayItem(2).getNumericValue(), 0);
+    EXPECT_EQ(destination.getArrayItem(3).getNumericValue(), 30);
+
+    // Without the flag there is no outline at all.
+    options.addBookmarkPerSource = false;
+    ASSERT_TRUE(ConvertAllToPDF(&options));
+    QPDF plain;
+    plain.processFile(QFile::encodeName(output).constData());
+    EXPECT_FALSE(plain.getRoot().hasKey("/Outlines"));
+}
+
+} // namespace
+} // namespace folivo

@@ -1,0 +1,187 @@
+#pragma once
+
+// Fixtures and independent checks for the tests of written PDFs: images made with
+// libvips, PDFs read back with qpdf, pages rendered with poppler's pdftoppm.
+
+#include "engine/VipsRuntime.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <qpdf/Buffer.hh>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
+
+#include <sstream>
+#include <string>
+#include <vector>
+#include <vips/vips8>
+
+namespace folivo::enginetest {
+
+// A flat image, 72 dpi: every pixel has the given band values.
+inline vips::VImage flatImage(int width, int height, const std::vector<double>& bands,
+                              VipsInterpretation interpretation = VIPS_INTERPRETATION_sRGB)
+{
+    startImageRuntime();
+    vips::VImage image = vips::VImage::black(width, height)
+                             .new_from_image(bands)
+                             .cast(VIPS_FORMAT_UCHAR)
+                             .copy(vips::VImage::option()
+                                       ->set("interpretation", interpretation)
+                                       ->set("xres", 72.0 / 25.4)
+                                       ->set("yres", 72.0 / 25.4));
+    return image;
+}
+
+// The image marked with a dpi resolution (as xres/yres in pixels per millimetre).
+inline vips::VImage withResolution(const vips::VImage& image, double horizontalDpi,
+                                   double verticalDpi)
+{
+    return image.copy(
+        vips::VImage::option()->set("xres", horizontalDpi / 25.4)->set("yres", verticalDpi / 25.4));
+}
+
+// White picture with a red square in the top-left corner, to tell how a page turned it.
+inline vips::VImage markedImage(int width, int height)
+{
+    vips::VImage white = flatImage(width, height, {255, 255, 255});
+    vips::VImage red = flatImage(width / 4, height / 4, {255, 0, 0});
+    return white.insert(red, 0, 0);
+}
+
+// Saves through libvips' saver for the suffix ("x.jpg[Q=95]" style options allowed).
+inline QString saveImage(const vips::VImage& image, const QString& path)
+{
+    QDir().mkpath(path.section('/', 0, -2));
+    image.write_to_file(QFile::encodeName(path).constData());
+    return path;
+}
+
+struct ProcessResult {
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+inline ProcessResult runTool(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    ProcessResult result;
+    if (!process.waitForFinished(120000)) {
+        process.kill();
+        process.waitForFinished();
+        return result;
+    }
+    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    result.out = process.readAllStandardOutput();
+    result.err = process.readAllStandardError();
+    return result;
+}
+
+// What qpdf reads from one page of a PDF the engine wrote.
+struct PageFacts {
+    double mediaWidth = 0;
+    double mediaHeight = 0;
+    std::vector<double> matrix; // operands of the content stream's cm
+    int imageWidth = 0;
+    int imageHeight = 0;
+    std::string colourSpace;
+    std::string filter;
+    std::vector<double> decode;
+};
+
+inline std::vector<PageFacts> readPages(const QString& path)
+{
+    QPDF pdf;
+    pdf.setSuppressWarnings(true);
+    pdf.processFile(QFile::encodeName(path).constData());
+    std::vector<PageFacts> pages;
+    for (QPDFObjectHandle page : pdf.getAllPages()) {
+        PageFacts facts;
+        const QPDFObjectHandle::Rectangle box = page.getKey("/MediaBox").getArrayAsRectangle();
+        facts.mediaWidth = box.urx - box.llx;
+        facts.mediaHeight = box.ury - box.lly;
+        const std::shared_ptr<Buffer> data =
+            page.getKey("/Contents").getStreamData(qpdf_dl_generalized);
+        std::istringstream tokens(
+            std::string(reinterpret_cast<const char*>(data->getBuffer()), data->getSize()));
+        std::vector<std::string> seen;
+        for (std::string token; tokens >> token;) {
+            if (token == "cm" && seen.size() >= 6) {
+                for (size_t i = seen.size() - 6; i < seen.size(); ++i)
+                    facts.matrix.push_back(std::stod(seen[i]));
+            }
+            seen.push_back(token);
+        }
+        for (auto& [name, image] : QPDFPageObjectHelper(page).getImages()) {
+            QPDFObjectHandle dict = image.getDict();
+            facts.imageWidth = int(dict.getKey("/Width").getIntValue());
+            facts.imageHeight = int(dict.getKey("/Height").getIntValue());
+            facts.colourSpace = dict.getKey("/ColorSpace").getName();
+            facts.filter = dict.getKey("/Filter").getName();
+            if (dict.hasKey("/Decode")) {
+                for (QPDFObjectHandle v : dict.getKey("/Decode").getArrayAsVector())
+                    facts.decode.push_back(v.getNumericValue());
+            }
+        }
+        pages.push_back(facts);
+    }
+    return pages;
+}
+
+// The document information entry as text (PDFDocEncoding or UTF-16 decoded); empty when
+// absent.
+inline QString infoEntry(const QString& path, const char* key)
+{
+    QPDF pdf;
+    pdf.setSuppressWarnings(true);
+    pdf.processFile(QFile::encodeName(path).constData());
+    QPDFObjectHandle info = pdf.getTrailer().getKey("/Info");
+    if (!info.isDictionary() || !info.hasKey(key))
+        return {};
+    return QString::fromStdString(info.getKey(key).getUTF8Value());
+}
+
+// Page pageNumber (from 1) rendered by poppler at dpi; a null image when it failed.
+inline QImage renderPage(const QString& pdfPath, int pageNumber, int dpi)
+{
+    const QString prefix = pdfPath + QStringLiteral("-render");
+    const ProcessResult result =
+        runTool(QStringLiteral("pdftoppm"),
+                {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-f"),
+                 QString::number(pageNumber), QStringLiteral("-l"), QString::number(pageNumber),
+                 QStringLiteral("-png"), QStringLiteral("-singlefile"), pdfPath, prefix});
+    if (result.exitCode != 0)
+        return {};
+    QImage image(prefix + QStringLiteral(".png"));
+    QFile::remove(prefix + QStringLiteral(".png"));
+    return image.convertToFormat(QImage::Format_RGB32);
+}
+
+inline bool isReddish(QRgb c)
+{
+    return qRed(c) > 180 && qGreen(c) < 90 && qBlue(c) < 90;
+}
+
+inline bool isWhitish(QRgb c)
+{
+    return qRed(c) > 230 && qGreen(c) > 230 && qBlue(c) > 230;
+}
+
+// The output of qpdf --check, and whether it found nothing wrong.
+inline bool qpdfChecksClean(const QString& path, QByteArray* output = nullptr)
+{
+    const ProcessResult result = runTool(QStringLiteral("qpdf"), {QStringLiteral("--check"), path});
+    if (output)
+        *output = result.out + result.err;
+    return result.exitCode == 0;
+}
+
+} // namespace folivo::enginetest

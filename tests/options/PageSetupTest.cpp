@@ -1,0 +1,56 @@
+#include "options/PageSetup.h"
+
+#include <gtest/gtest.h>
+
+namespace folivo {
+namespace {
+
+TEST(PageSetup, UnitFactorsAreTheSinglePrecisionValuesWidened)
+{
+    EXPECT_EQ(GetSizeTypeFactor(UnitInches), 71.88199615478516);
+    EXPECT_EQ(GetSizeTypeFactor(UnitCentimetres), 28.299999237060547);
+    EXPECT_EQ(GetSizeTypeFactor(UnitMillimetres), 2.8299999237060547);
+    EXPECT_EQ(GetSizeTypeFactor(UnitPoints), 1.0);
+    for (const int other : {0, 1, 2, 7, -1})
+        EXPECT_EQ(GetSizeTypeFactor(other), -1.0) << other;
+}
+
+TEST(PageSetup, FourteenBuiltInSizesOnItemsTwoToFifteen)
+{
+    const auto& sizes = builtInPageSizes();
+    for (size_t i = 0; i < sizes.size(); ++i)
+        EXPECT_EQ(sizes[i].item, int(i) + 2);
+    const BuiltInPageSize a4 = *builtInPageSizeForItem(kDefaultPageSizeItem);
+    EXPECT_STREQ(a4.name, "A4");
+    EXPECT_EQ(a4.width, 210);
+    EXPECT_EQ(a4.height, 297);
+    EXPECT_EQ(a4.left, 27.2);
+    EXPECT_EQ(a4.top, 25.4);
+    EXPECT_EQ(a4.right, 27.2);
+    EXPECT_EQ(a4.bottom, 31.7);
+    const BuiltInPageSize letter = *builtInPageSizeForItem(15);
+    EXPECT_STREQ(letter.name, "Letter");
+    EXPECT_EQ(letter.width, 216);
+    EXPECT_EQ(letter.height, 279);
+    for (const int notASize : {0, 1, 16, 17})
+        EXPECT_FALSE(builtInPageSizeForItem(notASize)) << notASize;
+}
+
+TEST(PageSetup, NamesAreFoundWhateverTheirSpelling)
+{
+    const std::pair<const char*, int> cases[] = {
+        {"A4", 3},          {"a4", 3},      {"JIS B5", 9}, {"jis-b5", 9},
+        {"JISB5", 9},       {"b5", 5},      {"dl", 8},     {"Envelope #10", 6},
+        {"envelope-10", 6}, {"letter", 15}, {"LEGAL", 14}, {"tabloid", 12},
+    };
+    for (const auto& [name, item] : cases) {
+        const std::optional<BuiltInPageSize> size = findBuiltInPageSize(QString::fromUtf8(name));
+        ASSERT_TRUE(size) << name;
+        EXPECT_EQ(size->item, item) << name;
+    }
+    for (const char* unknown : {"", "A0", "A44", "210x297", "-"})
+        EXPECT_FALSE(findBuiltInPageSize(QString::fromUtf8(unknown))) << unknown;
+}
+
+} // namespace
+} // namespace folivo
