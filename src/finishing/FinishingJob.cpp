@@ -261,8 +261,8 @@ void assemblePages(FinishingJobOptions& options, Documents& documents)
 
     std::vector<OutputPage> outputPages;
     std::set<QPDFObjGen> kept;
-    // For link repair: each further document's pages and their first copies, and
-    // the pages each selection copied.
+    // For link and bookmark repair: each further document's pages and their first
+    // copies, and the pages each selection copied.
     std::map<QPDF*, std::map<QPDFObjGen, QPDFObjectHandle>> copies;
     struct CopiedPages {
         const Selection* selection;
@@ -322,7 +322,7 @@ void assemblePages(FinishingJobOptions& options, Documents& documents)
             primary.replaceObject(page.getObjGen(), QPDFObjectHandle::newNull());
     }
 
-    mergeOrGroupBookmarks(primary, options, documents.byPath);
+    mergeOrGroupBookmarks(primary, options, documents.byPath, copies);
 }
 
 void removeStructureTree(QPDF& pdf)

@@ -1,0 +1,414 @@
+#include "finishing/ViewAndLinks.h"
+
+#include "finishing/Destinations.h"
+#include "finishing/FinishingEntryPoints.h"
+#include "finishing/NavigationPdf.h"
+#include "finishing/NavigationReader.h"
+#include "finishing/PdfTools.h"
+#include "options/OptionKeys.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+namespace folivo {
+namespace {
+
+using test::NameValue;
+using test::Target;
+using test::toName;
+using test::toPage;
+
+TEST(FillInitialViewOptions, TakesTheKeysThatArePresent)
+{
+    const struct {
+        QVariantMap extra;
+        int pageMode, pageLayout, magnification;
+        double zoom;
+        int initialPage;
+    } cases[] = {
+        {{}, 0, 1, 0, 1.0, 0},
+        {{{keys::InitialView, 3},
+          {keys::PageLayout, 5},
+          {keys::Magnification, 2},
+          {keys::InitialPage, 4}},
+         3,
+         5,
+         2,
+         1.0,
+         3},
+        {{{keys::Magnification, -1}, {keys::Zoom, 125}}, 0, 1, 6, 1.25, 0},
+        // The panel divides in single precision.
+        {{{keys::Magnification, 7}, {keys::Zoom, 110}}, 0, 1, 6, static_cast<double>(1.1f), 0},
+        {{{keys::Magnification, 5}, {keys::Zoom, 300}}, 0, 1, 5, 3.0, 0},
+        {{{keys::Zoom, 200}}, 0, 1, 0, 1.0, 0},
+        {{{keys::InitialPage, 1}, {keys::Magnification, -3}}, 0, 1, -3, 1.0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.extra.keys()));
+        FinishingJobOptions options;
+        fillInitialViewOptions(options, c.extra);
+        EXPECT_TRUE(options.applyInitialView);
+        EXPECT_EQ(options.pageMode, c.pageMode);
+        EXPECT_EQ(options.pageLayout, c.pageLayout);
+        EXPECT_EQ(options.magnification, c.magnification);
+        EXPECT_EQ(options.zoom, c.zoom);
+        EXPECT_EQ(options.initialPage, c.initialPage);
+    }
+}
+
+TEST(FillInterfaceOptions, OneBitPerFlag)
+{
+    const struct {
+        const char* key;
+        QVariant value;
+        std::uint64_t bit;
+    } cases[] = {
+        {keys::ResizeWindowToInitialPage, true, 1}, {keys::CenterWindow, true, 2},
+        {keys::OpenInFullScreenMode, true, 4},      {keys::DisplayPDFDocumentTitle, 2, 8},
+        {keys::HideViewerMenubar, true, 16},        {keys::HideViewerToolbar, true, 32},
+        {keys::HideViewerWindowControls, true, 64}, {keys::CenterWindow, false, 0},
+        {keys::DisplayPDFDocumentTitle, 0, 0},
+    };
+    for (const auto& c : cases) {
+        FinishingJobOptions options;
+        options.uiFlags = 128; // rebuilt, not added to
+        fillInterfaceOptions(options, {{c.key, c.value}});
+        EXPECT_EQ(options.uiFlags, c.bit) << c.key;
+    }
+}
+
+// Three pages, with a page mode, layout, open action and preferences of their own.
+QString viewFixture(const QString& folder)
+{
+    const QString path = QDir(folder).filePath("view.pdf");
+    test::NavigationPdf pdf(3);
+    QPDFObjectHandle root = pdf.pdf().getRoot();
+    root.replaceKey("/PageMode", QPDFObjectHandle::newName("/UseOutlines"));
+    root.replaceKey("/PageLayout", QPDFObjectHandle::newName("/OneColumn"));
+    root.replaceKey("/OpenAction",
+                    QPDFObjectHandle::newArray({pdf.page(1), QPDFObjectHandle::newName("/Fit")}));
+    root.replaceKey("/ViewerPreferences",
+                    QPDFObjectHandle::parse("<< /Direction /R2L /FitWindow true >>"));
+    pdf.write(path);
+    return path;
+}
+
+TEST(WriteInitialView, ReadsBackAsSet)
+{
+    QTemporaryDir dir;
+    const QString input = viewFixture(dir.path());
+    const QString output = dir.filePath("out.pdf");
+    // "P1" stands for the output's second page; "kept" for the input's own value.
+    const struct {
+        QVariantMap extra;
+        const char* pageMode;
+        const char* pageLayout;
+        const char* openAction;
+        const char* nonFullScreenPageMode;
+    } cases[] = {
+        {{}, "/UseNone", "/SinglePage", "kept", nullptr},
+        {{{keys::InitialView, 1}, {keys::PageLayout, 2}, {keys::InitialPage, 3}},
+         "/UseOutlines",
+         "/OneColumn",
+         "[ P2 /XYZ null null null ]",
+         nullptr},
+        {{{keys::InitialView, 2}, {keys::PageLayout, 3}, {keys::Magnification, 1}},
+         "/UseThumbs",
+         "/TwoPageLeft",
+         "[ P0 /XYZ -32768 -32768 1 ]",
+         nullptr},
+        {{{keys::InitialView, 3},
+          {keys::PageLayout, 4},
+          {keys::Magnification, 2},
+          {keys::InitialPage, 2}},
+         "/UseAttachments",
+         "/TwoColumnLeft",
+         "[ P1 /Fit ]",
+         nullptr},
+        {{{keys::InitialView, 4}, {keys::PageLayout, 5}, {keys::Magnification, 3}},
+         "/UseOC",
+         "/TwoPageRight",
+         "[ P0 /FitH -32768 ]",
+         nullptr},
+        {{{keys::InitialView, 5}, {keys::PageLayout, 6}, {keys::Magnification, 4}},
+         "/FullScreen",
+         "/TwoColumnRight",
+         "[ P0 /FitV -32768 ]",
+         nullptr},
+        {{{keys::PageLayout, 0}, {keys::Magnification, 5}},
+         "/UseNone",
+         "/SinglePage",
+         "[ P0 /FitBH -32768 ]",
+         nullptr},
+        {{{keys::Magnification, -1}, {keys::Zoom, 125}},
+         "/UseNone",
+         "/SinglePage",
+         "[ P0 /XYZ -32768 -32768 1.250000 ]",
+         nullptr},
+        {{{keys::Magnification, 9}, {keys::Zoom, 110}, {keys::InitialPage, 3}},
+         "/UseNone",
+         "/SinglePage",
+         "[ P2 /XYZ -32768 -32768 1.100000 ]",
+         nullptr},
+        // Beyond the last page, and values outside the tables: the input's own.
+        {{{keys::Magnification, 2}, {keys::InitialPage, 4}},
+         "/UseNone",
+         "/SinglePage",
+         "kept",
+         nullptr},
+        {{{keys::InitialView, 7}, {keys::PageLayout, 9}, {keys::InitialPage, -2}},
+         "/UseOutlines",
+         "/OneColumn",
+         "kept",
+         nullptr},
+        {{{keys::OpenInFullScreenMode, true}, {keys::InitialView, 1}},
+         "/FullScreen",
+         "/SinglePage",
+         "kept",
+         "/UseOutlines"},
+        {{{keys::OpenInFullScreenMode, true}, {keys::InitialView, 8}},
+         "/FullScreen",
+         "/SinglePage",
+         "kept",
+         nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.extra.keys()) + " " + c.pageMode);
+        const OutputItem item{{outputitem::FilePath, QUrl::fromLocalFile(input)},
+                              {outputitem::DestinationFileURL, QUrl::fromLocalFile(output)}};
+        ASSERT_TRUE(ApplyOptionsToOutputPDFFile(item, c.extra, std::nullopt, nullptr));
+        EXPECT_EQ(test::qpdfCheck(output), 0);
+
+        auto pdf = test::openPdf(output);
+        QPDFObjectHandle root = pdf->getRoot();
+        std::vector<QPDFObjectHandle> pages = pdf->getAllPages();
+        EXPECT_EQ(root.getKey("/PageMode").unparse(), c.pageMode);
+        EXPECT_EQ(root.getKey("/PageLayout").unparse(), c.pageLayout);
+        std::string openAction = c.openAction;
+        if (openAction == "kept")
+            openAction = "[ P1 /Fit ]";
+        for (int i = 0; i < 3; ++i) {
+            const std::string mark = "P" + std::to_string(i);
+            if (const size_t at = openAction.find(mark); at != std::string::npos)
+                openAction.replace(at, mark.size(), pages[static_cast<size_t>(i)].unparse());
+        }
+        EXPECT_EQ(root.getKey("/OpenAction").unparse(), openAction);
+
+        QPDFObjectHandle preferences = root.getKey("/ViewerPreferences");
+        std::set<std::string> expectedKeys{"/FitWindow",   "/CenterWindow", "/DisplayDocTitle",
+                                           "/HideMenubar", "/HideToolbar",  "/HideWindowUI"};
+        if (c.nonFullScreenPageMode) {
+            expectedKeys.insert("/NonFullScreenPageMode");
+            EXPECT_EQ(preferences.getKey("/NonFullScreenPageMode").unparse(),
+                      c.nonFullScreenPageMode);
+        }
+        EXPECT_EQ(preferences.getKeys(), expectedKeys);
+        for (const char* key : {"/FitWindow", "/CenterWindow", "/DisplayDocTitle", "/HideMenubar",
+                                "/HideToolbar", "/HideWindowUI"})
+            EXPECT_EQ(preferences.getKey(key).unparse(), "false") << key;
+    }
+}
+
+TEST(WriteInitialView, EveryViewerFlag)
+{
+    QTemporaryDir dir;
+    const QString input = viewFixture(dir.path());
+    const QString output = dir.filePath("out.pdf");
+    const struct {
+        const char* option;
+        const char* preference;
+    } flags[] = {{keys::ResizeWindowToInitialPage, "/FitWindow"},
+                 {keys::CenterWindow, "/CenterWindow"},
+                 {keys::DisplayPDFDocumentTitle, "/DisplayDocTitle"},
+                 {keys::HideViewerMenubar, "/HideMenubar"},
+                 {keys::HideViewerToolbar, "/HideToolbar"},
+                 {keys::HideViewerWindowControls, "/HideWindowUI"}};
+    for (const auto& flag : flags) {
+        const OutputItem item{{outputitem::FilePath, QUrl::fromLocalFile(input)},
+                              {outputitem::DestinationFileURL, QUrl::fromLocalFile(output)}};
+        ASSERT_TRUE(
+            ApplyOptionsToOutputPDFFile(item, {{flag.option, true}}, std::nullopt, nullptr));
+        QPDFObjectHandle preferences =
+            test::openPdf(output)->getRoot().getKey("/ViewerPreferences");
+        for (const auto& other : flags) {
+            EXPECT_EQ(preferences.getKey(other.preference).getBoolValue(), &other == &flag)
+                << flag.option << " " << other.preference;
+        }
+    }
+}
+
+TEST(LookupNameTree, SearchesKidsByLimitsAndLeavesInOrder)
+{
+    QPDF pdf;
+    pdf.emptyPDF();
+    const auto value = [](int n) { return QPDFObjectHandle::newInteger(n); };
+    const auto text = [](const std::string& s) { return QPDFObjectHandle::newString(s); };
+    // Limits from the first to the last name given, when asked for.
+    const auto leaf = [&](std::vector<std::pair<std::string, int>> pairs, bool limits = true) {
+        QPDFObjectHandle names = QPDFObjectHandle::newArray();
+        for (const auto& [name, n] : pairs) {
+            names.appendItem(text(name));
+            names.appendItem(value(n));
+        }
+        QPDFObjectHandle node = QPDFObjectHandle::newDictionary();
+        node.replaceKey("/Names", names);
+        if (limits)
+            node.replaceKey("/Limits", QPDFObjectHandle::newArray(
+                                           {text(pairs.front().first), text(pairs.back().first)}));
+        return pdf.makeIndirectObject(node);
+    };
+    // Byte order: "B" < "a" < "c" < "d" < UTF-16 text. The second leaf is not sorted.
+    const std::string utf16("\xFE\xFF\x00z", 4);
+    QPDFObjectHandle unsorted = leaf({{"d", 4}, {"c", 3}}, false);
+    unsorted.replaceKey("/Limits", QPDFObjectHandle::newArray({text("c"), text("d")}));
+    QPDFObjectHandle tree = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
+    tree.replaceKey("/Kids", QPDFObjectHandle::newArray(
+                                 {leaf({{"B", 1}, {"a", 2}}), unsorted, leaf({{utf16, 5}})}));
+    const struct {
+        std::string name;
+        long long value; // -1: not found
+    } cases[] = {{"B", 1},  {"a", 2},  {"c", 3},  {"d", 4}, {utf16, 5},
+                 {"A", -1}, {"b", -1}, {"e", -1}, {"", -1}};
+    for (const auto& c : cases) {
+        QPDFObjectHandle found = lookupNameTree(tree, c.name);
+        EXPECT_EQ(found.isInteger() ? found.getIntValue() : -1, c.value) << c.name;
+    }
+
+    // Kids without limits are searched in order; a kid that leads back up ends the
+    // search instead of looping.
+    QPDFObjectHandle loose = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
+    loose.replaceKey("/Kids", QPDFObjectHandle::newArray(
+                                  {loose, leaf({{"x", 7}}, false), leaf({{"y", 8}}, false)}));
+    EXPECT_EQ(lookupNameTree(loose, "y").getIntValue(), 8);
+    EXPECT_TRUE(lookupNameTree(loose, "z").isNull());
+    EXPECT_TRUE(lookupNameTree(QPDFObjectHandle::newNull(), "x").isNull());
+
+    // A hostile tree nested far deeper than any real one gives up without a crash.
+    QPDFObjectHandle deep = leaf({{"x", 9}});
+    for (int i = 0; i < 20000; ++i) {
+        QPDFObjectHandle node = QPDFObjectHandle::newDictionary();
+        node.replaceKey("/Kids", QPDFObjectHandle::newArray({deep}));
+        node.replaceKey("/Limits", QPDFObjectHandle::newArray({text("x"), text("x")}));
+        deep = pdf.makeIndirectObject(node);
+    }
+    EXPECT_TRUE(lookupNameTree(deep, "x").isNull());
+}
+
+// A links to its own page by the name "x" and has the name "m". B links to its own
+// pages in every form, by names that A also uses or that B lacks.
+struct LinkedPair {
+    QString a;
+    QString b;
+};
+
+LinkedPair linkedPair(const QString& folder)
+{
+    LinkedPair files{QDir(folder).filePath("A.pdf"), QDir(folder).filePath("B.pdf")};
+    test::NavigationPdf a(2);
+    a.addName("x", 1);
+    a.addName("m", 0);
+    a.addLink(0, toName("x"));
+    a.write(files.a);
+
+    test::NavigationPdf b(3);
+    b.setNamesPerLeaf(2);
+    b.addName("x", 2, NameValue::Array);
+    b.addName("d", 1, NameValue::Dictionary);
+    b.addName("i", 2, NameValue::IndirectArray);
+    b.addName("e", 0, NameValue::Dictionary);
+    b.addName("f", 1, NameValue::Array);
+    b.addOldStyleName("o", 0);
+    b.addLink(0, toPage(2));
+    b.addLink(0, toName("x"));
+    b.addLink(0, toName("d"));
+    b.addLink(0, toName("m"));
+    b.addLink(0, {Target::UriAction, 0, {}});
+    b.addLink(1, {Target::ActionName, 0, "i"});
+    b.addLink(1, {Target::OldName, 0, "o"});
+    b.addLink(1, {Target::ActionPage, 2, {}});
+    b.addLink(1, toName("f"));
+    b.addLink(2, toPage(0));
+    b.addLink(2, {Target::ActionName, 0, "e"});
+    b.write(files.b);
+    return files;
+}
+
+TEST(RepairLinkDestinations, LinksOfFurtherFilesKeepTheirPages)
+{
+    QTemporaryDir dir;
+    const LinkedPair files = linkedPair(dir.path());
+    const std::vector<test::LinkLine> bLinks{{0, 2}, {0, 2}, {0, 1}, {0, -1}, {1, 2},
+                                             {1, 0}, {1, 2}, {1, 1}, {2, 0},  {2, 0}};
+    ASSERT_EQ(test::internalLinks(files.b), bLinks);
+
+    const QString output = dir.filePath("out.pdf");
+    QString error;
+    ASSERT_TRUE(MergeOutputPDFFiles({{{outputitem::FilePath, QUrl::fromLocalFile(files.a)}},
+                                     {{outputitem::FilePath, QUrl::fromLocalFile(files.b)}}},
+                                    QUrl::fromLocalFile(output), {}, std::nullopt, false, false,
+                                    nullptr, &error))
+        << error.toStdString();
+    EXPECT_EQ(test::qpdfCheck(output), 0);
+    // "m" is a name of A only: B's link to it must not lead into A.
+    std::vector<test::LinkLine> expected{{0, 1}};
+    for (const test::LinkLine& link : test::shifted(bLinks, 2))
+        expected.push_back(link);
+    EXPECT_EQ(test::internalLinks(output), expected);
+
+    auto pdf = test::openPdf(output);
+    std::vector<QPDFObjectHandle> pages = pdf->getAllPages();
+    // A's own link keeps its name; B's named links became explicit.
+    EXPECT_EQ(pages[0].getKey("/Annots").getArrayItem(0).getKey("/Dest").unparse(), "(x)");
+    QPDFObjectHandle named = pages[2].getKey("/Annots").getArrayItem(1).getKey("/Dest");
+    EXPECT_EQ(named.unparse(), "[ " + pages[4].unparse() + " /XYZ 0 502 null ]");
+    QPDFObjectHandle action = pages[3].getKey("/Annots").getArrayItem(0).getKey("/A");
+    EXPECT_EQ(action.getKey("/D").getArrayItem(0).getObjGen(), pages[4].getObjGen());
+    EXPECT_EQ(pages[2].getKey("/Annots").getArrayItem(4).getKey("/A").getKey("/S").unparse(),
+              "/URI");
+}
+
+TEST(RepairLinkDestinations, RealFilesKeepEveryInternalLink)
+{
+    QTemporaryDir dir;
+    const QString first = test::corpusPdf("qpdf-link-annots.pdf");
+    const QString again = dir.filePath("link annots again.pdf");
+    ASSERT_TRUE(QFile::copy(first, again));
+    const QStringList files{first,
+                            test::corpusPdf("pypdf-pdflatex-outline.pdf"),
+                            test::corpusPdf("pdfjs-issue14847-named-dest-links.pdf"),
+                            test::corpusPdf("qpdf-fop-43-pages-links.pdf"),
+                            test::corpusPdf("pypdf-geotopo-117-pages.pdf"),
+                            test::corpusPdf("pdfjs-page_with_number_and_link.pdf"),
+                            test::corpusPdf("pdfjs-bug2009627-all-nav.pdf"),
+                            again};
+    QList<OutputItem> items;
+    std::vector<test::LinkLine> expected;
+    int offset = 0;
+    for (const QString& file : files) {
+        items.push_back({{outputitem::FilePath, QUrl::fromLocalFile(file)}});
+        const auto links = test::internalLinks(file);
+        const auto resolved = std::count_if(links.begin(), links.end(),
+                                            [](const auto& link) { return link.toPage >= 0; });
+        EXPECT_GT(resolved, 0) << file.toStdString();
+        const auto moved = test::shifted(links, offset);
+        expected.insert(expected.end(), moved.begin(), moved.end());
+        offset += static_cast<int>(test::openPdf(file)->getAllPages().size());
+    }
+    const QString output = dir.filePath("out.pdf");
+    QString error;
+    ASSERT_TRUE(MergeOutputPDFFiles(items, QUrl::fromLocalFile(output), {}, std::nullopt, true,
+                                    true, nullptr, &error))
+        << error.toStdString();
+    EXPECT_EQ(test::qpdfCheck(output), 0);
+    EXPECT_EQ(test::internalLinks(output), expected);
+}
+
+} // namespace
+} // namespace folivo
