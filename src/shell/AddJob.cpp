@@ -1,0 +1,405 @@
+#include "shell/AddJob.h"
+
+#include "engine/ImageSource.h"
+#include "shell/InputKinds.h"
+#include "shell/Thumbnails.h"
+#include "shell/VLTUtil.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMutexLocker>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFExc.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <set>
+#include <utility>
+#include <vector>
+
+namespace folivo {
+
+namespace {
+
+QString fileNameOf(const QUrl& url)
+{
+    return QFileInfo(url.toLocalFile()).fileName();
+}
+
+// What a file that classification refused lacks, for the report.
+RefusalReason unclassifiedReason(const QUrl& fileURL)
+{
+    const QFileInfo info(fileURL.toLocalFile());
+    if (!info.exists())
+        return RefusalReason::NotFound;
+    if (info.isFile() && info.size() == 0)
+        return RefusalReason::EmptyFile;
+    return RefusalReason::NotConvertible;
+}
+
+// The entries of a folder as a file manager lists them; hidden entries, "." and "..", and
+// what is neither a file nor a folder (sockets, pipes, devices, broken links) left out.
+QFileInfoList entriesForDisplay(const QString& folder)
+{
+    QFileInfoList entries =
+        QDir(folder).entryInfoList(QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot, QDir::NoSort);
+    std::stable_sort(entries.begin(), entries.end(), [](const QFileInfo& a, const QFileInfo& b) {
+        return CompareForDisplay(a.fileName(), b.fileName()) < 0;
+    });
+    return entries;
+}
+
+using FolderIdentity = std::pair<quint64, quint64>;
+
+std::optional<FolderIdentity> identityOf(const QString& folder)
+{
+    struct stat status {};
+    if (::stat(QFile::encodeName(folder).constData(), &status) != 0)
+        return std::nullopt;
+    return FolderIdentity(quint64(status.st_dev), quint64(status.st_ino));
+}
+
+} // namespace
+
+// A PDF document as qpdf reads it, kept open from the attempt that unlocked it.
+class AddJob::OpenedPDF {
+public:
+    enum class Status { Opened, WrongPassword, Unreadable };
+
+    explicit OpenedPDF(const QUrl& fileURL) : m_path(QFile::encodeName(fileURL.toLocalFile())) {}
+
+    Status open(const QString& password)
+    {
+        m_pdf.reset();
+        try {
+            auto pdf = std::make_unique<QPDF>();
+            pdf->setSuppressWarnings(true);
+            const std::string passwordBytes = toByteString(password);
+            pdf->processFile(m_path.constData(), passwordBytes.c_str());
+            m_pdf = std::move(pdf);
+            return Status::Opened;
+        } catch (const QPDFExc& error) {
+            return error.getErrorCode() == qpdf_e_password ? Status::WrongPassword
+                                                           : Status::Unreadable;
+        } catch (...) {
+            return Status::Unreadable;
+        }
+    }
+
+    QPDF* document() const { return m_pdf.get(); }
+
+private:
+    QByteArray m_path;
+    std::unique_ptr<QPDF> m_pdf;
+};
+
+AddJob::AddJob(QMutex& lock, AddJobTarget& target, UserInteraction& interaction)
+    : m_lock(lock), m_target(target), m_interaction(interaction)
+{}
+
+AddJobResult AddJob::AddUrlsIntoImageListView(const QList<QUrl>& urls, bool recursive,
+                                              int fromIndex)
+{
+    QList<AddJobSource> sources;
+    sources.reserve(urls.size());
+    for (const QUrl& url : urls)
+        sources.append({url, 0});
+    return addSources(sources, recursive, fromIndex);
+}
+
+AddJobResult AddJob::addSources(const QList<AddJobSource>& sources, bool recursive, int fromIndex)
+{
+    const QMutexLocker locker(&m_lock);
+    m_password = {};
+    m_result = {};
+    m_interaction.addingStarted();
+    m_target.walkStarted();
+
+    int index = fromIndex < 0 ? -1 : fromIndex;
+    for (const AddJobSource& source : sources) {
+        int inserted = 0;
+        if (!shouldStop()) {
+            const QString path = source.url.isLocalFile() ? source.url.toLocalFile() : QString();
+            const QFileInfo info(path);
+            if (path.isEmpty() || !info.exists())
+                refuse(source.url, RefusalReason::NotFound);
+            else if (info.isDir())
+                walkFolder(source.url, source.angle, recursive, index, inserted);
+            else if (InsertObjectIntoArray(source.url, QUrl(), source.angle, index))
+                inserted = 1;
+        }
+        m_result.insertedPerSource.append(inserted);
+    }
+
+    m_result.cancelled = shouldStop();
+    m_password = {};
+    const AddJobResult result = m_result;
+    m_interaction.addingFinished(result);
+    return result;
+}
+
+bool AddJob::shouldStop() const
+{
+    return m_cancelRequested.load() || m_password.cancel;
+}
+
+void AddJob::walkFolder(const QUrl& folder, int angle, bool recursive, int& index, int& inserted)
+{
+    struct Level {
+        QString path;
+        QFileInfoList entries;
+        qsizetype next = 0;
+    };
+    std::vector<Level> levels;
+    std::set<FolderIdentity> entered;
+    const auto enter = [&](const QString& path) {
+        const std::optional<FolderIdentity> identity = identityOf(path);
+        if (identity && !entered.insert(*identity).second)
+            return;
+        const QFileInfo info(path);
+        if (!identity || !info.isReadable() || !info.isExecutable()) {
+            refuse(QUrl::fromLocalFile(path), RefusalReason::UnreadableFolder);
+            return;
+        }
+        levels.push_back({path, entriesForDisplay(path), 0});
+    };
+
+    // The folder as the items name it: "/scans/" and "/scans" are one folder.
+    const QString root = QDir::cleanPath(folder.toLocalFile());
+    const QUrl parent = QUrl::fromLocalFile(root);
+    enter(root);
+    while (!levels.empty() && !shouldStop()) {
+        Level& level = levels.back();
+        if (level.next >= level.entries.size()) {
+            levels.pop_back();
+            continue;
+        }
+        const QFileInfo entry = level.entries.at(level.next++);
+        // Joined by name, not resolved, so the path stays below the added folder even
+        // through a link: the folder tree is mirrored from it.
+        const QString path = level.path.endsWith(QLatin1Char('/'))
+                                 ? level.path + entry.fileName()
+                                 : level.path + QLatin1Char('/') + entry.fileName();
+        if (entry.isDir()) {
+            if (recursive)
+                enter(path);
+            continue;
+        }
+        if (InsertObjectIntoArray(QUrl::fromLocalFile(path), parent, angle, index))
+            ++inserted;
+    }
+}
+
+bool AddJob::InsertObjectIntoArray(const QUrl& fileURL, const QUrl& parentFolder, int angle,
+                                   int& index)
+{
+    int kindCode = InputKindNotConvertible;
+    const std::optional<QString> kind = CanConvertFile(fileURL, kindCode);
+    if (!kind) {
+        refuse(fileURL, unclassifiedReason(fileURL));
+        return false;
+    }
+    std::optional<SourceItem> item;
+    if (kindCode == InputKindImage)
+        item = imageItem(fileURL, *kind);
+    else if (kindCode == InputKindPDF)
+        item = pdfItem(fileURL, *kind);
+    else
+        refuse(fileURL, RefusalReason::NotConvertible);
+    if (!item)
+        return false;
+
+    item->insert(QLatin1String(item::Angle), angle);
+    if (parentFolder.isValid())
+        item->insert(QLatin1String(item::ParentFolderName), parentFolder);
+    const int row = m_target.insertItem(index, *item);
+    index = row + 1;
+    if (m_result.firstRow < 0)
+        m_result.firstRow = row;
+    ++m_result.insertedCount;
+    m_interaction.addingProgress(m_result.insertedCount);
+    return true;
+}
+
+std::optional<SourceItem> AddJob::imageItem(const QUrl& fileURL, const QString& kind)
+{
+    ImageSource source;
+    if (!OpenImageSource(source, fileURL)) {
+        refuse(fileURL, RefusalReason::UnreadableImage);
+        return std::nullopt;
+    }
+    SourceItem item;
+    item.insert(QLatin1String(item::FileType), int(InputKindImage));
+    item.insert(QLatin1String(item::Kind), kind);
+    item.insert(QLatin1String(item::FilePath), fileURL);
+    const QSizeF size = source.pointSize();
+    item.insert(QLatin1String(item::Width), size.width());
+    item.insert(QLatin1String(item::Height), size.height());
+    if (m_makesThumbnails) {
+        if (std::optional<QImage> icon = imageThumbnail(source))
+            item.insert(QLatin1String(item::Icon), *icon);
+        else
+            item.insert(QLatin1String(item::IconNames), fileIconNames(fileURL));
+    }
+    return item;
+}
+
+std::optional<SourceItem> AddJob::pdfItem(const QUrl& fileURL, const QString& kind)
+{
+    OpenedPDF pdf(fileURL);
+    QString password;
+    switch (pdf.open(QString())) {
+    case OpenedPDF::Status::Opened:
+        break;
+    case OpenedPDF::Status::Unreadable:
+        refuse(fileURL, RefusalReason::UnreadablePDF);
+        return std::nullopt;
+    case OpenedPDF::Status::WrongPassword:
+        if (m_password.skip && m_password.applyAll) {
+            refuse(fileURL, RefusalReason::NoPassword);
+            return std::nullopt;
+        }
+        bool damaged = false;
+        if (const std::optional<QString> given =
+                UnlockPasswordProtectedFile(fileURL, pdf, damaged)) {
+            password = *given;
+        } else {
+            refuse(fileURL, damaged ? RefusalReason::UnreadablePDF : RefusalReason::NoPassword);
+            return std::nullopt;
+        }
+        break;
+    }
+
+    int pageCount = 0;
+    std::optional<QSizeF> firstPageSize;
+    try {
+        const std::vector<QPDFObjectHandle>& pages = pdf.document()->getAllPages();
+        pageCount = int(pages.size());
+        if (!pages.empty()) {
+            QPDFObjectHandle box = QPDFPageObjectHelper(pages.front()).getCropBox(true);
+            if (box.isRectangle()) {
+                const QPDFObjectHandle::Rectangle r = box.getArrayAsRectangle();
+                const QSizeF size(std::abs(r.urx - r.llx), std::abs(r.ury - r.lly));
+                if (std::isfinite(size.width()) && std::isfinite(size.height()))
+                    firstPageSize = size;
+            }
+        }
+    } catch (...) {
+        refuse(fileURL, RefusalReason::UnreadablePDF);
+        return std::nullopt;
+    }
+    // Such a document would only fail the export it is part of, after the others had been
+    // converted.
+    if (pageCount == 0) {
+        refuse(fileURL, RefusalReason::PDFWithoutPages);
+        return std::nullopt;
+    }
+
+    SourceItem item;
+    item.insert(QLatin1String(item::FileType), int(InputKindPDF));
+    item.insert(QLatin1String(item::Kind), kind);
+    item.insert(QLatin1String(item::FilePath), fileURL);
+    if (firstPageSize) {
+        item.insert(QLatin1String(item::Width), firstPageSize->width());
+        item.insert(QLatin1String(item::Height), firstPageSize->height());
+    }
+    item.insert(QLatin1String(item::Password), password);
+    item.insert(QLatin1String(item::PageCount), pageCount);
+    if (m_makesThumbnails) {
+        if (std::optional<QImage> icon = pdfThumbnail(fileURL, password))
+            item.insert(QLatin1String(item::Icon), *icon);
+        else
+            item.insert(QLatin1String(item::IconNames), fileIconNames(fileURL));
+    }
+    return item;
+}
+
+std::optional<QString> AddJob::UnlockPasswordProtectedFile(const QUrl& fileURL, OpenedPDF& pdf,
+                                                           bool& damaged)
+{
+    damaged = false;
+    if (m_password.applyToAllPassword && m_password.applyAll && !m_password.skip &&
+        pdf.open(*m_password.applyToAllPassword) == OpenedPDF::Status::Opened)
+        return m_password.applyToAllPassword;
+
+    PasswordRequest request;
+    request.file = fileURL;
+    request.fileName = fileNameOf(fileURL);
+    request.message = qtTrId("PasswordAlertMsg").arg(request.fileName);
+    std::optional<QString> password;
+    bool unlocked = false;
+    for (;;) {
+        const PasswordAnswer answer = m_interaction.askPassword(request);
+        m_password.applyAll = answer.applyToAll;
+        if (answer.choice == PasswordAnswer::Choice::Skip) {
+            m_password.skip = true;
+            break;
+        }
+        if (answer.choice == PasswordAnswer::Choice::Cancel) {
+            m_password.cancel = true;
+            break;
+        }
+        const OpenedPDF::Status status = pdf.open(answer.password);
+        if (status == OpenedPDF::Status::Opened) {
+            password = answer.password;
+            unlocked = true;
+            break;
+        }
+        // The password was right but the document behind it is damaged: asking again
+        // could never help.
+        if (status == OpenedPDF::Status::Unreadable) {
+            damaged = true;
+            break;
+        }
+        request.retry = true;
+    }
+    if (!m_password.applyAll)
+        m_password.skip = false;
+    else if (unlocked)
+        m_password.applyToAllPassword = password;
+    return password;
+}
+
+void AddJob::refuse(const QUrl& file, RefusalReason reason)
+{
+    m_interaction.reportRefused(file, reason, refusalMessage(reason, file));
+}
+
+namespace {
+
+// Collects items in a list of its own, in the calling thread.
+class ItemCollector final : public AddJobTarget {
+public:
+    void walkStarted() override {}
+    int insertItem(int row, const SourceItem& item) override
+    {
+        if (row < 0 || row > items.size())
+            row = int(items.size());
+        items.insert(row, item);
+        return row;
+    }
+    QList<SourceItem> items;
+};
+
+} // namespace
+
+CollectedSources addSourcesForCli(const QList<AddJobSource>& sources, bool recursive,
+                                  UserInteraction& interaction)
+{
+    QMutex lock;
+    ItemCollector collector;
+    AddJob job(lock, collector, interaction);
+    job.setMakesThumbnails(false);
+    CollectedSources collected;
+    collected.result = job.addSources(sources, recursive, -1);
+    collected.items = std::move(collector.items);
+    return collected;
+}
+
+} // namespace folivo

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <optional>
+
+namespace folivo {
+
+class ImageSource;
+
+// The longest side of a list icon, in pixels.
+inline constexpr int kThumbnailSize = 42;
+
+// The first image of an open source, upright (its EXIF orientation applied) and scaled down
+// to fit kThumbnailSize x kThumbnailSize; never enlarged. None when that image cannot be
+// decoded. JPEG and WebP are decoded at a reduced size, so a large photograph costs little.
+std::optional<QImage> imageThumbnail(ImageSource& source);
+
+// The first page of a PDF or Illustrator document as a viewer shows it (its crop box, turned
+// by its /Rotate), fitted into kThumbnailSize x kThumbnailSize. password opens a locked
+// document. None when the document cannot be opened or has no page.
+std::optional<QImage> pdfThumbnail(const QUrl& fileURL, const QString& password);
+
+// The desktop theme's icon names for the file's type, best first (the type's own icon, then
+// its generic one), for when no thumbnail can be made.
+QStringList fileIconNames(const QUrl& fileURL);
+
+} // namespace folivo

@@ -1,0 +1,47 @@
+#include "shell/UserInteraction.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+namespace folivo {
+
+namespace {
+
+QString refusalFormat(RefusalReason reason)
+{
+    switch (reason) {
+    case RefusalReason::NotFound:
+        return qtTrId("RefusedNotFoundMsg");
+    case RefusalReason::UnreadableFolder:
+        return qtTrId("RefusedUnreadableFolderMsg");
+    case RefusalReason::EmptyFile:
+        return qtTrId("RefusedEmptyFileMsg");
+    case RefusalReason::NotConvertible:
+        return qtTrId("RefusedNotConvertibleMsg");
+    case RefusalReason::UnreadableImage:
+        return qtTrId("RefusedUnreadableImageMsg");
+    case RefusalReason::UnreadablePDF:
+        return qtTrId("RefusedUnreadablePDFMsg");
+    case RefusalReason::NoPassword:
+        return qtTrId("RefusedNoPasswordMsg");
+    case RefusalReason::PDFWithoutPages:
+        return qtTrId("RefusedPDFWithoutPagesMsg");
+    }
+    return qtTrId("RefusedNotConvertibleMsg");
+}
+
+} // namespace
+
+QString refusalMessage(RefusalReason reason, const QUrl& file)
+{
+    const QString path = file.isLocalFile() ? file.toLocalFile() : file.toString();
+    const QString name = QFileInfo(path).fileName();
+    return refusalFormat(reason).arg(name.isEmpty() ? path : name);
+}
+
+QString addingProgressMessage(int added)
+{
+    return (added <= 1 ? qtTrId("addingFile") : qtTrId("addingFiles")).arg(added);
+}
+
+} // namespace folivo
