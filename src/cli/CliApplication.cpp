@@ -40,7 +40,7 @@ QString wrapped(const QString& text, int indent, int width)
 
 QString helpText()
 {
-    QString text = QStringLiteral("Usage: folivo-cli -o FILE.pdf [OPTION]... SOURCE...\n"
+    QString text = QStringLiteral("Usage: folivo-cli -o FILE.pdf | -d DIR [OPTION]... SOURCE...\n"
                                   "       folivo-cli --identify [--json] FILE...\n"
                                   "Turn images and PDF files into finished PDF documents.\n\n");
     for (const CliFlag& f : cliFlags()) {

@@ -1,12 +1,15 @@
 #include "cli/CliOptions.h"
 
 #include "engine/AllToPDFConversionOptions.h"
+#include "finishing/PDFDocEncoding.h"
 #include "options/PageSetup.h"
 
+#include <QFile>
 #include <QRegularExpression>
 
 #include <cmath>
 #include <optional>
+#include <vector>
 
 namespace folivo::cli {
 
@@ -69,6 +72,47 @@ Apply metadataField(const char* field)
     };
 }
 
+Apply choiceFlag(const char* flag, const char* controlKey, std::initializer_list<const char*> words,
+                 const char* expected, int first = 0)
+{
+    const std::vector<const char*> list(words);
+    return [=](CliJob& job, const QString& value, QString& error) {
+        for (size_t i = 0; i < list.size(); ++i) {
+            if (value.compare(QLatin1String(list[i]), Qt::CaseInsensitive) == 0) {
+                job.controls.setValue(key(controlKey), first + int(i));
+                return true;
+            }
+        }
+        return badValue(error, flag, value, expected);
+    };
+}
+
+Apply switchFlag(const char* controlKey, bool state)
+{
+    return [=](CliJob& job, const QString&, QString&) {
+        job.controls.setValue(key(controlKey), state);
+        return true;
+    };
+}
+
+Apply fileFlag(QString CliJob::*field)
+{
+    return [=](CliJob& job, const QString& value, QString&) {
+        job.*field = value;
+        return true;
+    };
+}
+
+// Permission flags only mean something with a permissions password, which is checked
+// once the whole line is known.
+Apply permissionFlag(Apply inner)
+{
+    return [inner = std::move(inner)](CliJob& job, const QString& value, QString& error) {
+        job.permissionFlagGiven = true;
+        return inner(job, value, error);
+    };
+}
+
 QList<CliFlag> buildFlags()
 {
     return {
@@ -80,6 +124,17 @@ QList<CliFlag> buildFlags()
                           return false;
                       }
                       job.output = value;
+                      return true;
+                  }),
+        valueFlag("dest", 'd', "DIR",
+                  "write one PDF per SOURCE into the folder DIR (made when missing), named "
+                  "after the source and never replacing a file",
+                  [](CliJob& job, const QString& value, QString& error) {
+                      if (value.isEmpty()) {
+                          error = QStringLiteral("--dest needs a folder name");
+                          return false;
+                      }
+                      job.dest = value;
                       return true;
                   }),
         valueFlag("rotate", {}, "ANGLE",
@@ -177,6 +232,120 @@ QList<CliFlag> buildFlags()
                   metadataField(keys::MetadataSubject)),
         valueFlag("keywords", {}, "TEXT", "keywords of the PDF",
                   metadataField(keys::MetadataKeywords)),
+        valueFlag("page-mode", {}, "MODE",
+                  "what the viewer shows beside the pages: none (the default), outlines, "
+                  "thumbs, attachments, layers or fullscreen",
+                  choiceFlag("page-mode", keys::InitialView,
+                             {"none", "outlines", "thumbs", "attachments", "layers", "fullscreen"},
+                             "none, outlines, thumbs, attachments, layers or fullscreen")),
+        valueFlag("layout", {}, "LAYOUT",
+                  "page layout: single (the default), one-column, two-page-left, "
+                  "two-column-left, two-page-right or two-column-right",
+                  choiceFlag("layout", keys::PageLayout,
+                             {"single", "one-column", "two-page-left", "two-column-left",
+                              "two-page-right", "two-column-right"},
+                             "single, one-column, two-page-left, two-column-left, "
+                             "two-page-right or two-column-right",
+                             1)),
+        valueFlag("magnification", {}, "ZOOM",
+                  "opening magnification: default, actual, fit, fit-width, fit-height, "
+                  "fit-visible or a percentage from 1 to 6400",
+                  [](CliJob& job, const QString& value, QString& error) {
+                      const std::optional<int> kind =
+                          choice(value, {"default", "actual", "fit", "fit-width", "fit-height",
+                                         "fit-visible"});
+                      if (kind) {
+                          job.controls.setValue(key(keys::Magnification), *kind);
+                          return true;
+                      }
+                      QString digits = value.trimmed();
+                      if (digits.endsWith(QLatin1Char('%')))
+                          digits.chop(1);
+                      bool ok = false;
+                      const int percent = digits.toInt(&ok);
+                      if (!ok || percent < 1 || percent > 6400)
+                          return badValue(error, "magnification", value,
+                                          "default, actual, fit, fit-width, fit-height, "
+                                          "fit-visible or a percentage from 1 to 6400");
+                      job.controls.setValue(key(keys::Magnification), -1);
+                      job.controls.setValue(key(keys::Zoom), percent);
+                      return true;
+                  }),
+        valueFlag("open-page", {}, "N", "open the PDF at page N (default 1)",
+                  [](CliJob& job, const QString& value, QString& error) {
+                      bool ok = false;
+                      const int page = value.trimmed().toInt(&ok);
+                      if (!ok || page < 1)
+                          return badValue(error, "open-page", value,
+                                          "a whole number of at least 1");
+                      job.controls.setValue(key(keys::InitialPage), page);
+                      return true;
+                  }),
+        flag("fit-window", {}, "fit the viewer's window to the first page",
+             switchFlag(keys::ResizeWindowToInitialPage, true)),
+        flag("center-window", {}, "centre the viewer's window on the screen",
+             switchFlag(keys::CenterWindow, true)),
+        flag("full-screen", {}, "open in full screen",
+             switchFlag(keys::OpenInFullScreenMode, true)),
+        flag("show-title", {}, "show the document title instead of the file name",
+             switchFlag(keys::DisplayPDFDocumentTitle, true)),
+        flag("hide-menubar", {}, "hide the viewer's menu bar",
+             switchFlag(keys::HideViewerMenubar, true)),
+        flag("hide-toolbar", {}, "hide the viewer's toolbar",
+             switchFlag(keys::HideViewerToolbar, true)),
+        flag("hide-window-ui", {}, "hide the viewer's window controls",
+             switchFlag(keys::HideViewerWindowControls, true)),
+        flag("merge-bookmarks", {}, "keep the bookmarks of the merged sources",
+             [](CliJob& job, const QString&, QString&) { return job.mergeBookmarks = true; }),
+        flag("group-bookmarks", {}, "add a bookmark per source, holding its own bookmarks",
+             [](CliJob& job, const QString&, QString&) { return job.groupBookmarks = true; }),
+        valueFlag("encrypt", {}, "LEVEL",
+                  "encrypt the PDF: none (the default), rc4-128, aes-128, aes-256-r5 or aes-256; "
+                  "needs a password file below",
+                  choiceFlag("encrypt", keys::EncryptLevel,
+                             {"none", "rc4-128", "aes-128", "aes-256-r5", "aes-256"},
+                             "none, rc4-128, aes-128, aes-256-r5 or aes-256", -1)),
+        valueFlag("open-password-file", {}, "F",
+                  "require the password on the first line of F to open the PDF",
+                  fileFlag(&CliJob::openPasswordFile)),
+        valueFlag("permissions-password-file", {}, "F",
+                  "require the password on the first line of F to change the permissions",
+                  fileFlag(&CliJob::permissionsPasswordFile)),
+        valueFlag("print", {}, "LEVEL", "printing allowed: none, low or full (the default)",
+                  permissionFlag(choiceFlag("print", keys::Printing, {"none", "low", "full"},
+                                            "none, low or full"))),
+        valueFlag("changes", {}, "LEVEL",
+                  "changes allowed: none, form, annotate, assembly or any (the default)",
+                  permissionFlag(choiceFlag("changes", keys::Changes,
+                                            {"none", "form", "annotate", "assembly", "any"},
+                                            "none, form, annotate, assembly or any"))),
+        flag("no-extract", {}, "forbid copying text and images",
+             permissionFlag(switchFlag(keys::Extraction, false))),
+        flag("no-accessibility", {}, "forbid text extraction for accessibility",
+             permissionFlag([](CliJob& job, const QString&, QString&) {
+                 job.accessibilityWithdrawn = true;
+                 job.controls.setValue(key(keys::Acceessibility), false);
+                 return true;
+             })),
+        flag("encrypt-metadata", {}, "encrypt the document metadata too",
+             switchFlag(keys::EncryptMetadata, false)),
+        valueFlag("password-file", {}, "F", "passwords to try on locked source PDFs, one a line",
+                  [](CliJob& job, const QString& value, QString& error) {
+                      QFile file(value);
+                      if (!file.open(QIODevice::ReadOnly)) {
+                          error = QStringLiteral("cannot read the password file '%1': %2")
+                                      .arg(value, file.errorString());
+                          return false;
+                      }
+                      const QString text = QString::fromUtf8(file.readAll());
+                      for (QString line : text.split(QLatin1Char('\n'))) {
+                          if (line.endsWith(QLatin1Char('\r')))
+                              line.chop(1);
+                          if (!line.isEmpty() && !job.sourcePasswords.contains(line))
+                              job.sourcePasswords.append(line);
+                      }
+                      return true;
+                  }),
         flag("identify", {}, "show what Folivo makes of each FILE instead of converting",
              [](CliJob& job, const QString&, QString&) { return job.identify = true; }),
         flag("json", {}, "print one JSON document on standard output",
@@ -265,7 +434,95 @@ bool parseCommandLine(const QStringList& arguments, CliJob& job, QString& error)
         if (!f->apply(job, value, error))
             return false;
     }
-    return applyPageSetup(job, error);
+    return applyPageSetup(job, error) && applySecurity(job, error);
+}
+
+namespace {
+
+// The first line of a password file, without its line end.
+std::optional<QString> firstLine(const QString& path, const char* flag, QString& error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = QStringLiteral("cannot read the file of --%1 '%2': %3")
+                    .arg(QLatin1String(flag), path, file.errorString());
+        return std::nullopt;
+    }
+    QString line = QString::fromUtf8(file.readLine());
+    while (line.endsWith(QLatin1Char('\n')) || line.endsWith(QLatin1Char('\r')))
+        line.chop(1);
+    if (line.isEmpty()) {
+        error = QStringLiteral("the file of --%1 '%2' holds no password on its first line")
+                    .arg(QLatin1String(flag), path);
+        return std::nullopt;
+    }
+    return line;
+}
+
+// The 128-bit levels keep a password as at most 32 PDFDocEncoding bytes.
+bool fitsLevel(const QString& password, int level)
+{
+    if (level != 0 && level != 1)
+        return true;
+    const std::string bytes = toPDFDocEncodingBytes(password);
+    return !bytes.empty() && bytes.size() <= 32;
+}
+
+} // namespace
+
+bool applySecurity(CliJob& job, QString& error)
+{
+    ControlStateRecord& c = job.controls;
+    const int level = c.intValue(key(keys::EncryptLevel));
+    const bool open = !job.openPasswordFile.isEmpty();
+    const bool permissions = !job.permissionsPasswordFile.isEmpty();
+    if (level == -1 && (open || permissions)) {
+        error = QStringLiteral("a password file needs --encrypt LEVEL: without it the PDF "
+                               "would not be encrypted");
+        return false;
+    }
+    if (level != -1 && !open && !permissions) {
+        error = QStringLiteral("--encrypt needs --open-password-file or "
+                               "--permissions-password-file");
+        return false;
+    }
+    if (job.permissionFlagGiven && !permissions) {
+        error = QStringLiteral("--print, --changes, --no-extract and --no-accessibility need "
+                               "--permissions-password-file");
+        return false;
+    }
+    if (level == -1 && c.isSet(key(keys::EncryptMetadata))) {
+        error = QStringLiteral("--encrypt-metadata needs --encrypt LEVEL");
+        return false;
+    }
+    std::optional<QString> openPassword;
+    std::optional<QString> permissionsPassword;
+    if (open && !(openPassword = firstLine(job.openPasswordFile, "open-password-file", error)))
+        return false;
+    if (permissions && !(permissionsPassword = firstLine(job.permissionsPasswordFile,
+                                                         "permissions-password-file", error)))
+        return false;
+    if (openPassword && permissionsPassword && *openPassword == *permissionsPassword) {
+        error = QStringLiteral("the open password and the permissions password must differ");
+        return false;
+    }
+    for (const std::optional<QString>& password : {openPassword, permissionsPassword}) {
+        if (password && !fitsLevel(*password, level)) {
+            error = QStringLiteral("a password for --encrypt rc4-128 or aes-128 must be at "
+                                   "most 32 characters of the PDF character set (no tabs or "
+                                   "line breaks)");
+            return false;
+        }
+    }
+    if (openPassword) {
+        c.setValue(key(keys::ReqdDocLOpenPass), true);
+        c.setValue(key(keys::OpenPass), *openPassword);
+    }
+    if (permissionsPassword) {
+        c.setValue(key(keys::ReqdPerPass), true);
+        c.setValue(key(keys::PerPass), *permissionsPassword);
+    }
+    return true;
 }
 
 bool applyPageSetup(CliJob& job, QString& error)

@@ -29,6 +29,20 @@ struct CliJob {
     int currentAngle = 0; // applied to the sources that follow
 
     QString output; // -o: the one PDF every source goes into
+    QString dest;   // -d: the folder that gets one PDF per source
+
+    bool mergeBookmarks = false;
+    bool groupBookmarks = false;
+
+    // Security as typed: the files are read, and the levels checked, once the whole line
+    // is known.
+    QString openPasswordFile;
+    QString permissionsPasswordFile;
+    bool permissionFlagGiven = false;
+    bool accessibilityWithdrawn = false;
+
+    // Passwords to try, after the empty one, on each locked source PDF.
+    QStringList sourcePasswords;
 
     // The page setup as typed. The unit applies to --paper WxH and --margins wherever the
     // flags stand, so these are read into the controls once the whole line is known.
@@ -59,6 +73,11 @@ const QList<CliFlag>& cliFlags();
 // parses has every value checked and the page setup in the controls: a usage error
 // is found before any file is read.
 bool parseCommandLine(const QStringList& arguments, CliJob& job, QString& error);
+
+// Reads the password files and puts the security settings into the controls; false
+// with a message when they cannot be used together or cannot be read. parseCommandLine
+// calls it.
+bool applySecurity(CliJob& job, QString& error);
 
 // Puts the page setup of the job (unit, paper, margins, orientation) into its controls
 // as the Page Setup panel would hold it; false with a message when the paper or the

@@ -1,11 +1,15 @@
 #include "cli/ConvertCommand.h"
 
 #include "cli/CliApplication.h"
-#include "engine/ConversionJob.h"
-#include "options/ConversionSettings.h"
+#include "shell/ExportRun.h"
 #include "shell/InputKinds.h"
+#include "shell/VLTUtil.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFExc.hh>
 
 #include <csignal>
 #include <optional>
@@ -64,8 +68,41 @@ QString shown(const QString& path)
     return QStringLiteral("'%1'").arg(path);
 }
 
+enum class Unlock { Opened, Locked, Unreadable };
+
+// Tries the empty password, then each of passwords, on the PDF at path, as the source
+// list does when a locked PDF is added.
+Unlock unlockPDF(const QString& path, const QStringList& passwords, QString& password,
+                 QString& problem)
+{
+    QStringList candidates = {QString()};
+    candidates += passwords;
+    for (const QString& candidate : candidates) {
+        try {
+            QPDF pdf;
+            pdf.setSuppressWarnings(true);
+            const std::string bytes = toByteString(candidate);
+            pdf.processFile(QFile::encodeName(path).constData(),
+                            candidate.isEmpty() ? nullptr : bytes.c_str());
+            pdf.getAllPages();
+            password = candidate;
+            return Unlock::Opened;
+        } catch (const QPDFExc& error) {
+            if (error.getErrorCode() != qpdf_e_password) {
+                problem = QString::fromStdString(error.getMessageDetail());
+                return Unlock::Unreadable;
+            }
+        } catch (const std::exception& error) {
+            problem = QString::fromStdString(error.what());
+            return Unlock::Unreadable;
+        }
+    }
+    return Unlock::Locked;
+}
+
 // The source item for a path, or the reason it cannot be one.
-std::optional<SourceItem> sourceItemFor(const CliSource& source, QString& problem)
+std::optional<SourceItem> sourceItemFor(const CliSource& source, const QStringList& passwords,
+                                        QString& problem)
 {
     const QFileInfo info(source.path);
     if (!info.exists()) {
@@ -73,103 +110,136 @@ std::optional<SourceItem> sourceItemFor(const CliSource& source, QString& proble
         return std::nullopt;
     }
     if (info.isDir()) {
-        problem = QStringLiteral("is a folder; this build converts image files only");
+        problem = QStringLiteral("is a folder; this build converts files only");
         return std::nullopt;
     }
     const QUrl url = QUrl::fromLocalFile(info.absoluteFilePath());
     int kind = InputKindNotConvertible;
     CanConvertFile(url, kind);
-    if (kind == InputKindPDF) {
-        problem = QStringLiteral("PDF and Illustrator sources are not supported by this build "
-                                 "yet; skipped");
-        return std::nullopt;
-    }
-    if (kind != InputKindImage) {
-        problem = QStringLiteral("not an image Folivo can read");
-        return std::nullopt;
-    }
     SourceItem item;
+    if (kind == InputKindPDF) {
+        QString password;
+        switch (unlockPDF(info.absoluteFilePath(), passwords, password, problem)) {
+        case Unlock::Opened:
+            item.insert(QString::fromLatin1(item::Password), password);
+            break;
+        case Unlock::Locked:
+            problem = passwords.isEmpty()
+                          ? QStringLiteral("locked by a password; give it with --password-file")
+                          : QStringLiteral("locked by a password that no line of "
+                                           "--password-file opens; skipped");
+            return std::nullopt;
+        case Unlock::Unreadable:
+            problem = QStringLiteral("not a readable PDF (%1)").arg(problem);
+            return std::nullopt;
+        }
+    } else if (kind != InputKindImage) {
+        problem = QStringLiteral("not an image or PDF Folivo can read");
+        return std::nullopt;
+    }
     item.insert(QString::fromLatin1(item::FilePath), url);
-    item.insert(QString::fromLatin1(item::FileType), int(InputKindImage));
+    item.insert(QString::fromLatin1(item::FileType), kind);
     item.insert(QString::fromLatin1(item::Angle), source.angle);
     return item;
+}
+
+bool sameFile(const QFileInfo& a, const QFileInfo& b)
+{
+    return a.exists() && b.exists() && a.canonicalFilePath() == b.canonicalFilePath();
 }
 
 } // namespace
 
 int runConvert(const CliJob& job, QTextStream& err)
 {
-    if (job.output.isEmpty()) {
-        err << "folivo-cli: no output given: name the PDF to write with -o FILE.pdf\n";
+    if (job.output.isEmpty() == job.dest.isEmpty()) {
+        err << (job.output.isEmpty()
+                    ? "folivo-cli: no output given: name the PDF to write with -o FILE.pdf, or "
+                      "the folder for one PDF per source with -d DIR\n"
+                    : "folivo-cli: -o and -d exclude each other: merge into one file or write "
+                      "one file per source\n");
         return ExitUsage;
     }
     if (job.sources.isEmpty()) {
         err << "folivo-cli: no source given\n";
         return ExitUsage;
     }
-    const QFileInfo output(job.output);
-    const QString outputPath = output.absoluteFilePath();
-    if (output.isDir()) {
+    const bool merged = !job.output.isEmpty();
+    const QFileInfo target(merged ? job.output : job.dest);
+    if (merged && target.isDir()) {
         err << "folivo-cli: " << shown(job.output) << " is a folder; -o names the PDF file\n";
         return ExitUsage;
     }
-    for (const CliSource& source : job.sources) {
-        const QFileInfo info(source.path);
-        if (info.exists() && output.exists() &&
-            info.canonicalFilePath() == output.canonicalFilePath()) {
-            err << "folivo-cli: the output " << shown(job.output)
-                << " is also a source; choose another output file\n";
-            return ExitUsage;
+    if (!merged && target.exists() && !target.isDir()) {
+        err << "folivo-cli: " << shown(job.dest) << " is not a folder; -d names a folder\n";
+        return ExitUsage;
+    }
+    if (merged) {
+        for (const CliSource& source : job.sources) {
+            if (sameFile(QFileInfo(source.path), target)) {
+                err << "folivo-cli: the output " << shown(job.output)
+                    << " is also a source; choose another output file\n";
+                return ExitUsage;
+            }
         }
     }
-
-    AllToPDFConversionOptions options;
-    CliProgress progress;
-    GetConversionSettings(job.controls, options, &progress);
-    options.destinationURL = QUrl::fromLocalFile(outputPath);
-    options.saveAsSinglePDF = true;
+    if (job.accessibilityWithdrawn)
+        err << "folivo-cli: warning: --no-accessibility has no effect: the PDF library always "
+               "lets accessibility tools extract text at these encryption levels\n";
 
     int skipped = 0;
-    QList<const CliSource*> converted;
+    QList<SourceItem> items;
     for (const CliSource& source : job.sources) {
         QString problem;
-        if (const std::optional<SourceItem> item = sourceItemFor(source, problem)) {
-            options.sourceURLs.append(*item);
-            converted.append(&source);
+        if (const std::optional<SourceItem> item =
+                sourceItemFor(source, job.sourcePasswords, problem)) {
+            items.append(*item);
         } else {
             err << "folivo-cli: " << shown(source.path) << ": " << problem << "\n";
             ++skipped;
         }
     }
-    if (options.sourceURLs.isEmpty()) {
-        err << "folivo-cli: nothing to convert; " << shown(job.output) << " was not written\n";
+    const QString shownTarget = shown(merged ? job.output : job.dest);
+    if (items.isEmpty()) {
+        err << "folivo-cli: nothing to convert; " << shownTarget << " was not written\n";
+        return ExitNothingWritten;
+    }
+    if (!merged && !QDir().mkpath(target.absoluteFilePath())) {
+        err << "folivo-cli: could not make the folder " << shownTarget << "\n";
         return ExitNothingWritten;
     }
 
-    ConversionOutcome outcome;
+    ExportOutcome outcome;
     {
         InterruptGuard guard;
-        outcome = runConversionJob(options);
-    }
-    if (outcome.cancelled) {
-        err << "folivo-cli: interrupted; " << shown(job.output) << " was not written\n";
-        return ExitInterrupted;
+        CliProgress progress;
+        outcome = runExport(items, merged ? ExportMode::Merged : ExportMode::Separate,
+                            QUrl::fromLocalFile(target.absoluteFilePath()), job.controls,
+                            job.mergeBookmarks, job.groupBookmarks, &progress);
     }
     int failed = 0;
-    for (qsizetype i = 0; i < converted.size(); ++i) {
-        if (outcome.pagesPerSource.value(i) == 0) {
-            err << "folivo-cli: " << shown(converted.at(i)->path)
-                << ": no page could be made of it (damaged or unsupported image)\n";
+    for (const ExportItemResult& result : outcome.items) {
+        if (!result.failure.isEmpty()) {
+            err << "folivo-cli: " << result.failure << "\n";
             ++failed;
         }
     }
-    if (!outcome.written) {
-        if (failed == converted.size())
-            err << "folivo-cli: no source gave a page; " << shown(job.output)
-                << " was not written\n";
+    if (!outcome.mergeFailure.isEmpty())
+        err << "folivo-cli: " << outcome.mergeFailure << "\n";
+    const int written = outcome.writtenCount();
+    if (outcome.cancelled) {
+        if (merged || written == 0)
+            err << "folivo-cli: interrupted; " << shownTarget << " was not written\n";
         else
-            err << "folivo-cli: could not write " << shown(job.output)
-                << " (is its folder there and writable?)\n";
+            err << "folivo-cli: interrupted after " << written << " of " << items.size()
+                << " files\n";
+        return ExitInterrupted;
+    }
+    if (written == 0) {
+        if (outcome.mergeFailure.isEmpty())
+            err << "folivo-cli: no source gave a page; " << shownTarget << " was not written\n";
+        else if (merged)
+            err << "folivo-cli: " << shownTarget << " was not written\n";
         return ExitNothingWritten;
     }
     return skipped + failed == 0 ? ExitAllWritten : ExitSomeFailed;

@@ -6,15 +6,15 @@
 
 namespace folivo::cli {
 
-// folivo-cli -o OUT.pdf [options] SOURCE...: converts the image sources, in order, into
-// OUT.pdf with the job's options. Sources that cannot be converted (missing files,
-// folders, PDF documents, files that are no image) are named on err and skipped.
-// OUT.pdf is replaced only once the new file is complete.
+// folivo-cli -o OUT.pdf | -d DIR [options] SOURCE...: finishes the image and PDF sources,
+// in order, into OUT.pdf, or one PDF per source into DIR (made when missing). Sources that
+// cannot be used (missing files, folders, files of another kind, locked PDFs that no
+// --password-file line opens) are named on err and skipped. OUT.pdf is replaced only
+// once the new file is complete.
 //
-// Returns 0 when every source gave pages and the PDF was written, 1 when it was written
-// without some sources, 2 when nothing was written, 64 when the command line names no
-// output or no source, or an output that is one of the sources, and 130 when
-// interrupted (SIGINT or SIGTERM; the source being converted is finished first).
+// Returns 0 when every source was written, 1 when some failed or were skipped, 2 when
+// nothing was written, 64 for a usage error found before any source is read, and 130
+// when interrupted (SIGINT or SIGTERM; the source being converted is finished first).
 int runConvert(const CliJob& job, QTextStream& err);
 
 } // namespace folivo::cli

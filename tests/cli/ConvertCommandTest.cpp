@@ -257,10 +257,11 @@ TEST(ConvertProgram, SourcesThatCannotBeConvertedAreNamedAndSkipped)
     const enginetest::ProcessResult some =
         runCli({"-o", output, missing, image("good.png", 20, 20), text, pdf, workFolder()});
     EXPECT_EQ(some.exitCode, ExitSomeFailed);
-    EXPECT_EQ(enginetest::readPages(output).size(), 1u);
-    for (const QString& named : {missing, text, pdf, workFolder()})
+    // The image's page, then the PDF's.
+    EXPECT_EQ(enginetest::readPages(output).size(), 2u);
+    for (const QString& named : {missing, text, workFolder()})
         EXPECT_TRUE(QString::fromUtf8(some.err).contains(named)) << named.toStdString();
-    EXPECT_TRUE(some.err.contains("PDF")) << some.err.toStdString();
+    EXPECT_FALSE(QString::fromUtf8(some.err).contains(pdf)) << some.err.toStdString();
 
     const QString none = workFolder() + QStringLiteral("/none.pdf");
     const enginetest::ProcessResult nothing = runCli({"-o", none, missing, text});
@@ -279,11 +280,11 @@ TEST(ConvertProgram, SourcesThatCannotBeConvertedAreNamedAndSkipped)
 
 TEST(ConvertProgram, AnOutputThatCannotBeWrittenKeepsWhatWasThere)
 {
-    const enginetest::ProcessResult run =
-        runCli({"-o", workFolder() + QStringLiteral("/no/such/folder/out.pdf"),
-                image("good.png", 20, 20)});
+    const QString output = workFolder() + QStringLiteral("/no/such/folder/out.pdf");
+    const enginetest::ProcessResult run = runCli({"-o", output, image("good.png", 20, 20)});
     EXPECT_EQ(run.exitCode, ExitNothingWritten);
-    EXPECT_TRUE(run.err.contains("could not write")) << run.err.toStdString();
+    EXPECT_TRUE(QString::fromUtf8(run.err).contains(output)) << run.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(workFolder() + QStringLiteral("/no")));
 }
 
 TEST(ConvertProgram, HelpListsThePaperNames)
@@ -291,9 +292,10 @@ TEST(ConvertProgram, HelpListsThePaperNames)
     const QString help = helpText();
     for (const BuiltInPageSize& size : builtInPageSizes())
         EXPECT_TRUE(help.contains(QString::fromLatin1(size.name))) << size.name;
-    for (const char* flag : {"--output", "--rotate", "--color", "--quality", "--downsample",
-                             "--page", "--paper", "--unit", "--margins", "--landscape", "--center",
-                             "--title", "--author", "--subject", "--keywords"})
+    for (const char* flag :
+         {"--output", "--dest", "--encrypt", "--password-file", "--rotate", "--color", "--quality",
+          "--downsample", "--page", "--paper", "--unit", "--margins", "--landscape", "--center",
+          "--title", "--author", "--subject", "--keywords"})
         EXPECT_TRUE(help.contains(QLatin1String(flag))) << flag;
 }
 
