@@ -1,5 +1,7 @@
 #include "finishing/Bookmarks.h"
 
+#include "finishing/Destinations.h"
+
 #include <QString>
 #include <qpdf/QPDF.hh>
 
@@ -14,18 +16,6 @@ namespace {
 // Real outlines nest a few levels; a hostile file could nest deep enough to
 // exhaust the stack. Items below this depth are left as they are.
 constexpr int kMaxOutlineDepth = 256;
-
-QPDFObjectHandle keyOf(QPDFObjectHandle dictionary, const std::string& key)
-{
-    return dictionary.isDictionary() ? dictionary.getKey(key) : QPDFObjectHandle::newNull();
-}
-
-QPDFObjectHandle itemOf(QPDFObjectHandle array, int index)
-{
-    if (!array.isArray() || index < 0 || index >= array.getArrayNItems())
-        return QPDFObjectHandle::newNull();
-    return array.getArrayItem(index);
-}
 
 // The items of an outline chain from first along "/Next". A damaged outline may
 // lead back to an item already seen, which ends the chain.

@@ -8,20 +8,6 @@ namespace folivo {
 
 namespace {
 
-// The library turns most type mismatches into exceptions for objects that belong
-// to no file, so every step checks the type first.
-QPDFObjectHandle keyOf(QPDFObjectHandle dictionary, const std::string& key)
-{
-    return dictionary.isDictionary() ? dictionary.getKey(key) : QPDFObjectHandle::newNull();
-}
-
-QPDFObjectHandle itemOf(QPDFObjectHandle array, int index)
-{
-    if (!array.isArray() || index < 0 || index >= array.getArrayNItems())
-        return QPDFObjectHandle::newNull();
-    return array.getArrayItem(index);
-}
-
 struct Limits {
     std::string first;
     std::string last;
@@ -123,6 +109,18 @@ std::optional<QPDFObjectHandle> copyItem(QPDF& output, QPDFObjectHandle item)
 }
 
 } // namespace
+
+QPDFObjectHandle keyOf(QPDFObjectHandle dictionary, const std::string& key)
+{
+    return dictionary.isDictionary() ? dictionary.getKey(key) : QPDFObjectHandle::newNull();
+}
+
+QPDFObjectHandle itemOf(QPDFObjectHandle array, int index)
+{
+    if (!array.isArray() || index < 0 || index >= array.getArrayNItems())
+        return QPDFObjectHandle::newNull();
+    return array.getArrayItem(index);
+}
 
 QPDFObjectHandle lookupNameTree(QPDFObjectHandle tree, const std::string& name)
 {

@@ -15,6 +15,12 @@ namespace folivo {
 // object and its first copy in the output.
 using CopiedPages = std::map<QPDFObjGen, QPDFObjectHandle>;
 
+// A dictionary's entry, an array's item: null for a missing key, an index out of
+// range or an object of another type. The library throws on type mismatches for
+// objects that belong to no file, and damaged files hold every kind of mismatch.
+QPDFObjectHandle keyOf(QPDFObjectHandle dictionary, const std::string& key);
+QPDFObjectHandle itemOf(QPDFObjectHandle array, int index);
+
 // The value stored under name in a name tree, or null. Names compare as byte
 // strings; kids whose "/Limits" do not exclude the name are searched in order
 // when the limits cannot guide the search. Loops, and nesting far deeper than any
