@@ -1,4 +1,5 @@
 #include "shell/VLTUtil.h"
+
 #include "support/TestSupport.h"
 
 #include <QCoreApplication>
