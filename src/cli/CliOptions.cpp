@@ -137,6 +137,8 @@ QList<CliFlag> buildFlags()
                       job.dest = value;
                       return true;
                   }),
+        flag("recursive", 'r', "take the files of the subfolders of a folder SOURCE too",
+             [](CliJob& job, const QString&, QString&) { return job.recursive = true; }),
         valueFlag("rotate", {}, "ANGLE",
                   "turn the sources after it clockwise by ANGLE degrees (a multiple of 90), "
                   "until the next --rotate",

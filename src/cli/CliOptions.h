@@ -10,7 +10,7 @@
 
 namespace folivo::cli {
 
-// One source named on the command line, with the turn of the last --rotate before it.
+// One file or folder named on the command line, with the turn of the last --rotate before it.
 struct CliSource {
     QString path;
     int angle = 0;
@@ -26,7 +26,8 @@ struct CliJob {
     bool json = false;
 
     QList<CliSource> sources;
-    int currentAngle = 0; // applied to the sources that follow
+    int currentAngle = 0;   // applied to the sources that follow
+    bool recursive = false; // folders given as sources give their subfolders' files too
 
     QString output; // -o: the one PDF every source goes into
     QString dest;   // -d: the folder that gets one PDF per source

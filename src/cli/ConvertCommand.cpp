@@ -1,18 +1,15 @@
 #include "cli/ConvertCommand.h"
 
 #include "cli/CliApplication.h"
+#include "cli/CliInteraction.h"
+#include "shell/AddJob.h"
 #include "shell/ExportRun.h"
-#include "shell/InputKinds.h"
-#include "shell/VLTUtil.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFExc.hh>
 
+#include <algorithm>
 #include <csignal>
-#include <optional>
 #include <utility>
 
 namespace folivo::cli {
@@ -68,81 +65,6 @@ QString shown(const QString& path)
     return QStringLiteral("'%1'").arg(path);
 }
 
-enum class Unlock { Opened, Locked, Unreadable };
-
-// Tries the empty password, then each of passwords, on the PDF at path, as the source
-// list does when a locked PDF is added.
-Unlock unlockPDF(const QString& path, const QStringList& passwords, QString& password,
-                 QString& problem)
-{
-    QStringList candidates = {QString()};
-    candidates += passwords;
-    for (const QString& candidate : candidates) {
-        try {
-            QPDF pdf;
-            pdf.setSuppressWarnings(true);
-            const std::string bytes = toByteString(candidate);
-            pdf.processFile(QFile::encodeName(path).constData(),
-                            candidate.isEmpty() ? nullptr : bytes.c_str());
-            pdf.getAllPages();
-            password = candidate;
-            return Unlock::Opened;
-        } catch (const QPDFExc& error) {
-            if (error.getErrorCode() != qpdf_e_password) {
-                problem = QString::fromStdString(error.getMessageDetail());
-                return Unlock::Unreadable;
-            }
-        } catch (const std::exception& error) {
-            problem = QString::fromStdString(error.what());
-            return Unlock::Unreadable;
-        }
-    }
-    return Unlock::Locked;
-}
-
-// The source item for a path, or the reason it cannot be one.
-std::optional<SourceItem> sourceItemFor(const CliSource& source, const QStringList& passwords,
-                                        QString& problem)
-{
-    const QFileInfo info(source.path);
-    if (!info.exists()) {
-        problem = QStringLiteral("no such file");
-        return std::nullopt;
-    }
-    if (info.isDir()) {
-        problem = QStringLiteral("is a folder; this build converts files only");
-        return std::nullopt;
-    }
-    const QUrl url = QUrl::fromLocalFile(info.absoluteFilePath());
-    int kind = InputKindNotConvertible;
-    CanConvertFile(url, kind);
-    SourceItem item;
-    if (kind == InputKindPDF) {
-        QString password;
-        switch (unlockPDF(info.absoluteFilePath(), passwords, password, problem)) {
-        case Unlock::Opened:
-            item.insert(QString::fromLatin1(item::Password), password);
-            break;
-        case Unlock::Locked:
-            problem = passwords.isEmpty()
-                          ? QStringLiteral("locked by a password; give it with --password-file")
-                          : QStringLiteral("locked by a password that no line of "
-                                           "--password-file opens; skipped");
-            return std::nullopt;
-        case Unlock::Unreadable:
-            problem = QStringLiteral("not a readable PDF (%1)").arg(problem);
-            return std::nullopt;
-        }
-    } else if (kind != InputKindImage) {
-        problem = QStringLiteral("not an image or PDF Folivo can read");
-        return std::nullopt;
-    }
-    item.insert(QString::fromLatin1(item::FilePath), url);
-    item.insert(QString::fromLatin1(item::FileType), kind);
-    item.insert(QString::fromLatin1(item::Angle), source.angle);
-    return item;
-}
-
 bool sameFile(const QFileInfo& a, const QFileInfo& b)
 {
     return a.exists() && b.exists() && a.canonicalFilePath() == b.canonicalFilePath();
@@ -187,19 +109,48 @@ int runConvert(const CliJob& job, QTextStream& err)
         err << "folivo-cli: warning: --no-accessibility has no effect: the PDF library always "
                "lets accessibility tools extract text at these encryption levels\n";
 
-    int skipped = 0;
-    QList<SourceItem> items;
+    CliInteraction interaction(job.sourcePasswords, err);
+    QList<AddJobSource> sources;
     for (const CliSource& source : job.sources) {
-        QString problem;
-        if (const std::optional<SourceItem> item =
-                sourceItemFor(source, job.sourcePasswords, problem)) {
-            items.append(*item);
-        } else {
-            err << "folivo-cli: " << shown(source.path) << ": " << problem << "\n";
-            ++skipped;
+        const QUrl url =
+            QUrl::fromLocalFile(QDir::cleanPath(QFileInfo(source.path).absoluteFilePath()));
+        sources.append({url, source.angle});
+        interaction.nameAs(url, source.path);
+    }
+    const CollectedSources collected = addSourcesForCli(sources, job.recursive, interaction);
+    const QString shownTarget = shown(merged ? job.output : job.dest);
+    if (collected.result.cancelled) {
+        err << "folivo-cli: adding the sources was cancelled; " << shownTarget
+            << " was not written\n";
+        return ExitInterrupted;
+    }
+    const QList<SourceItem>& items = collected.items;
+    if (merged) {
+        // A folder source can hold an earlier output of the same command.
+        for (const SourceItem& item : items) {
+            const QUrl url = item.value(QString::fromLatin1(item::FilePath)).toUrl();
+            if (sameFile(QFileInfo(url.toLocalFile()), target)) {
+                err << "folivo-cli: the output " << shown(job.output)
+                    << " is also a source; choose another output file\n";
+                return ExitUsage;
+            }
         }
     }
-    const QString shownTarget = shown(merged ? job.output : job.dest);
+    bool skipped = !interaction.refused().isEmpty();
+    for (qsizetype i = 0; i < sources.size(); ++i) {
+        if (collected.result.insertedPerSource.value(i) > 0)
+            continue;
+        skipped = true;
+        const QString folder = sources.at(i).url.toLocalFile() + QLatin1Char('/');
+        const bool named = std::any_of(
+            interaction.refused().cbegin(), interaction.refused().cend(), [&](const QUrl& refused) {
+                return refused == sources.at(i).url || refused.toLocalFile().startsWith(folder);
+            });
+        // A folder whose files were all refused has been named with them already.
+        if (!named)
+            err << "folivo-cli: " << shown(job.sources.at(i).path)
+                << ": holds no image or PDF file to convert\n";
+    }
     if (items.isEmpty()) {
         err << "folivo-cli: nothing to convert; " << shownTarget << " was not written\n";
         return ExitNothingWritten;
@@ -242,7 +193,7 @@ int runConvert(const CliJob& job, QTextStream& err)
             err << "folivo-cli: " << shownTarget << " was not written\n";
         return ExitNothingWritten;
     }
-    return skipped + failed == 0 ? ExitAllWritten : ExitSomeFailed;
+    return !skipped && failed == 0 ? ExitAllWritten : ExitSomeFailed;
 }
 
 } // namespace folivo::cli

@@ -144,6 +144,8 @@ TEST(ConvertOptions, RotateAppliesToTheSourcesAfterIt)
     for (const CliSource& source : job.sources)
         angles.append(source.angle);
     EXPECT_EQ(angles, (QList<int>{0, 90, -90, -90, 90, 0}));
+    EXPECT_FALSE(job.recursive);
+    EXPECT_TRUE(parsed({"--recursive", "folder"}).recursive);
 }
 
 TEST(ConvertOptions, BadValuesAreUsageErrors)
@@ -254,12 +256,14 @@ TEST(ConvertProgram, SourcesThatCannotBeConvertedAreNamedAndSkipped)
     const QString text = workFolder() + QStringLiteral("/notes.txt");
     test::writeFile(text, "just some words");
     const QString pdf = test::corpusPath(QStringLiteral("pdfs/pdfjs-bug2009627-all-nav.pdf"));
+    const QString emptyFolder = workFolder() + QStringLiteral("/empty-folder");
+    QDir().mkpath(emptyFolder);
     const enginetest::ProcessResult some =
-        runCli({"-o", output, missing, image("good.png", 20, 20), text, pdf, workFolder()});
+        runCli({"-o", output, missing, image("good.png", 20, 20), text, pdf, emptyFolder});
     EXPECT_EQ(some.exitCode, ExitSomeFailed);
     // The image's page, then the PDF's.
     EXPECT_EQ(enginetest::readPages(output).size(), 2u);
-    for (const QString& named : {missing, text, workFolder()})
+    for (const QString& named : {missing, text, emptyFolder})
         EXPECT_TRUE(QString::fromUtf8(some.err).contains(named)) << named.toStdString();
     EXPECT_FALSE(QString::fromUtf8(some.err).contains(pdf)) << some.err.toStdString();
 
@@ -293,9 +297,9 @@ TEST(ConvertProgram, HelpListsThePaperNames)
     for (const BuiltInPageSize& size : builtInPageSizes())
         EXPECT_TRUE(help.contains(QString::fromLatin1(size.name))) << size.name;
     for (const char* flag :
-         {"--output", "--dest", "--encrypt", "--password-file", "--rotate", "--color", "--quality",
-          "--downsample", "--page", "--paper", "--unit", "--margins", "--landscape", "--center",
-          "--title", "--author", "--subject", "--keywords"})
+         {"--output", "--dest", "--encrypt", "--password-file", "--rotate", "--recursive",
+          "--color", "--quality", "--downsample", "--page", "--paper", "--unit", "--margins",
+          "--landscape", "--center", "--title", "--author", "--subject", "--keywords"})
         EXPECT_TRUE(help.contains(QLatin1String(flag))) << flag;
 }
 

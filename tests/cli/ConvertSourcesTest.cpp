@@ -1,0 +1,234 @@
+#include "cli/CliApplication.h"
+#include "cli/CliInteraction.h"
+#include "engine/PdfChecks.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTextStream>
+
+#include <gtest/gtest.h>
+
+namespace folivo::cli {
+namespace {
+
+QString workFolder()
+{
+    const QString folder = test::privateRoot() + QStringLiteral("/convert-sources");
+    QDir().mkpath(folder);
+    return folder;
+}
+
+QString image(const QString& relative, int width, int height)
+{
+    const QString path = workFolder() + QLatin1Char('/') + relative;
+    if (!QFile::exists(path))
+        enginetest::saveImage(enginetest::flatImage(width, height, {30, 90, 200}), path);
+    return path;
+}
+
+QString passwordFile(const char* name, const QByteArray& content)
+{
+    const QString file = workFolder() + QLatin1Char('/') + QLatin1String(name);
+    test::writeFile(file, content);
+    return file;
+}
+
+enginetest::ProcessResult runCli(const QStringList& arguments)
+{
+    return enginetest::runTool(test::builtProgram(QStringLiteral("folivo-cli")), arguments);
+}
+
+std::vector<int> widths(const QString& pdf)
+{
+    std::vector<int> result;
+    for (const enginetest::PageFacts& page : enginetest::readPages(pdf))
+        result.push_back(int(page.mediaWidth + 0.5));
+    return result;
+}
+
+int pdfinfoPages(const QString& file, const QString& password)
+{
+    const QString out = QString::fromUtf8(
+        enginetest::runTool(QStringLiteral("pdfinfo"), {QStringLiteral("-upw"), password, file})
+            .out);
+    for (const QString& line : out.split(QLatin1Char('\n'))) {
+        if (line.startsWith(QLatin1String("Pages:")))
+            return line.mid(6).trimmed().toInt();
+    }
+    return -1;
+}
+
+// A folder with digit runs in its names, a hidden image, and a subfolder holding an image
+// and a file that is not convertible.
+QString scanFolder()
+{
+    const QString root = workFolder() + QStringLiteral("/scans");
+    image(QStringLiteral("scans/scan 10.png"), 100, 30);
+    image(QStringLiteral("scans/scan 2.png"), 20, 30);
+    image(QStringLiteral("scans/.hidden.png"), 33, 30);
+    image(QStringLiteral("scans/inner/page.png"), 50, 30);
+    test::writeFile(root + QStringLiteral("/inner/notes.txt"), "not a picture");
+    return root;
+}
+
+TEST(ConvertSources, AFolderGivesItsFilesInDisplayOrderAndItsSubfoldersOnlyWithRecursive)
+{
+    const QString folder = scanFolder();
+    const QString flat = workFolder() + QStringLiteral("/flat.pdf");
+    const enginetest::ProcessResult top = runCli({"-o", flat, folder});
+    EXPECT_EQ(top.exitCode, ExitAllWritten) << top.err.toStdString();
+    EXPECT_TRUE(top.err.isEmpty()) << top.err.toStdString();
+    EXPECT_EQ(widths(flat), (std::vector<int>{20, 100}));
+
+    const QString deep = workFolder() + QStringLiteral("/deep.pdf");
+    const enginetest::ProcessResult all = runCli({"-r", "-o", deep, folder});
+    // The text file in the subfolder is refused, named, and makes the run a partial one.
+    EXPECT_EQ(all.exitCode, ExitSomeFailed);
+    EXPECT_TRUE(all.err.contains("notes.txt")) << all.err.toStdString();
+    EXPECT_FALSE(all.err.contains(".hidden")) << all.err.toStdString();
+    // Subfolders are walked where they stand among the folder's entries.
+    EXPECT_EQ(widths(deep), (std::vector<int>{50, 20, 100}));
+    EXPECT_TRUE(enginetest::qpdfChecksClean(deep));
+
+    const QString empty = workFolder() + QStringLiteral("/nothing-here");
+    QDir().mkpath(empty);
+    const QString none = workFolder() + QStringLiteral("/none.pdf");
+    const enginetest::ProcessResult nothing = runCli({"-o", none, empty});
+    EXPECT_EQ(nothing.exitCode, ExitNothingWritten);
+    EXPECT_TRUE(nothing.err.contains(empty.toUtf8())) << nothing.err.toStdString();
+    EXPECT_FALSE(QFile::exists(none));
+}
+
+TEST(ConvertSources, RotateTurnsEveryFileOfAFolderAfterIt)
+{
+    const QString folder = scanFolder();
+    const QString output = workFolder() + QStringLiteral("/turned.pdf");
+    const QString single = image(QStringLiteral("single.png"), 70, 40);
+    const enginetest::ProcessResult run = runCli({"-o", output, single, "--rotate", "270", folder});
+    EXPECT_EQ(run.exitCode, ExitAllWritten) << run.err.toStdString();
+    const std::vector<enginetest::PageFacts> pages = enginetest::readPages(output);
+    ASSERT_EQ(pages.size(), 3u);
+    EXPECT_NEAR(pages[0].mediaWidth, 70, 1e-6);
+    for (size_t i = 1; i < pages.size(); ++i) {
+        EXPECT_NEAR(pages[i].mediaWidth, 30, 1e-6) << i;
+    }
+    EXPECT_NEAR(pages[1].mediaHeight, 20, 1e-6);
+    EXPECT_NEAR(pages[2].mediaHeight, 100, 1e-6);
+}
+
+TEST(ConvertSources, LockedPDFsTakeThePasswordFileLinesInOrder)
+{
+    const QString locked =
+        test::corpusPath(QStringLiteral("pdfs/pdfjs-print_protection-aes256-user.pdf"));
+    const int lockedPages = pdfinfoPages(locked, QStringLiteral("password"));
+    ASSERT_GT(lockedPages, 0);
+    const QString good = image(QStringLiteral("plain.png"), 40, 40);
+
+    // The second line opens it, after the first was refused.
+    const QString output = workFolder() + QStringLiteral("/unlocked.pdf");
+    const enginetest::ProcessResult opened =
+        runCli({"--password-file", passwordFile("lines.txt", "wrong\npassword\n"), "-o", output,
+                good, locked});
+    EXPECT_EQ(opened.exitCode, ExitAllWritten) << opened.err.toStdString();
+    EXPECT_TRUE(opened.err.isEmpty()) << opened.err.toStdString();
+    EXPECT_EQ(int(enginetest::readPages(output).size()), 1 + lockedPages);
+    EXPECT_TRUE(enginetest::qpdfChecksClean(output));
+
+    // No line opens it and nobody can be asked: skipped and named, the rest written.
+    for (const QStringList& passwordFlags :
+         {QStringList{"--password-file", passwordFile("wrong.txt", "wrong\nworse\n")},
+          QStringList{}}) {
+        const QString partial = workFolder() + QStringLiteral("/partial.pdf");
+        QFile::remove(partial);
+        const enginetest::ProcessResult skipped =
+            runCli(passwordFlags + QStringList{"-o", partial, good, locked});
+        EXPECT_EQ(skipped.exitCode, ExitSomeFailed) << skipped.err.toStdString();
+        EXPECT_TRUE(skipped.err.contains("pdfjs-print_protection-aes256-user.pdf"))
+            << skipped.err.toStdString();
+        EXPECT_EQ(enginetest::readPages(partial).size(), 1u);
+    }
+}
+
+// Answers from a script in place of a terminal.
+class ScriptedInteraction final : public CliInteraction {
+public:
+    ScriptedInteraction(QStringList passwords, QTextStream& err, bool terminal)
+        : CliInteraction(std::move(passwords), err), m_terminal(terminal)
+    {}
+    int asked = 0;
+
+protected:
+    bool canAsk() const override { return m_terminal; }
+    PasswordAnswer askUser(const PasswordRequest&) override
+    {
+        ++asked;
+        return {PasswordAnswer::Choice::Unlock, QStringLiteral("typed"), false};
+    }
+
+private:
+    bool m_terminal;
+};
+
+TEST(CliInteraction, PasswordLinesRestartForEachFileAndThenTheTerminalIsAsked)
+{
+    QString errText;
+    QTextStream err(&errText);
+    const PasswordRequest first{
+        QUrl::fromLocalFile(QStringLiteral("/a.pdf")), QStringLiteral("a.pdf"), {}, false};
+    PasswordRequest again = first;
+    again.retry = true;
+
+    for (const bool terminal : {false, true}) {
+        ScriptedInteraction interaction({QStringLiteral("one"), QStringLiteral("two")}, err,
+                                        terminal);
+        EXPECT_EQ(interaction.askPassword(first).password, QStringLiteral("one"));
+        EXPECT_EQ(interaction.askPassword(again).password, QStringLiteral("two"));
+        const PasswordAnswer past = interaction.askPassword(again);
+        EXPECT_EQ(past.choice,
+                  terminal ? PasswordAnswer::Choice::Unlock : PasswordAnswer::Choice::Skip);
+        EXPECT_EQ(interaction.asked, terminal ? 1 : 0);
+        // The next locked file starts with the first line again.
+        EXPECT_EQ(interaction.askPassword(first).password, QStringLiteral("one"));
+    }
+}
+
+TEST(CliInteraction, TypedAnswersAreReadLineByLine)
+{
+    struct Case {
+        QString input;
+        TypedAnswer::Kind kind;
+        QString password;
+    };
+    const QList<Case> cases = {
+        {QStringLiteral("\n"), TypedAnswer::Kind::Skip, {}},
+        {QStringLiteral(":cancel\n"), TypedAnswer::Kind::Cancel, {}},
+        {QString(), TypedAnswer::Kind::Cancel, {}}, // Ctrl-D
+        {QStringLiteral("two words \n"), TypedAnswer::Kind::Password, QStringLiteral("two words ")},
+        {QStringLiteral("no line end"), TypedAnswer::Kind::Password, QStringLiteral("no line end")},
+        {QStringLiteral(":cancelled\n"), TypedAnswer::Kind::Password, QStringLiteral(":cancelled")},
+    };
+    for (const Case& c : cases) {
+        QString text = c.input;
+        QTextStream in(&text);
+        const TypedAnswer answer = readPasswordAnswer(in);
+        EXPECT_EQ(answer.kind, c.kind) << c.input.toStdString();
+        EXPECT_EQ(answer.password, c.password) << c.input.toStdString();
+    }
+
+    QString twoAnswers = QStringLiteral("secret\ny\n");
+    QTextStream in(&twoAnswers);
+    EXPECT_EQ(readPasswordAnswer(in).password, QStringLiteral("secret"));
+    EXPECT_TRUE(readYes(in));
+    for (const char* reply : {"\n", "n\n", "", "no thanks\n"}) {
+        QString text = QString::fromLatin1(reply);
+        QTextStream no(&text);
+        EXPECT_FALSE(readYes(no)) << reply;
+    }
+    QString yes = QStringLiteral("Yes\n");
+    QTextStream yesIn(&yes);
+    EXPECT_TRUE(readYes(yesIn));
+}
+
+} // namespace
+} // namespace folivo::cli
