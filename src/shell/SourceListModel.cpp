@@ -11,10 +11,25 @@
 #include <cstdio>
 #include <functional>
 #include <numeric>
+#include <utility>
+#include <vector>
 
 namespace folivo {
 
 namespace {
+
+// The maximal runs of consecutive rows in sorted rows, as (first, last) pairs.
+std::vector<std::pair<int, int>> runsOf(const QList<int>& rows)
+{
+    std::vector<std::pair<int, int>> runs;
+    for (int row : rows) {
+        if (!runs.empty() && runs.back().second + 1 == row)
+            runs.back().second = row;
+        else
+            runs.emplace_back(row, row);
+    }
+    return runs;
+}
 
 bool has(const SourceItem& item, const char* key)
 {
@@ -405,14 +420,9 @@ ListSelection SourceListModel::moveUp(const QList<int>& selectedRows)
     std::iota(order.begin(), order.end(), 0);
     // Each run takes the row above it down past its end; runs are apart by at least one
     // unselected row, so they never compete for the same row.
-    for (qsizetype first = 0; first < rows.size();) {
-        qsizetype last = first;
-        while (last + 1 < rows.size() && rows.at(last + 1) == rows.at(last) + 1)
-            ++last;
-        const int above = rows.at(first) - 1;
-        std::rotate(order.begin() + above, order.begin() + above + 1,
-                    order.begin() + rows.at(last) + 1);
-        first = last + 1;
+    for (const auto& [first, last] : runsOf(rows)) {
+        const int above = first - 1;
+        std::rotate(order.begin() + above, order.begin() + above + 1, order.begin() + last + 1);
     }
     reorder(order);
     ListSelection selection;
@@ -429,14 +439,9 @@ ListSelection SourceListModel::moveDown(const QList<int>& selectedRows)
         return {rows, -1};
     std::vector<int> order(size_t(m_items.size()));
     std::iota(order.begin(), order.end(), 0);
-    for (qsizetype first = 0; first < rows.size();) {
-        qsizetype last = first;
-        while (last + 1 < rows.size() && rows.at(last + 1) == rows.at(last) + 1)
-            ++last;
-        const int below = rows.at(last) + 1;
-        std::rotate(order.begin() + rows.at(first), order.begin() + below,
-                    order.begin() + below + 1);
-        first = last + 1;
+    for (const auto& [first, last] : runsOf(rows)) {
+        const int below = last + 1;
+        std::rotate(order.begin() + first, order.begin() + below, order.begin() + below + 1);
     }
     reorder(order);
     ListSelection selection;

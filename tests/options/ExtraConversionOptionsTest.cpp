@@ -1,17 +1,13 @@
 #include "options/ExtraConversionOptions.h"
 
+#include "support/TestSupport.h"
+
 #include <gtest/gtest.h>
 
 namespace folivo {
 namespace {
 
-ControlStateRecord stateWith(const QVariantMap& values)
-{
-    ControlStateRecord state;
-    for (auto it = values.begin(); it != values.end(); ++it)
-        EXPECT_TRUE(state.setValue(it.key(), it.value())) << it.key().toStdString();
-    return state;
-}
+using test::stateWith;
 
 TEST(GetInitViewOptions, ZoomOnlyForTypedOrPresetMagnification)
 {

@@ -1,19 +1,14 @@
 #include "options/SecurityOptions.h"
 
 #include "options/ExtraConversionOptions.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 namespace folivo {
 namespace {
 
-ControlStateRecord stateWith(const QVariantMap& values)
-{
-    ControlStateRecord state;
-    for (auto it = values.begin(); it != values.end(); ++it)
-        EXPECT_TRUE(state.setValue(it.key(), it.value())) << it.key().toStdString();
-    return state;
-}
+using test::stateWith;
 
 TEST(GetSecurityOptions, FollowsThePasswordCheckBoxes)
 {

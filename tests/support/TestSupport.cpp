@@ -39,4 +39,12 @@ QByteArray readFile(const QString& path)
     return f.readAll();
 }
 
+ControlStateRecord stateWith(const QVariantMap& values)
+{
+    ControlStateRecord state;
+    for (auto it = values.begin(); it != values.end(); ++it)
+        EXPECT_TRUE(state.setValue(it.key(), it.value())) << it.key().toStdString();
+    return state;
+}
+
 } // namespace folivo::test

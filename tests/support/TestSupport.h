@@ -1,7 +1,10 @@
 #pragma once
 
+#include "options/OptionKeys.h"
+
 #include <QByteArray>
 #include <QString>
+#include <QVariantMap>
 
 #include <ostream>
 
@@ -25,5 +28,9 @@ QString builtProgram(const QString& name);
 // Writes bytes to a file, creating parent folders; fails the test on error.
 void writeFile(const QString& path, const QByteArray& bytes);
 QByteArray readFile(const QString& path);
+
+// A control-state record with the given options set; fails the test on a key
+// that is not an option.
+ControlStateRecord stateWith(const QVariantMap& values);
 
 } // namespace folivo::test
