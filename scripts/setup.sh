@@ -14,7 +14,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
   qt6-svg-dev qt6-qpa-plugins libgl-dev
   # credential store, list thumbnails of PDFs, preset file
-  qtkeychain-qt6-dev libpoppler-qt6-dev libplist++-dev
+  qtkeychain-qt6-dev libpoppler-qt6-dev libplist++-dev libplist-dev
   # tests: unit tests, independent PDF checks, a display, a session bus, a keyring
   libgtest-dev libgmock-dev poppler-utils xvfb xauth dbus dbus-x11 gnome-keyring
   libsecret-tools util-linux
