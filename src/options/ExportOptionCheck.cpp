@@ -1,0 +1,115 @@
+#include "options/ExportOptionCheck.h"
+
+namespace folivo {
+
+namespace {
+
+QString key(const char* name)
+{
+    return QString::fromLatin1(name);
+}
+
+const QString kPleaseEnter = QStringLiteral("Please enter proper value");
+
+} // namespace
+
+std::optional<OptionCheckFailure> ISExportOptionValid(const ControlStateRecord& controls,
+                                                      const QHash<QString, QString>& fieldTexts)
+{
+    auto value = [&](const char* field) { return controls.doubleValue(key(field)); };
+    auto text = [&](const char* field) {
+        const auto typed = fieldTexts.constFind(key(field));
+        return typed != fieldTexts.cend() ? *typed : QString::number(value(field));
+    };
+    auto pageValue = [&](int check, const char* what, const char* field) {
+        return OptionCheckFailure{check,
+                                  QStringLiteral("The provided %1 value \"%2\" is not proper.")
+                                      .arg(QLatin1String(what), text(field)),
+                                  kPleaseEnter,
+                                  {QStringLiteral("OK"), QStringLiteral("Discard Value")},
+                                  OptionPanel::PageSetup,
+                                  key(field)};
+    };
+    const double W = value(keys::PageWidth);
+    const double H = value(keys::PageHeight);
+    const double L = value(keys::LeftMargin);
+    const double T = value(keys::TopMargin);
+    const double R = value(keys::RightMargin);
+    const double B = value(keys::BottomMargin);
+    if (!(W > 0))
+        return pageValue(1, "width", keys::PageWidth);
+    if (!(H > 0))
+        return pageValue(2, "height", keys::PageHeight);
+    if (!(L >= 0 && L <= W))
+        return pageValue(3, "left margin", keys::LeftMargin);
+    if (!(T >= 0 && T <= H))
+        return pageValue(4, "top margin", keys::TopMargin);
+    if (!(R >= 0 && R <= W))
+        return pageValue(5, "right margin", keys::RightMargin);
+    if (!(B >= 0 && B <= H))
+        return pageValue(6, "bottom margin", keys::BottomMargin);
+    // Margins that add up to the whole side leave nothing to draw on: refused as well.
+    if (L + R >= W)
+        return OptionCheckFailure{7,
+                                  QStringLiteral("The provided total of left(\"%1\") and "
+                                                 "right(\"%2\") margin values are exceeding "
+                                                 "provided page width.")
+                                      .arg(text(keys::LeftMargin), text(keys::RightMargin)),
+                                  kPleaseEnter,
+                                  {QStringLiteral("OK")},
+                                  OptionPanel::PageSetup,
+                                  key(keys::LeftMargin)};
+    if (T + B >= H)
+        return OptionCheckFailure{8,
+                                  QStringLiteral("The provided total of top(\"%1\") and "
+                                                 "bottom(\"%2\") margin values are exceeding "
+                                                 "provided page height.")
+                                      .arg(text(keys::TopMargin), text(keys::BottomMargin)),
+                                  kPleaseEnter,
+                                  {QStringLiteral("OK")},
+                                  OptionPanel::PageSetup,
+                                  key(keys::TopMargin)};
+    if (controls.intValue(key(keys::DownSampleState)) != 0 &&
+        controls.intValue(key(keys::DownSampleValue)) < 1)
+        return OptionCheckFailure{9,
+                                  QStringLiteral("Invalid Image Option"),
+                                  QStringLiteral("Downsampling images value should be greater "
+                                                 "than 0 dpi. Please enter proper downsampling "
+                                                 "dpi value"),
+                                  {QStringLiteral("OK")},
+                                  OptionPanel::ImageOptions,
+                                  key(keys::DownSampleValue)};
+    if (controls.intValue(key(keys::InitialPage)) < 1)
+        return OptionCheckFailure{10,
+                                  QStringLiteral("Invalid Initial View property"),
+                                  QStringLiteral("Open to page value cannot be blank and should "
+                                                 "be greater than 0. Please enter proper value"),
+                                  {QStringLiteral("OK")},
+                                  OptionPanel::InitialView,
+                                  key(keys::InitialPage)};
+
+    // The password rules that need no confirmation sheet.
+    if (controls.boolValue(key(keys::PDFA1A)) || controls.intValue(key(keys::EncryptLevel)) == -1)
+        return std::nullopt;
+    const bool open = controls.boolValue(key(keys::ReqdDocLOpenPass));
+    const bool permissions = controls.boolValue(key(keys::ReqdPerPass));
+    auto security = [&](const char* message, const char* field) {
+        return OptionCheckFailure{11,
+                                  qtTrId(message),
+                                  QString(),
+                                  {qtTrId("OkButtonString")},
+                                  OptionPanel::Security,
+                                  key(field)};
+    };
+    const QString openPassword = controls.stringValue(key(keys::OpenPass));
+    const QString permissionsPassword = controls.stringValue(key(keys::PerPass));
+    if (open && openPassword.isEmpty())
+        return security("docPasswordIsEmpty", keys::OpenPass);
+    if (open && permissions && permissionsPassword == openPassword)
+        return security("PasswordSame", keys::PerPass);
+    if (permissions && permissionsPassword.isEmpty())
+        return security("permissionPasswordIsEmpty", keys::PerPass);
+    return std::nullopt;
+}
+
+} // namespace folivo
