@@ -10,6 +10,8 @@
 #include "platform/ResourceLimits.h"
 
 #include <QCoreApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTextStream>
 
 namespace folivo::cli {
@@ -40,9 +42,10 @@ QString wrapped(const QString& text, int indent, int width)
 
 QString helpText()
 {
-    QString text = QStringLiteral("Usage: folivo-cli -o FILE.pdf | -d DIR [OPTION]... SOURCE...\n"
-                                  "       folivo-cli --identify [--json] FILE...\n"
-                                  "Turn images and PDF files into finished PDF documents.\n\n");
+    QString text =
+        QStringLiteral("Usage: folivo-cli -o FILE.pdf | -d DIR | --beside [OPTION]... SOURCE...\n"
+                       "       folivo-cli --identify [--json] FILE...\n"
+                       "Turn images and PDF files into finished PDF documents.\n\n");
     for (const CliFlag& f : cliFlags()) {
         QString names = f.shortName.isNull() ? QStringLiteral("    ")
                                              : QStringLiteral("-%1, ").arg(f.shortName);
@@ -89,6 +92,9 @@ int runCli(int argc, char** argv)
     QTextStream err(stderr);
     if (!parseCommandLine(arguments, job, error)) {
         err << "folivo-cli: " << error << "\nTry 'folivo-cli --help' for more information.\n";
+        if (job.json || arguments.contains(QStringLiteral("--json")))
+            out << QJsonDocument(QJsonObject{{"exitCode", int(ExitUsage)}, {"error", error}})
+                       .toJson(QJsonDocument::Indented);
         return ExitUsage;
     }
     if (job.showHelp) {
@@ -105,7 +111,7 @@ int runCli(int argc, char** argv)
             files.append(source.path);
         return runIdentify(files, job.json, out, err);
     }
-    return runConvert(job, err);
+    return runConvert(job, out, err);
 }
 
 } // namespace folivo::cli

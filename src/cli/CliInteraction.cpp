@@ -82,6 +82,7 @@ void CliInteraction::reportRefused(const QUrl& file, RefusalReason, const QStrin
     m_refused.append(file);
     const QString path =
         m_typed.value(file, file.isLocalFile() ? file.toLocalFile() : file.toString());
+    m_refusals.append({path, message});
     m_err << "folivo-cli: " << message;
     // The message names the file only; in a walked folder the path tells which one.
     if (!path.isEmpty() && !message.contains(path))

@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QPair>
 #include <QStringList>
 #include <QUrl>
 
@@ -39,6 +40,8 @@ public:
 
     // The files and folders reported refused so far.
     const QList<QUrl>& refused() const { return m_refused; }
+    // The same, as typed or found, each with the message that told why.
+    const QList<QPair<QString, QString>>& refusals() const { return m_refusals; }
 
 protected:
     // Whether a terminal is there to ask; otherwise a locked file past the lines is skipped.
@@ -51,6 +54,7 @@ private:
     qsizetype m_nextLine = 0;
     bool m_applyToAllAsked = false;
     QList<QUrl> m_refused;
+    QList<QPair<QString, QString>> m_refusals;
     QHash<QUrl, QString> m_typed;
 };
 

@@ -2,7 +2,9 @@
 
 #include "engine/AllToPDFConversionOptions.h"
 #include "finishing/PDFDocEncoding.h"
+#include "options/ExportOptionCheck.h"
 #include "options/PageSetup.h"
+#include "shell/Preferences.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -137,6 +139,30 @@ QList<CliFlag> buildFlags()
                       job.dest = value;
                       return true;
                   }),
+        flag("beside", {},
+             "write one PDF per SOURCE into the source's own folder, replacing a PDF of the "
+             "same name there",
+             [](CliJob& job, const QString&, QString&) { return job.beside = true; }),
+        flag("keep-tree", {}, "with -d, keep the subfolders of a folder SOURCE below DIR",
+             [](CliJob& job, const QString&, QString&) {
+                 job.treeOrExtensionGiven = true;
+                 return job.controls.setValue(key(keys::DestinationPathMaintainDir), true);
+             }),
+        flag("overwrite", {},
+             "with -d, replace an existing PDF of the same name (once the new one is complete)",
+             switchFlag(keys::DestinationPathOverwriteExistingFile, true)),
+        flag("keep-extension", {}, "name each PDF after the whole source name: a.jpg.pdf",
+             [](CliJob& job, const QString&, QString&) {
+                 job.treeOrExtensionGiven = true;
+                 return job.controls.setValue(key(keys::DestinationPathKeepExtensionInFileName),
+                                              true);
+             }),
+        flag("preserve-dates", {},
+             "give each PDF of -d or --beside the modification and access times of its source",
+             [](CliJob& job, const QString&, QString&) {
+                 job.controls.setValue(key(keys::PrsereveCreationDate), true);
+                 return job.controls.setValue(key(keys::PrsereveModificaionDate), true);
+             }),
         flag("recursive", 'r', "take the files of the subfolders of a folder SOURCE too",
              [](CliJob& job, const QString&, QString&) { return job.recursive = true; }),
         valueFlag("rotate", {}, "ANGLE",
@@ -350,8 +376,25 @@ QList<CliFlag> buildFlags()
                   }),
         flag("identify", {}, "show what Folivo makes of each FILE instead of converting",
              [](CliJob& job, const QString&, QString&) { return job.identify = true; }),
+        flag("settings", {},
+             "start from the options the desktop application saved, then apply the flags",
+             [](CliJob& job, const QString&, QString&) { return job.useSettings = true; }),
+        valueFlag("progress", {}, "WHEN",
+                  "progress bar on standard error: auto (on a terminal, the default), bar or "
+                  "none",
+                  [](CliJob& job, const QString& value, QString& error) {
+                      const std::optional<int> index = choice(value, {"auto", "bar", "none"});
+                      if (!index)
+                          return badValue(error, "progress", value, "auto, bar or none");
+                      job.progress = CliJob::Progress(*index);
+                      return true;
+                  }),
         flag("json", {}, "print one JSON document on standard output",
              [](CliJob& job, const QString&, QString&) { return job.json = true; }),
+        flag("quiet", 'q', "show no progress (warnings and errors still go to standard error)",
+             [](CliJob& job, const QString&, QString&) { return job.quiet = true; }),
+        flag("verbose", 'v', "name every file written on standard error",
+             [](CliJob& job, const QString&, QString&) { return job.verbose = true; }),
         flag("help", 'h', "show this help and exit",
              [](CliJob& job, const QString&, QString&) { return job.showHelp = true; }),
         flag("version", {}, "show the version and exit",
@@ -385,8 +428,28 @@ const QList<CliFlag>& cliFlags()
     return flags;
 }
 
+ControlStateRecord savedControls()
+{
+    ControlStateRecord controls;
+    for (const OptionSpec& spec : optionTable()) {
+        if (spec.storage != OptionStorage::Preferences)
+            continue;
+        const QString name = QString::fromLatin1(spec.key.data(), qsizetype(spec.key.size()));
+        QVariant stored = ReadPreference(name);
+        // The preference file keeps numbers and flags as text.
+        if (!stored.isValid() || !stored.convert(spec.initial.metaType()))
+            continue;
+        controls.setValue(name, stored);
+    }
+    return controls;
+}
+
 bool parseCommandLine(const QStringList& arguments, CliJob& job, QString& error)
 {
+    // The saved options come first, wherever --settings stands, so every flag overrides them.
+    const qsizetype end = arguments.indexOf(QStringLiteral("--"));
+    if (arguments.mid(0, end < 0 ? arguments.size() : end).contains(QStringLiteral("--settings")))
+        job.controls = savedControls();
     bool optionsEnded = false;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString& argument = arguments.at(i);
@@ -436,7 +499,19 @@ bool parseCommandLine(const QStringList& arguments, CliJob& job, QString& error)
         if (!f->apply(job, value, error))
             return false;
     }
-    return applyPageSetup(job, error) && applySecurity(job, error);
+    if (job.treeOrExtensionGiven && job.dest.isEmpty()) {
+        error = QStringLiteral("--keep-tree and --keep-extension name the files of -d DIR; "
+                               "they do not apply to -o or --beside");
+        return false;
+    }
+    if (!applyPageSetup(job, error) || !applySecurity(job, error))
+        return false;
+    if (const std::optional<OptionCheckFailure> failure = ISExportOptionValid(job.controls)) {
+        error = failure->text.isEmpty() ? failure->title
+                                        : failure->title + QLatin1Char(' ') + failure->text;
+        return false;
+    }
+    return true;
 }
 
 namespace {
@@ -607,15 +682,6 @@ bool applyPageSetup(CliJob& job, QString& error)
     const bool landscape = job.controls.intValue(key(keys::PageSetupOrientationOption)) == 1;
     if (landscape)
         std::swap(width, height);
-    if (left + right >= width || top + bottom >= height) {
-        error = QStringLiteral("the margins leave nothing to print on: left + right must be "
-                               "less than the page width (%1) and top + bottom less than "
-                               "its height (%2), in %3")
-                    .arg(width)
-                    .arg(height)
-                    .arg(job.unit);
-        return false;
-    }
     ControlStateRecord& c = job.controls;
     c.setValue(key(keys::PresetIndex), presetIndex);
     c.setValue(key(keys::PageSizeUnit), unitTag);

@@ -29,8 +29,17 @@ struct CliJob {
     int currentAngle = 0;   // applied to the sources that follow
     bool recursive = false; // folders given as sources give their subfolders' files too
 
-    QString output; // -o: the one PDF every source goes into
-    QString dest;   // -d: the folder that gets one PDF per source
+    QString output;      // -o: the one PDF every source goes into
+    QString dest;        // -d: the folder that gets one PDF per source
+    bool beside = false; // --beside: each PDF into its source's folder
+
+    bool quiet = false;   // -q: no progress bar
+    bool verbose = false; // -v: name every file written
+    enum class Progress { Auto, Bar, None } progress = Progress::Auto;
+    // --settings: the controls start from what the window saved (the page setup is not
+    // among it: the flags or their defaults give it).
+    bool useSettings = false;
+    bool treeOrExtensionGiven = false; // --keep-tree or --keep-extension, which need -d
 
     bool mergeBookmarks = false;
     bool groupBookmarks = false;
@@ -79,6 +88,9 @@ bool parseCommandLine(const QStringList& arguments, CliJob& job, QString& error)
 // with a message when they cannot be used together or cannot be read. parseCommandLine
 // calls it.
 bool applySecurity(CliJob& job, QString& error);
+
+// The controls the window saved (the preference file), for --settings.
+ControlStateRecord savedControls();
 
 // Puts the page setup of the job (unit, paper, margins, orientation) into its controls
 // as the Page Setup panel would hold it; false with a message when the paper or the

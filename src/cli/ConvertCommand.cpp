@@ -2,11 +2,17 @@
 
 #include "cli/CliApplication.h"
 #include "cli/CliInteraction.h"
+#include "cli/TerminalProgress.h"
 #include "shell/AddJob.h"
-#include "shell/ExportRun.h"
+#include "shell/ExportDriver.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
@@ -54,12 +60,6 @@ private:
     struct sigaction m_oldTerm = {};
 };
 
-class CliProgress final : public ProgressCallbackInfo {
-public:
-    void reportStatus(int) override {}
-    bool isConversionCancelled() override { return g_interrupted != 0; }
-};
-
 QString shown(const QString& path)
 {
     return QStringLiteral("'%1'").arg(path);
@@ -70,40 +70,88 @@ bool sameFile(const QFileInfo& a, const QFileInfo& b)
     return a.exists() && b.exists() && a.canonicalFilePath() == b.canonicalFilePath();
 }
 
+// What --json prints: one document, whatever the end.
+struct Report {
+    int outcome = 0;
+    bool cancelled = false;
+    QStringList outputs;
+    QList<QPair<QString, QString>> failures; // source, reason
+    QList<QPair<QString, QString>> skipped;
+    QString mergeFailure;
+    QString error;
+};
+
+void writeJson(QTextStream& out, const Report& report, int exitCode)
+{
+    auto pairs = [](const QList<QPair<QString, QString>>& list) {
+        QJsonArray array;
+        for (const auto& [source, reason] : list)
+            array.append(QJsonObject{{"source", source}, {"reason", reason}});
+        return array;
+    };
+    QJsonObject document{{"outcome", report.outcome},
+                         {"exitCode", exitCode},
+                         {"cancelled", report.cancelled},
+                         {"outputs", QJsonArray::fromStringList(report.outputs)},
+                         {"failures", pairs(report.failures)},
+                         {"skipped", pairs(report.skipped)}};
+    if (!report.mergeFailure.isEmpty())
+        document.insert("mergeFailure", report.mergeFailure);
+    if (!report.error.isEmpty())
+        document.insert("error", report.error);
+    out << QJsonDocument(document).toJson(QJsonDocument::Indented);
+    out.flush();
+}
+
+bool showsBar(const CliJob& job)
+{
+    if (job.quiet || job.progress == CliJob::Progress::None)
+        return false;
+    return job.progress == CliJob::Progress::Bar || isatty(STDERR_FILENO) != 0;
+}
+
 } // namespace
 
-int runConvert(const CliJob& job, QTextStream& err)
+int runConvert(const CliJob& job, QTextStream& out, QTextStream& err, const ConvertHooks& hooks)
 {
-    if (job.output.isEmpty() == job.dest.isEmpty()) {
-        err << (job.output.isEmpty()
-                    ? "folivo-cli: no output given: name the PDF to write with -o FILE.pdf, or "
-                      "the folder for one PDF per source with -d DIR\n"
-                    : "folivo-cli: -o and -d exclude each other: merge into one file or write "
-                      "one file per source\n");
-        return ExitUsage;
-    }
-    if (job.sources.isEmpty()) {
-        err << "folivo-cli: no source given\n";
-        return ExitUsage;
-    }
+    Report report;
+    auto finish = [&](int code) {
+        if (job.json)
+            writeJson(out, report, code);
+        return code;
+    };
+    auto usage = [&](const QString& message) {
+        err << "folivo-cli: " << message << "\n";
+        report.error = message;
+        return finish(ExitUsage);
+    };
+    const int destinations =
+        int(!job.output.isEmpty()) + int(!job.dest.isEmpty()) + int(job.beside);
+    if (destinations == 0)
+        return usage(QStringLiteral(
+            "no output given: name the PDF to write with -o FILE.pdf, the folder for one PDF "
+            "per source with -d DIR, or write each PDF beside its source with --beside"));
+    if (destinations > 1)
+        return usage(QStringLiteral("-o, -d and --beside exclude each other: merge into one "
+                                    "file, or write one file per source into one folder or "
+                                    "beside each source"));
+    if (job.sources.isEmpty())
+        return usage(QStringLiteral("no source given"));
     const bool merged = !job.output.isEmpty();
-    const QFileInfo target(merged ? job.output : job.dest);
-    if (merged && target.isDir()) {
-        err << "folivo-cli: " << shown(job.output) << " is a folder; -o names the PDF file\n";
-        return ExitUsage;
-    }
-    if (!merged && target.exists() && !target.isDir()) {
-        err << "folivo-cli: " << shown(job.dest) << " is not a folder; -d names a folder\n";
-        return ExitUsage;
-    }
-    if (merged) {
-        for (const CliSource& source : job.sources) {
-            if (sameFile(QFileInfo(source.path), target)) {
-                err << "folivo-cli: the output " << shown(job.output)
-                    << " is also a source; choose another output file\n";
-                return ExitUsage;
-            }
-        }
+    const QString targetPath = merged ? job.output : job.dest;
+    const QFileInfo target(targetPath);
+    if (merged && target.isDir())
+        return usage(shown(job.output) + QStringLiteral(" is a folder; -o names the PDF file"));
+    if (!job.dest.isEmpty() && target.exists() && !target.isDir())
+        return usage(shown(job.dest) + QStringLiteral(" is not a folder; -d names a folder"));
+    auto isOutput = [&](const QString& path) {
+        return merged && sameFile(QFileInfo(path), target);
+    };
+    for (const CliSource& source : job.sources) {
+        if (isOutput(source.path))
+            return usage(QStringLiteral("the output %1 is also a source; choose another output "
+                                        "file")
+                             .arg(shown(job.output)));
     }
     if (job.accessibilityWithdrawn)
         err << "folivo-cli: warning: --no-accessibility has no effect: the PDF library always "
@@ -118,23 +166,21 @@ int runConvert(const CliJob& job, QTextStream& err)
         interaction.nameAs(url, source.path);
     }
     const CollectedSources collected = addSourcesForCli(sources, job.recursive, interaction);
-    const QString shownTarget = shown(merged ? job.output : job.dest);
+    report.skipped = interaction.refusals();
+    const QString shownTarget = job.beside ? QStringLiteral("nothing") : shown(targetPath);
     if (collected.result.cancelled) {
         err << "folivo-cli: adding the sources was cancelled; " << shownTarget
             << " was not written\n";
-        return ExitInterrupted;
+        report.cancelled = true;
+        return finish(ExitInterrupted);
     }
     const QList<SourceItem>& items = collected.items;
-    if (merged) {
+    for (const SourceItem& item : items) {
         // A folder source can hold an earlier output of the same command.
-        for (const SourceItem& item : items) {
-            const QUrl url = item.value(QString::fromLatin1(item::FilePath)).toUrl();
-            if (sameFile(QFileInfo(url.toLocalFile()), target)) {
-                err << "folivo-cli: the output " << shown(job.output)
-                    << " is also a source; choose another output file\n";
-                return ExitUsage;
-            }
-        }
+        if (isOutput(item.value(QString::fromLatin1(item::FilePath)).toUrl().toLocalFile()))
+            return usage(QStringLiteral("the output %1 is also a source; choose another output "
+                                        "file")
+                             .arg(shown(job.output)));
     }
     bool skipped = !interaction.refused().isEmpty();
     for (qsizetype i = 0; i < sources.size(); ++i) {
@@ -147,53 +193,99 @@ int runConvert(const CliJob& job, QTextStream& err)
                 return refused == sources.at(i).url || refused.toLocalFile().startsWith(folder);
             });
         // A folder whose files were all refused has been named with them already.
-        if (!named)
-            err << "folivo-cli: " << shown(job.sources.at(i).path)
-                << ": holds no image or PDF file to convert\n";
+        if (!named) {
+            const QString reason = QStringLiteral("holds no image or PDF file to convert");
+            err << "folivo-cli: " << shown(job.sources.at(i).path) << ": " << reason << "\n";
+            report.skipped.append({job.sources.at(i).path, reason});
+        }
     }
     if (items.isEmpty()) {
         err << "folivo-cli: nothing to convert; " << shownTarget << " was not written\n";
-        return ExitNothingWritten;
+        return finish(ExitNothingWritten);
     }
-    if (!merged && !QDir().mkpath(target.absoluteFilePath())) {
+    if (job.beside && !isSelectedFilesHasExtension(items)) {
+        QStringList names;
+        for (const SourceItem& item : items) {
+            const QString path =
+                item.value(QString::fromLatin1(item::FilePath)).toUrl().toLocalFile();
+            if (QFileInfo(path).suffix().isEmpty())
+                names.append(shown(path));
+        }
+        return usage(qtTrId("InvalidDestinationPathOption") + QLatin1Char(' ') +
+                     qtTrId("FileDoesNotHaveExtension") + QStringLiteral(" (") +
+                     names.join(QStringLiteral(", ")) + QLatin1Char(')'));
+    }
+    if (!job.dest.isEmpty() && !QDir().mkpath(target.absoluteFilePath())) {
         err << "folivo-cli: could not make the folder " << shownTarget << "\n";
-        return ExitNothingWritten;
+        return finish(ExitNothingWritten);
     }
 
-    ExportOutcome outcome;
+    ExportRequest request;
+    request.sourceURLs = items;
+    request.merged = merged;
+    if (!job.beside)
+        request.destinationURL = QUrl::fromLocalFile(target.absoluteFilePath());
+    request.controls = job.controls;
+    request.mergeBookmarks = job.mergeBookmarks;
+    request.groupBookmarks = job.groupBookmarks;
+    // The command line names its folders itself; it never takes the window's choice.
+    ExportResult result;
+    bool permissionRefused = false;
     {
         InterruptGuard guard;
-        CliProgress progress;
-        outcome = runExport(items, merged ? ExportMode::Merged : ExportMode::Separate,
-                            QUrl::fromLocalFile(target.absoluteFilePath()), job.controls,
-                            job.mergeBookmarks, job.groupBookmarks, &progress);
+        TerminalProgress progress(err, showsBar(job), job.verbose,
+                                  [] { return g_interrupted != 0; });
+        progress.statusSeen = hooks.statusSeen;
+        progress.begin(int(items.size()), merged ? target.fileName() : QString());
+        result = ExportToPDF(request, &progress);
+        permissionRefused = result.permissionRefused;
+    }
+    report.outcome = result.outcome;
+    report.cancelled = result.cancelled;
+    if (permissionRefused) {
+        err << "folivo-cli: " << permissionRefusedTitle() << ": " << permissionRefusedMessage()
+            << " (" << shownTarget << ")\n";
+        report.error = permissionRefusedTitle();
+        return finish(ExitNothingWritten);
     }
     int failed = 0;
-    for (const ExportItemResult& result : outcome.items) {
-        if (!result.failure.isEmpty()) {
-            err << "folivo-cli: " << result.failure << "\n";
+    for (qsizetype i = 0; i < result.items.size(); ++i) {
+        const ExportItemResult& itemResult = result.items.at(i);
+        const QString source =
+            items.at(i).value(QString::fromLatin1(item::FilePath)).toUrl().toLocalFile();
+        if (!itemResult.failure.isEmpty()) {
+            err << "folivo-cli: " << itemResult.failure << "\n";
+            report.failures.append({source, itemResult.failure});
             ++failed;
         }
+        const QString written = itemResult.written.toLocalFile();
+        if (!written.isEmpty() && !report.outputs.contains(written))
+            report.outputs.append(written);
     }
-    if (!outcome.mergeFailure.isEmpty())
-        err << "folivo-cli: " << outcome.mergeFailure << "\n";
-    const int written = outcome.writtenCount();
-    if (outcome.cancelled) {
+    if (!result.mergeFailure.isEmpty()) {
+        err << "folivo-cli: " << result.mergeFailure << "\n";
+        report.mergeFailure = result.mergeFailure;
+    }
+    const int written = result.writtenCount();
+    if (merged && job.verbose && written > 0)
+        err << "folivo-cli: wrote " << shownTarget << "\n";
+    if (result.cancelled) {
         if (merged || written == 0)
             err << "folivo-cli: interrupted; " << shownTarget << " was not written\n";
         else
             err << "folivo-cli: interrupted after " << written << " of " << items.size()
                 << " files\n";
-        return ExitInterrupted;
+        return finish(ExitInterrupted);
     }
     if (written == 0) {
-        if (outcome.mergeFailure.isEmpty())
+        if (result.mergeFailure.isEmpty() && failed == 0)
             err << "folivo-cli: no source gave a page; " << shownTarget << " was not written\n";
         else if (merged)
             err << "folivo-cli: " << shownTarget << " was not written\n";
-        return ExitNothingWritten;
+        return finish(ExitNothingWritten);
     }
-    return !skipped && failed == 0 ? ExitAllWritten : ExitSomeFailed;
+    return finish(!skipped && failed == 0 && result.mergeFailure.isEmpty() ? ExitAllWritten
+                                                                           : ExitSomeFailed);
 }
 
 } // namespace folivo::cli

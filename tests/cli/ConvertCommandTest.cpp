@@ -162,8 +162,8 @@ TEST(ConvertOptions, BadValuesAreUsageErrors)
         {{"--paper", "210x"}, "unknown paper"},
         {{"--margins", "1,2,3"}, "--margins"},
         {{"--margins", "-1"}, "--margins"},
-        {{"--margins", "105,0,105,0"}, "nothing to print"},
-        {{"--landscape", "--margins", "0,105,0,105"}, "nothing to print"},
+        {{"--margins", "105,0,105,0"}, "exceeding provided page width"},
+        {{"--landscape", "--margins", "0,105,0,105"}, "exceeding provided page height"},
         {{"--color", "sepia"}, "--color"},
         {{"--page", "a4"}, "--page"},
         {{"--unit", "px"}, "--unit"},
@@ -171,6 +171,9 @@ TEST(ConvertOptions, BadValuesAreUsageErrors)
         {{"--rotate", "45"}, "--rotate"},
         {{"--rotate", "ninety"}, "--rotate"},
         {{"-o"}, "needs a value"},
+        {{"--beside", "--keep-tree"}, "--keep-tree"},
+        {{"-o", "x.pdf", "--keep-extension"}, "--keep-extension"},
+        {{"--progress", "sometimes"}, "--progress"},
     };
     for (const auto& [arguments, mentions] : cases) {
         SCOPED_TRACE(arguments.join(' ').toStdString());

@@ -1,0 +1,428 @@
+#include "shell/ExportDriver.h"
+
+#include "engine/ConversionJob.h"
+#include "finishing/FinishingEntryPoints.h"
+#include "options/ConversionSettings.h"
+#include "options/ExtraConversionOptions.h"
+#include "options/SecurityOptions.h"
+#include "shell/SourceListModel.h"
+#include "shell/VLTUtil.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QUuid>
+
+#include <utility>
+#include <vector>
+
+namespace folivo {
+
+namespace {
+
+QString key(const char* name)
+{
+    return QString::fromLatin1(name);
+}
+
+QUrl sourceURLOf(const SourceItem& source)
+{
+    return source.value(key(item::FilePath)).toUrl();
+}
+
+QString displayName(const QUrl& url)
+{
+    return QStringLiteral("'%1'").arg(url.toLocalFile());
+}
+
+bool cancelled(ExportHost* host)
+{
+    return host && host->isConversionCancelled();
+}
+
+void report(ExportHost* host, int status)
+{
+    if (host)
+        host->reportStatus(status);
+}
+
+struct ItemRun {
+    std::optional<OutputItem> output;
+    ScratchLocation scratch; // holds the intermediate PDF of an image
+    bool engineCancelled = false;
+    bool engineFailed = false; // the source's name belongs in the failure log
+    bool skipped = false;      // no scratch folder: no status 4 follows
+    QString failure;
+};
+
+// The output item of one source: a PDF as it is, an image converted into an
+// intermediate PDF in a scratch folder near scratchNear.
+ItemRun runItem(const SourceItem& source, const QUrl& scratchNear,
+                const ControlStateRecord& controls, ExportHost* host)
+{
+    ItemRun run;
+    const QUrl sourceURL = sourceURLOf(source);
+    const int kind = source.value(key(item::FileType)).toInt();
+    OutputItem output;
+    if (kind == InputKindPDF) {
+        output.insert(key(outputitem::FilePath), sourceURL);
+        output.insert(key(outputitem::FileType), int(InputKindPDF));
+        if (source.contains(key(item::Password)))
+            output.insert(key(outputitem::Password), source.value(key(item::Password)));
+        if (source.contains(key(item::Angle)))
+            output.insert(key(outputitem::Angle), source.value(key(item::Angle)).toInt());
+        run.output = std::move(output);
+        return run;
+    }
+    if (kind != InputKindImage) {
+        run.failure =
+            QStringLiteral("%1: not a file Folivo can convert").arg(displayName(sourceURL));
+        run.engineFailed = true;
+        return run;
+    }
+
+    run.scratch = GetScratchFolderURL(scratchNear);
+    if (!QDir().mkpath(run.scratch.path())) {
+        run.failure = QStringLiteral("%1: no room for the intermediate PDF in %2")
+                          .arg(displayName(sourceURL), run.scratch.path());
+        run.skipped = true;
+        return run;
+    }
+    const QUrl intermediate = QUrl::fromLocalFile(
+        run.scratch.path() + QLatin1Char('/') +
+        QFileInfo(sourceURL.toLocalFile()).completeBaseName() + QStringLiteral(".pdf"));
+    AllToPDFConversionOptions options;
+    GetConversionSettings(controls, options, host);
+    options.sourceURLs = {source};
+    options.destinationURL = intermediate;
+    // One source gives one file, whatever the export's mode.
+    options.saveAsSinglePDF = true;
+    const ConversionOutcome converted = runConversionJob(options);
+    if (converted.cancelled) {
+        run.engineCancelled = true;
+        return run;
+    }
+    if (!converted.written) {
+        run.failure = QStringLiteral("%1: no page could be made of it (damaged or unsupported "
+                                     "image)")
+                          .arg(displayName(sourceURL));
+        run.engineFailed = true;
+        return run;
+    }
+    // The engine has turned the pages by the item's angle already, so the item has none.
+    output.insert(key(outputitem::FilePath), intermediate);
+    run.output = std::move(output);
+    return run;
+}
+
+// The file a separate output goes to. Neither a file this export wrote nor another source
+// of it is ever chosen: photo.jpg and photo.png give photo.pdf and photo 1.pdf, and a listed
+// photo.pdf beside photo.jpg stays for its own turn. Only a PDF source's own output may
+// replace it.
+QUrl separateOutputURL(const SourceItem& source, const ExportRequest& request,
+                       const QSet<QString>& reserved)
+{
+    const ControlStateRecord& c = request.controls;
+    const QUrl sourceURL = sourceURLOf(source);
+    const QFileInfo info(sourceURL.toLocalFile());
+    const QString pdf = QStringLiteral("pdf");
+    auto taken = [&](const QUrl& url) {
+        const QString path = QFileInfo(url.toLocalFile()).absoluteFilePath();
+        return reserved.contains(path) && path != info.absoluteFilePath();
+    };
+    if (request.destinationURL.isEmpty()) {
+        // Beside the source the PDF of the same name is replaced, the source itself included.
+        const QUrl folder = QUrl::fromLocalFile(info.absolutePath());
+        const QUrl beside = QUrl::fromLocalFile(info.absolutePath() + QLatin1Char('/') +
+                                                info.completeBaseName() + QStringLiteral(".pdf"));
+        return taken(beside) ? GetUniqueFileURLForSource(folder, sourceURL, pdf, false) : beside;
+    }
+    const QUrl folder = GetDestinationFolderURL(sourceURL, request.destinationURL,
+                                                source.value(key(item::ParentFolderName)).toUrl(),
+                                                c.boolValue(key(keys::DestinationPathMaintainDir)));
+    const bool keepExtension = c.boolValue(key(keys::DestinationPathKeepExtensionInFileName));
+    auto pick = [&](bool overwrite) {
+        return keepExtension ? GetUniqueFileURL(folder, info.fileName(), pdf, overwrite, 0)
+                             : GetUniqueFileURLForSource(folder, sourceURL, pdf, overwrite);
+    };
+    const QUrl chosen = pick(c.boolValue(key(keys::DestinationPathOverwriteExistingFile)));
+    // Without overwrite the name is free, so only an overwrite can hit a file of this export.
+    return taken(chosen) ? pick(false) : chosen;
+}
+
+} // namespace
+
+int ExportResult::writtenCount() const
+{
+    int count = 0;
+    for (const ExportItemResult& result : items)
+        count += result.written.isEmpty() ? 0 : 1;
+    return count;
+}
+
+QString permissionRefusedTitle()
+{
+    return QStringLiteral("Could not export");
+}
+
+QString permissionRefusedMessage()
+{
+    return QStringLiteral("This disk may be write protected. Make sure disk you want to export "
+                          "the file(s) to is not write protected or damaged.");
+}
+
+bool IsDestinationHasPermission(const QUrl& destinationURL, bool merged)
+{
+    if (destinationURL.isEmpty())
+        return true;
+    const QString path = destinationURL.toLocalFile();
+    const QFileInfo info(path);
+    if (info.isWritable())
+        return true;
+    if (merged) {
+        if (info.exists() || info.isSymLink())
+            return false;
+        QFile probe(path);
+        if (!probe.open(QIODevice::NewOnly | QIODevice::WriteOnly))
+            return false;
+        probe.close();
+        probe.remove();
+        return true;
+    }
+    const QString hidden =
+        path + QStringLiteral("/.") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    if (!QDir().mkdir(hidden))
+        return false;
+    QDir().rmdir(hidden);
+    return true;
+}
+
+QUrl GetDestinationFolderURL(const QUrl& sourceURL, const QUrl& destination, const QUrl& fromParent,
+                             bool maintainTree)
+{
+    if (!maintainTree || fromParent.isEmpty())
+        return destination;
+    const QString parent = QDir::cleanPath(fromParent.toLocalFile());
+    const QString sourceFolder = QFileInfo(QDir::cleanPath(sourceURL.toLocalFile())).path();
+    if (!sourceFolder.startsWith(parent + QLatin1Char('/')))
+        return destination;
+    const QString folder = QDir::cleanPath(destination.toLocalFile()) + QLatin1Char('/') +
+                           sourceFolder.mid(parent.size() + 1);
+    return QDir().mkpath(folder) ? QUrl::fromLocalFile(folder) : destination;
+}
+
+std::optional<FileDates> GetFileAttributes(const QUrl& sourceURL, bool preserveCreationDate,
+                                           bool preserveModificationDate)
+{
+    if (!preserveCreationDate)
+        return std::nullopt;
+    const QFileInfo info(sourceURL.toLocalFile());
+    if (!info.exists())
+        return std::nullopt;
+    FileDates dates;
+    dates.access = info.fileTime(QFileDevice::FileAccessTime);
+    if (preserveModificationDate)
+        dates.modification = info.fileTime(QFileDevice::FileModificationTime);
+    return dates;
+}
+
+bool applyFileDates(const QString& path, const FileDates& dates)
+{
+    QFile file(path);
+    // Setting times needs an open file; append never changes the content.
+    if (!file.open(QIODevice::Append))
+        return false;
+    bool ok = true;
+    if (dates.access.isValid())
+        ok = file.setFileTime(dates.access, QFileDevice::FileAccessTime) && ok;
+    if (dates.modification.isValid())
+        ok = file.setFileTime(dates.modification, QFileDevice::FileModificationTime) && ok;
+    return ok;
+}
+
+QList<int> resetPDFFileDataForDestURL(SourceListModel& model, const QUrl& output,
+                                      const SourceItem& source,
+                                      const std::optional<QVariantMap>& security)
+{
+    QList<int> rows;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        SourceItem listed = model.item(row);
+        if (listed.value(key(item::FileType)).toInt() != InputKindPDF ||
+            !isEqualToURL(listed.value(key(item::FilePath)).toUrl(), output))
+            continue;
+        if (security) {
+            const QString open = security->value(key(keys::OpenPass)).toString();
+            listed.insert(key(item::Password),
+                          open.isEmpty() ? security->value(key(keys::PerPass)).toString() : open);
+        } else if (source.value(key(item::FileType)).toInt() == InputKindPDF) {
+            listed.insert(key(item::Password), source.value(key(item::Password)));
+        } else {
+            listed.remove(key(item::Password));
+        }
+        listed.insert(
+            key(item::PageCount),
+            countPDFPages(output.toLocalFile(), listed.value(key(item::Password)).toString()));
+        listed.insert(key(item::Angle), 0);
+        model.setItem(row, listed);
+        rows.append(row);
+    }
+    return rows;
+}
+
+bool isSelectedFilesHasExtension(const QList<SourceItem>& sourceURLs)
+{
+    for (const SourceItem& source : sourceURLs) {
+        if (QFileInfo(sourceURLOf(source).toLocalFile()).suffix().isEmpty())
+            return false;
+    }
+    return true;
+}
+
+ExportResult ExportToPDF(const ExportRequest& request, ExportHost* host)
+{
+    ExportResult result;
+    if (!IsDestinationHasPermission(request.destinationURL, request.merged)) {
+        result.permissionRefused = true;
+        if (host)
+            host->permissionRefused(permissionRefusedTitle(), permissionRefusedMessage());
+        return result;
+    }
+    const ControlStateRecord& c = request.controls;
+    const qsizetype count = request.sourceURLs.size();
+    result.items.resize(count);
+    if (request.merged)
+        result.outcome |= ExportMerged;
+    QVariantMap extra;
+    getExtraConversionOptions(c, extra);
+    const std::optional<QVariantMap> security = getExportSecurityOptions(c);
+    const bool preserveCreation = c.boolValue(key(keys::PrsereveCreationDate));
+    const bool preserveModification = c.boolValue(key(keys::PrsereveModificaionDate));
+
+    if (host)
+        host->exportCountersChanged(int(count), QString());
+    report(host, ProgressExportStarted);
+    // Merged mode keeps every intermediate until the merge has read it.
+    std::vector<ScratchLocation> kept;
+    QList<OutputItem> produced;
+    QList<qsizetype> producedIndex;
+    // Paths no output may take: the sources, and each output once written.
+    QSet<QString> reserved;
+    for (const SourceItem& source : request.sourceURLs)
+        reserved.insert(QFileInfo(sourceURLOf(source).toLocalFile()).absoluteFilePath());
+    for (qsizetype i = 0; i < count && !cancelled(host); ++i) {
+        const SourceItem& source = request.sourceURLs.at(i);
+        const QUrl sourceURL = sourceURLOf(source);
+        if (host)
+            host->exportCountersChanged(int(count), QFileInfo(sourceURL.toLocalFile()).fileName());
+        report(host, ProgressItemStarted);
+        ExportItemResult& itemResult = result.items[i];
+        const QUrl scratchNear =
+            request.destinationURL.isEmpty() ? sourceURL : request.destinationURL;
+        ItemRun run = runItem(source, scratchNear, c, host);
+        if (run.engineCancelled) {
+            result.cancelled = true;
+            break;
+        }
+        itemResult.failure = run.failure;
+        if (run.engineFailed || run.skipped) {
+            result.failureLog += QFileInfo(sourceURL.toLocalFile()).fileName() + QLatin1Char('\n');
+            result.outcome |= ExportSomethingFailed;
+        }
+        if (run.skipped)
+            continue;
+        if (run.output) {
+            itemResult.produced = true;
+            if (request.merged) {
+                produced.append(*run.output);
+                producedIndex.append(i);
+                kept.push_back(std::move(run.scratch));
+            } else {
+                const QUrl target = separateOutputURL(source, request, reserved);
+                run.output->insert(key(outputitem::DestinationFileURL), target);
+                QString error;
+                if (ApplyOptionsToOutputPDFFile(*run.output, extra, security, host, &error)) {
+                    reserved.insert(QFileInfo(target.toLocalFile()).absoluteFilePath());
+                    itemResult.written = target;
+                    if (const std::optional<FileDates> dates =
+                            GetFileAttributes(sourceURL, preserveCreation, preserveModification))
+                        applyFileDates(target.toLocalFile(), *dates);
+                    if (host)
+                        host->outputWritten(target, source, security);
+                    result.outcome |= ExportSomethingWritten;
+                } else {
+                    itemResult.failure = error;
+                    result.outcome |= ExportSomethingFailed;
+                }
+            }
+        }
+        // A converted image counts as written in merged mode, where the merge decides the
+        // rest; a separate export counts only the files it put in place, so an export whose
+        // every output failed to be finished is not reported as a partial success.
+        if (request.merged && run.output &&
+            source.value(key(item::FileType)).toInt() == InputKindImage)
+            result.outcome |= ExportSomethingWritten;
+        report(host, ProgressItemFinished);
+    }
+    if (cancelled(host))
+        result.cancelled = true;
+    if (!result.failureLog.isEmpty() && host)
+        host->failureLogReady(result.failureLog);
+
+    if (request.merged && !result.cancelled && !produced.isEmpty()) {
+        QString error;
+        if (MergeOutputPDFFiles(produced, request.destinationURL, extra, security,
+                                request.mergeBookmarks, request.groupBookmarks, host, &error)) {
+            for (qsizetype i : producedIndex)
+                result.items[i].written = request.destinationURL;
+        } else {
+            result.mergeFailure = error;
+            result.outcome |= ExportSomethingFailed | ExportMergeFailed;
+        }
+    }
+    kept.clear();
+    report(host, ProgressExportFinished);
+    return result;
+}
+
+FinalAlert AlertOnSuccessConversion(int outcome, const ExportRequest& request,
+                                    const ExportResult& result)
+{
+    FinalAlert alert;
+    if (result.cancelled || result.permissionRefused)
+        return alert;
+    const bool written = outcome & ExportSomethingWritten;
+    const bool failed = outcome & ExportSomethingFailed;
+    const bool mergeFailed = outcome & ExportMergeFailed;
+    if (written && !failed && request.controls.boolValue(key(keys::DoNotShowSuccessAlert)))
+        return alert;
+    alert.shown = true;
+    if (written && !mergeFailed) {
+        if (outcome & ExportMerged)
+            alert.alternateButton = qtTrId("OpenPDFFileTitle");
+        else if (!request.destinationURL.isEmpty())
+            alert.alternateButton = qtTrId("OpenDestinationTitle");
+    }
+    auto failureMessage = [&] {
+        if (request.sourceURLs.size() == 1)
+            return qtTrId("FailureSingleFileConvertMsg")
+                .arg(QFileInfo(sourceURLOf(request.sourceURLs.first()).toLocalFile()).fileName());
+        return qtTrId("FailureConvertMsg");
+    };
+    if (!written) {
+        alert.title = qtTrId("FailureConvertMsgTitle");
+        alert.message = failureMessage();
+    } else if (mergeFailed) {
+        alert.title = qtTrId("MergeErrorTitle");
+        alert.message = qtTrId("MergeErrorMsg2");
+    } else if (failed) {
+        alert.title = qtTrId("ConvertMsgTitle");
+        alert.message = failureMessage();
+    } else {
+        alert.title = qtTrId("SuccessfullConvertMsgTitle");
+    }
+    alert.showFailureLog = failed && request.sourceURLs.size() > 1 && !result.failureLog.isEmpty();
+    return alert;
+}
+
+} // namespace folivo

@@ -1,0 +1,231 @@
+#include "cli/CliApplication.h"
+#include "cli/CliOptions.h"
+#include "cli/ConvertCommand.h"
+#include "engine/PdfChecks.h"
+#include "support/TestSupport.h"
+
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+namespace folivo::cli {
+namespace {
+
+QString workFolder(const char* name)
+{
+    const QString folder = test::privateRoot() + QStringLiteral("/export-command/") + name;
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    return folder;
+}
+
+QString image(const QString& path, int width = 30, int height = 20)
+{
+    enginetest::saveImage(enginetest::flatImage(width, height, {20, 90, 200}), path);
+    return path;
+}
+
+enginetest::ProcessResult runCli(const QStringList& arguments)
+{
+    return enginetest::runTool(test::builtProgram(QStringLiteral("folivo-cli")), arguments);
+}
+
+QStringList everythingUnder(const QString& folder)
+{
+    QStringList entries;
+    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        entries.append(it.next().mid(folder.size() + 1));
+    entries.sort();
+    return entries;
+}
+
+QStringList jsonStrings(const QJsonValue& value)
+{
+    QStringList list;
+    for (const QJsonValue& entry : value.toArray())
+        list.append(entry.toString());
+    return list;
+}
+
+// root/a.png, root/sub/b.png and root/sub/report.pdf (three pages).
+QString sourceTree(const char* name)
+{
+    const QString root = workFolder(name);
+    image(root + QStringLiteral("/a.png"));
+    image(root + QStringLiteral("/sub/b.png"));
+    QFile::copy(test::corpusPath(QStringLiteral("pdfs/pdfjs-three_pages_tagged.pdf")),
+                root + QStringLiteral("/sub/report.pdf"));
+    return root;
+}
+
+TEST(ExportCommand, BesideWritesNextToEachSourceAndReportsOneJsonDocument)
+{
+    const QString root = sourceTree("beside");
+    const enginetest::ProcessResult run = runCli({"-r", "--beside", "--json", root});
+    EXPECT_EQ(run.exitCode, ExitAllWritten) << run.err.toStdString();
+    const QJsonObject report = QJsonDocument::fromJson(run.out).object();
+    EXPECT_EQ(report.value("outcome").toInt(), 1);
+    EXPECT_EQ(report.value("exitCode").toInt(), 0);
+    EXPECT_EQ(jsonStrings(report.value("outputs")),
+              (QStringList{root + "/a.pdf", root + "/sub/b.pdf", root + "/sub/report.pdf"}));
+    EXPECT_TRUE(report.value("failures").toArray().isEmpty());
+    EXPECT_EQ(everythingUnder(root),
+              (QStringList{"a.pdf", "a.png", "sub", "sub/b.pdf", "sub/b.png", "sub/report.pdf"}));
+    // The PDF source was replaced by its finished self.
+    EXPECT_EQ(enginetest::readPages(root + QStringLiteral("/sub/report.pdf")).size(), 3u);
+    EXPECT_TRUE(enginetest::qpdfChecksClean(root + QStringLiteral("/sub/report.pdf")));
+    EXPECT_NE(
+        test::readFile(root + QStringLiteral("/sub/report.pdf")),
+        test::readFile(test::corpusPath(QStringLiteral("pdfs/pdfjs-three_pages_tagged.pdf"))));
+}
+
+TEST(ExportCommand, KeepTreeMirrorsTheFoldersAndPreserveDatesCopiesTheTimes)
+{
+    const QString root = sourceTree("tree");
+    const QDateTime then = QDateTime::fromSecsSinceEpoch(1000000000);
+    QFile b(root + QStringLiteral("/sub/b.png"));
+    ASSERT_TRUE(b.open(QIODevice::Append));
+    b.setFileTime(then, QFileDevice::FileModificationTime);
+    b.close();
+    const QString out = workFolder("tree-out");
+    const enginetest::ProcessResult run =
+        runCli({"-r", "-d", out, "--keep-tree", "--preserve-dates", root});
+    EXPECT_EQ(run.exitCode, ExitAllWritten) << run.err.toStdString();
+    EXPECT_EQ(everythingUnder(out), (QStringList{"a.pdf", "sub", "sub/b.pdf", "sub/report.pdf"}));
+    EXPECT_EQ(QFileInfo(out + QStringLiteral("/sub/b.pdf")).lastModified(), then);
+    EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
+}
+
+TEST(ExportCommand, AFailedSourceOfAMergeIsNamedInTheReport)
+{
+    const QString folder = workFolder("merge-failure");
+    // It passes for a JPEG when listed; its data ends early.
+    const QString broken = folder + QStringLiteral("/broken.jpg");
+    QFile::copy(test::corpusPath(QStringLiteral("images/bad-jpeg-truncated.jpg")), broken);
+    image(folder + QStringLiteral("/whole.jpg"));
+    const QString output = folder + QStringLiteral("/all.pdf");
+    const enginetest::ProcessResult run =
+        runCli({"--json", "-o", output, folder + QStringLiteral("/whole.jpg"), broken,
+                image(folder + QStringLiteral("/last.png"))});
+    EXPECT_EQ(run.exitCode, ExitSomeFailed) << run.err.toStdString();
+    const QJsonObject report = QJsonDocument::fromJson(run.out).object();
+    EXPECT_EQ(report.value("outcome").toInt(), 7);
+    EXPECT_EQ(jsonStrings(report.value("outputs")), QStringList{output});
+    const QJsonArray failures = report.value("failures").toArray();
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_EQ(failures.at(0).toObject().value("source").toString(), broken);
+    EXPECT_EQ(enginetest::readPages(output).size(), 2u);
+}
+
+TEST(ExportCommand, InterruptKeepsFinishedOutputsAndLeavesNoIntermediate)
+{
+    const QString folder = workFolder("interrupt");
+    CliJob job;
+    QString error;
+    const QString out = folder + QStringLiteral("/out");
+    ASSERT_TRUE(parseCommandLine({"--json", "-d", out, image(folder + QStringLiteral("/a.png")),
+                                  image(folder + QStringLiteral("/b.png")),
+                                  image(folder + QStringLiteral("/c.png"))},
+                                 job, error))
+        << error.toStdString();
+    const QStringList temporaryBefore = everythingUnder(QDir::tempPath());
+    QString jsonText;
+    QString errText;
+    QTextStream jsonStream(&jsonText);
+    QTextStream errStream(&errText);
+    ConvertHooks hooks;
+    // Ctrl-C as the first item is finished: a real signal through the program's handler.
+    bool raised = false;
+    hooks.statusSeen = [&](int status) {
+        if (status == 4 && !raised) {
+            raised = true;
+            std::raise(SIGINT);
+        }
+    };
+    EXPECT_EQ(runConvert(job, jsonStream, errStream, hooks), ExitInterrupted);
+    EXPECT_EQ(everythingUnder(out), QStringList{"a.pdf"});
+    EXPECT_EQ(everythingUnder(QDir::tempPath()), temporaryBefore);
+    EXPECT_TRUE(errText.contains(QStringLiteral("interrupted after 1 of 3")))
+        << errText.toStdString();
+    const QJsonObject report = QJsonDocument::fromJson(jsonText.toUtf8()).object();
+    EXPECT_TRUE(report.value("cancelled").toBool());
+    EXPECT_EQ(report.value("exitCode").toInt(), int(ExitInterrupted));
+}
+
+TEST(ExportCommand, TheProgressBarShowsOnlyWhereItIsWanted)
+{
+    const QString folder = workFolder("progress");
+    const QString a = image(folder + QStringLiteral("/a.png"));
+    const QString b = image(folder + QStringLiteral("/b.png"));
+    const QString out = folder + QStringLiteral("/out");
+    const enginetest::ProcessResult bar = runCli({"--progress", "bar", "-d", out, a, b});
+    EXPECT_EQ(bar.exitCode, ExitAllWritten);
+    EXPECT_TRUE(bar.err.contains("\r")) << bar.err.toStdString();
+    EXPECT_TRUE(bar.err.contains("Exporting 2 of 2 b.png")) << bar.err.toStdString();
+    EXPECT_TRUE(bar.err.contains("] 5/6"));
+    // Not on a terminal, or quiet: nothing but what went wrong.
+    for (const QStringList& quiet : {QStringList{}, QStringList{"-q", "--progress", "bar"}}) {
+        const enginetest::ProcessResult run = runCli(quiet + QStringList{"-d", out, a});
+        EXPECT_EQ(run.exitCode, ExitAllWritten);
+        EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
+    }
+    const enginetest::ProcessResult verbose = runCli({"-v", "-d", out, a});
+    EXPECT_TRUE(verbose.err.contains(QString(out + QStringLiteral("/a 3.pdf")).toUtf8()))
+        << verbose.err.toStdString();
+}
+
+TEST(ExportCommand, ChecksTheOptionsAndTheDestinationBeforeWriting)
+{
+    const QString folder = workFolder("checks");
+    const QString a = image(folder + QStringLiteral("/a.png"));
+    const QString bare = folder + QStringLiteral("/noextension");
+    QFile::rename(image(folder + QStringLiteral("/bare.png")), bare);
+    struct Case {
+        QStringList arguments;
+        int exitCode;
+        const char* mentions;
+    };
+    const Case cases[] = {
+        {{"--beside", a, bare}, ExitUsage, "noextension"},
+        {{"--page", "setup", "--margins", "105,10,105,10", "-o", folder + "/x.pdf", a},
+         ExitUsage,
+         "The provided total of left(\"105\") and right(\"105\") margin values are exceeding "
+         "provided page width."},
+        {{"-o", folder + "/x.pdf", "--beside", a}, ExitUsage, "exclude each other"},
+        {{a}, ExitUsage, "--beside"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        const enginetest::ProcessResult run = runCli(c.arguments);
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        EXPECT_TRUE(QString::fromUtf8(run.err).contains(QString::fromUtf8(c.mentions)))
+            << run.err.toStdString();
+    }
+    EXPECT_EQ(everythingUnder(folder), (QStringList{"a.png", "noextension"}));
+}
+
+TEST(ExportCommand, TheManualPageDescribesEveryFlag)
+{
+    QString page = QString::fromUtf8(
+        test::readFile(QStringLiteral(FOLIVO_SOURCE_DIR "/resources/man/folivo-cli.1")));
+    ASSERT_FALSE(page.isEmpty());
+    page.remove(QLatin1Char('\\'));
+    for (const CliFlag& f : cliFlags()) {
+        EXPECT_TRUE(page.contains(QStringLiteral("--") + f.longName)) << f.longName.toStdString();
+        if (!f.shortName.isNull()) {
+            EXPECT_TRUE(page.contains(QStringLiteral("-%1").arg(f.shortName)))
+                << f.longName.toStdString();
+        }
+    }
+}
+
+} // namespace
+} // namespace folivo::cli
