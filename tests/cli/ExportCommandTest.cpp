@@ -2,6 +2,7 @@
 #include "cli/CliOptions.h"
 #include "cli/ConvertCommand.h"
 #include "engine/PdfChecks.h"
+#include "shell/Preferences.h"
 #include "support/TestSupport.h"
 
 #include <QDirIterator>
@@ -210,6 +211,26 @@ TEST(ExportCommand, ChecksTheOptionsAndTheDestinationBeforeWriting)
             << run.err.toStdString();
     }
     EXPECT_EQ(everythingUnder(folder), (QStringList{"a.png", "noextension"}));
+}
+
+TEST(ExportCommand, SettingsStartFromWhatTheWindowSavedAndFlagsWin)
+{
+    WritePreference(0.5, QStringLiteral("JPEGQuality"));
+    WritePreference(true, QStringLiteral("HideViewerToolbar"));
+    auto controlsOf = [](const QStringList& arguments) {
+        CliJob job;
+        QString error;
+        EXPECT_TRUE(parseCommandLine(arguments + QStringList{"a.jpg"}, job, error))
+            << error.toStdString();
+        return job.controls;
+    };
+    const ControlStateRecord saved = controlsOf({"--settings"});
+    EXPECT_EQ(saved.doubleValue(u"JPEGQuality"), 0.5);
+    EXPECT_TRUE(saved.boolValue(u"HideViewerToolbar"));
+    EXPECT_EQ(controlsOf({"--quality", "0.9", "--settings"}).doubleValue(u"JPEGQuality"), 0.9);
+    EXPECT_EQ(controlsOf({}).doubleValue(u"JPEGQuality"), 0.85);
+    RemovePreference(QStringLiteral("JPEGQuality"));
+    RemovePreference(QStringLiteral("HideViewerToolbar"));
 }
 
 TEST(ExportCommand, TheManualPageDescribesEveryFlag)
