@@ -130,7 +130,7 @@ QList<CliFlag> buildFlags()
                   }),
         valueFlag("dest", 'd', "DIR",
                   "write one PDF per SOURCE into the folder DIR (made when missing), named "
-                  "after the source and never replacing a file",
+                  "after the source; an existing file is kept unless --overwrite",
                   [](CliJob& job, const QString& value, QString& error) {
                       if (value.isEmpty()) {
                           error = QStringLiteral("--dest needs a folder name");
