@@ -431,13 +431,13 @@ const QList<CliFlag>& cliFlags()
 ControlStateRecord savedControls()
 {
     ControlStateRecord controls;
-    for (const OptionSpec& spec : optionTable()) {
-        if (spec.storage != OptionStorage::Preferences)
+    for (const OptionSpec& option : optionTable()) {
+        if (option.storage != OptionStorage::Preferences)
             continue;
-        const QString name = QString::fromLatin1(spec.key.data(), qsizetype(spec.key.size()));
+        const QString name = QString::fromLatin1(option.key.data(), qsizetype(option.key.size()));
         QVariant stored = ReadPreference(name);
         // The preference file keeps numbers and flags as text.
-        if (!stored.isValid() || !stored.convert(spec.initial.metaType()))
+        if (!stored.isValid() || !stored.convert(option.initial.metaType()))
             continue;
         controls.setValue(name, stored);
     }

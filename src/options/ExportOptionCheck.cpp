@@ -49,26 +49,24 @@ std::optional<OptionCheckFailure> ISExportOptionValid(const ControlStateRecord& 
     if (!(B >= 0 && B <= H))
         return pageValue(6, "bottom margin", keys::BottomMargin);
     // Margins that add up to the whole side leave nothing to draw on: refused as well.
+    auto sumTooLarge = [&](int check, const char* first, const char* second, const char* side,
+                           const char* firstField, const char* secondField) {
+        return OptionCheckFailure{check,
+                                  QStringLiteral("The provided total of %1(\"%2\") and "
+                                                 "%3(\"%4\") margin values are exceeding "
+                                                 "provided page %5.")
+                                      .arg(QLatin1String(first), text(firstField),
+                                           QLatin1String(second), text(secondField),
+                                           QLatin1String(side)),
+                                  kPleaseEnter,
+                                  {QStringLiteral("OK")},
+                                  OptionPanel::PageSetup,
+                                  key(firstField)};
+    };
     if (L + R >= W)
-        return OptionCheckFailure{7,
-                                  QStringLiteral("The provided total of left(\"%1\") and "
-                                                 "right(\"%2\") margin values are exceeding "
-                                                 "provided page width.")
-                                      .arg(text(keys::LeftMargin), text(keys::RightMargin)),
-                                  kPleaseEnter,
-                                  {QStringLiteral("OK")},
-                                  OptionPanel::PageSetup,
-                                  key(keys::LeftMargin)};
+        return sumTooLarge(7, "left", "right", "width", keys::LeftMargin, keys::RightMargin);
     if (T + B >= H)
-        return OptionCheckFailure{8,
-                                  QStringLiteral("The provided total of top(\"%1\") and "
-                                                 "bottom(\"%2\") margin values are exceeding "
-                                                 "provided page height.")
-                                      .arg(text(keys::TopMargin), text(keys::BottomMargin)),
-                                  kPleaseEnter,
-                                  {QStringLiteral("OK")},
-                                  OptionPanel::PageSetup,
-                                  key(keys::TopMargin)};
+        return sumTooLarge(8, "top", "bottom", "height", keys::TopMargin, keys::BottomMargin);
     if (controls.intValue(key(keys::DownSampleState)) != 0 &&
         controls.intValue(key(keys::DownSampleValue)) < 1)
         return OptionCheckFailure{9,
