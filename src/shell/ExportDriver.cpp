@@ -373,6 +373,7 @@ ExportResult ExportToPDF(const ExportRequest& request, ExportHost* host)
         QString error;
         if (MergeOutputPDFFiles(produced, request.destinationURL, extra, security,
                                 request.mergeBookmarks, request.groupBookmarks, host, &error)) {
+            result.outcome |= ExportSomethingWritten;
             for (qsizetype i : producedIndex)
                 result.items[i].written = request.destinationURL;
         } else {

@@ -202,6 +202,14 @@ TEST(ExportDriver, MergedExportWithFailingImagesKeepsTheRestOrWritesNothing)
     alert = AlertOnSuccessConversion(none.outcome, request, none);
     EXPECT_EQ(alert.title, qtTrId("FailureConvertMsgTitle"));
     EXPECT_TRUE(alert.alternateButton.isEmpty());
+
+    // PDFs alone: the merge itself is the success.
+    request.sourceURLs = {pdfItem(corpus("pdfjs-three_pages_tagged.pdf"))};
+    EXPECT_EQ(ExportToPDF(request, nullptr).outcome, 5);
+    request.sourceURLs = {pdfItem(corpus("bad-qpdf-5-bytes.pdf"))};
+    const ExportResult failedMerge = ExportToPDF(request, nullptr);
+    EXPECT_EQ(failedMerge.outcome, 14);
+    EXPECT_FALSE(failedMerge.mergeFailure.isEmpty());
 }
 
 TEST(ExportDriver, NamesOutputsWithoutEverReplacingItsOwn)
