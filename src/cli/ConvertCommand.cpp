@@ -167,10 +167,11 @@ int runConvert(const CliJob& job, QTextStream& out, QTextStream& err, const Conv
     }
     const CollectedSources collected = addSourcesForCli(sources, job.recursive, interaction);
     report.skipped = interaction.refusals();
-    const QString shownTarget = job.beside ? QStringLiteral("nothing") : shown(targetPath);
+    const QString shownTarget = shown(targetPath);
+    const QString notWritten = job.beside ? QStringLiteral("nothing was written")
+                                          : shownTarget + QStringLiteral(" was not written");
     if (collected.result.cancelled) {
-        err << "folivo-cli: adding the sources was cancelled; " << shownTarget
-            << " was not written\n";
+        err << "folivo-cli: adding the sources was cancelled; " << notWritten << "\n";
         report.cancelled = true;
         return finish(ExitInterrupted);
     }
@@ -200,7 +201,7 @@ int runConvert(const CliJob& job, QTextStream& out, QTextStream& err, const Conv
         }
     }
     if (items.isEmpty()) {
-        err << "folivo-cli: nothing to convert; " << shownTarget << " was not written\n";
+        err << "folivo-cli: nothing to convert; " << notWritten << "\n";
         return finish(ExitNothingWritten);
     }
     if (job.beside && !isSelectedFilesHasExtension(items)) {
@@ -271,7 +272,7 @@ int runConvert(const CliJob& job, QTextStream& out, QTextStream& err, const Conv
         err << "folivo-cli: wrote " << shownTarget << "\n";
     if (result.cancelled) {
         if (merged || written == 0)
-            err << "folivo-cli: interrupted; " << shownTarget << " was not written\n";
+            err << "folivo-cli: interrupted; " << notWritten << "\n";
         else
             err << "folivo-cli: interrupted after " << written << " of " << items.size()
                 << " files\n";
@@ -279,9 +280,9 @@ int runConvert(const CliJob& job, QTextStream& out, QTextStream& err, const Conv
     }
     if (written == 0) {
         if (result.mergeFailure.isEmpty() && failed == 0)
-            err << "folivo-cli: no source gave a page; " << shownTarget << " was not written\n";
+            err << "folivo-cli: no source gave a page; " << notWritten << "\n";
         else if (merged)
-            err << "folivo-cli: " << shownTarget << " was not written\n";
+            err << "folivo-cli: " << notWritten << "\n";
         return finish(ExitNothingWritten);
     }
     return finish(!skipped && failed == 0 && result.mergeFailure.isEmpty() ? ExitAllWritten
