@@ -229,9 +229,7 @@ int runConvert(const CliJob& job, QTextStream& out, QTextStream& err, const Conv
     request.controls = job.controls;
     request.mergeBookmarks = job.mergeBookmarks;
     request.groupBookmarks = job.groupBookmarks;
-    // The command line names its folders itself; it never takes the window's choice.
     ExportResult result;
-    bool permissionRefused = false;
     {
         InterruptGuard guard;
         TerminalProgress progress(err, showsBar(job), job.verbose,
@@ -239,11 +237,10 @@ int runConvert(const CliJob& job, QTextStream& out, QTextStream& err, const Conv
         progress.statusSeen = hooks.statusSeen;
         progress.begin(int(items.size()), merged ? target.fileName() : QString());
         result = ExportToPDF(request, &progress);
-        permissionRefused = result.permissionRefused;
     }
     report.outcome = result.outcome;
     report.cancelled = result.cancelled;
-    if (permissionRefused) {
+    if (result.permissionRefused) {
         err << "folivo-cli: " << permissionRefusedTitle() << ": " << permissionRefusedMessage()
             << " (" << shownTarget << ")\n";
         report.error = permissionRefusedTitle();

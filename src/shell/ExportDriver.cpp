@@ -334,6 +334,11 @@ ExportResult ExportToPDF(const ExportRequest& request, ExportHost* host)
         if (run.output) {
             itemResult.produced = true;
             if (request.merged) {
+                // A converted image counts as written here, where the merge decides the
+                // rest; a separate export counts only the files it put in place, so one whose
+                // every output failed to be finished is not reported as a partial success.
+                if (source.value(key(item::FileType)).toInt() == InputKindImage)
+                    result.outcome |= ExportSomethingWritten;
                 produced.append(*run.output);
                 producedIndex.append(i);
                 kept.push_back(std::move(run.scratch));
@@ -356,12 +361,6 @@ ExportResult ExportToPDF(const ExportRequest& request, ExportHost* host)
                 }
             }
         }
-        // A converted image counts as written in merged mode, where the merge decides the
-        // rest; a separate export counts only the files it put in place, so an export whose
-        // every output failed to be finished is not reported as a partial success.
-        if (request.merged && run.output &&
-            source.value(key(item::FileType)).toInt() == InputKindImage)
-            result.outcome |= ExportSomethingWritten;
         report(host, ProgressItemFinished);
     }
     if (cancelled(host))
