@@ -219,5 +219,9 @@
         <source>Turns images and PDF files into finished PDF documents.</source>
         <translation>Turns images and PDF files into finished PDF documents.</translation>
     </message>
+    <message id="StartProblemsTitle">
+        <source>Some images cannot be read</source>
+        <translation>Some images cannot be read</translation>
+    </message>
 </context>
 </TS>

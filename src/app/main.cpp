@@ -1,7 +1,5 @@
 #include "BuildInfo.h"
-#include "engine/VipsRuntime.h"
-#include "platform/Localization.h"
-#include "platform/ResourceLimits.h"
+#include "shell/ProcessStart.h"
 #include "shell/ui/AppDelegate.h"
 #include "shell/ui/MainWindow.h"
 
@@ -12,12 +10,8 @@
 
 int main(int argc, char** argv)
 {
-    folivo::raiseOpenFileLimit();
     QApplication app(argc, argv);
-    folivo::configureApplicationIdentity();
-    // Before any thread starts: it sets the image decoders' environment.
-    folivo::startImageRuntime();
-    folivo::installTranslations();
+    const QStringList problems = folivo::initialiseProcess();
     QGuiApplication::setDesktopFileName(QStringLiteral(FOLIVO_BUNDLE_IDENTIFIER));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/folivo.svg")));
     // The window's close handler saves the settings and then quits; an alert
@@ -27,6 +21,10 @@ int main(int argc, char** argv)
     folivo::AppDelegate delegate;
     delegate.applicationDidFinishLaunching();
     delegate.window()->show();
+    // Told once the window is there to carry the sheet.
+    if (!problems.isEmpty())
+        QTimer::singleShot(0, &delegate,
+                           [&delegate, problems] { delegate.reportStartProblems(problems); });
 
     // Files named on the command line (as the desktop entry passes them) are
     // added once the event loop runs, like files opened from the file manager.

@@ -4,10 +4,8 @@
 #include "cli/CliOptions.h"
 #include "cli/ConvertCommand.h"
 #include "cli/Identify.h"
-#include "engine/VipsRuntime.h"
 #include "options/PageSetup.h"
-#include "platform/Localization.h"
-#include "platform/ResourceLimits.h"
+#include "shell/ProcessStart.h"
 
 #include <QCoreApplication>
 #include <QJsonDocument>
@@ -77,12 +75,8 @@ QString versionText()
 
 int runCli(int argc, char** argv)
 {
-    raiseOpenFileLimit();
     QCoreApplication app(argc, argv);
-    configureApplicationIdentity();
-    // Before any thread starts: it sets the image decoders' environment.
-    startImageRuntime();
-    installTranslations();
+    const QStringList problems = initialiseProcess();
 
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();
@@ -105,6 +99,8 @@ int runCli(int argc, char** argv)
         out << versionText();
         return ExitAllWritten;
     }
+    for (const QString& problem : problems)
+        err << "folivo-cli: warning: " << problem << "\n";
     if (job.identify) {
         QStringList files;
         for (const CliSource& source : job.sources)

@@ -1,10 +1,10 @@
 #include "cli/CliOptions.h"
 
+#include "base/PDFDocEncoding.h"
+#include "base/Preferences.h"
 #include "engine/AllToPDFConversionOptions.h"
-#include "finishing/PDFDocEncoding.h"
 #include "options/ExportOptionCheck.h"
 #include "options/PageSetup.h"
-#include "shell/Preferences.h"
 
 #include <QFile>
 #include <QRegularExpression>

@@ -105,7 +105,7 @@ void TerminalProgress::exportCountersChanged(int, const QString& currentFileName
 }
 
 void TerminalProgress::outputWritten(const QUrl& output, const SourceItem&,
-                                     const std::optional<QVariantMap>&)
+                                     const std::optional<SecurityOptions>&)
 {
     if (!m_verbose)
         return;

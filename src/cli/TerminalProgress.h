@@ -33,7 +33,7 @@ public:
     void exportCountersChanged(int numOfFilesForConversion,
                                const QString& currentFileName) override;
     void outputWritten(const QUrl& output, const SourceItem& source,
-                       const std::optional<QVariantMap>& security) override;
+                       const std::optional<SecurityOptions>& security) override;
 
     const ProgressCounters& counters() const { return m_counters; }
     // Sees every status after it was applied; for whoever drives the export.

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "options/OptionKeys.h"
-#include "shell/ProgressStatus.h"
-#include "shell/SourceItem.h"
+#include "base/ProgressStatus.h"
+#include "base/SourceItem.h"
 
 #include <QList>
+#include <QString>
 #include <QUrl>
 #include <QVariantMap>
 
@@ -28,15 +28,14 @@ enum ImagePageSizeOption : int {
 
 inline constexpr int kImageFormatJPEG = 4;
 
-// Keys of pdfDocumentAttributes: the document information of the written PDF. The four
-// the user types are the metadata option keys themselves.
-namespace docattr {
-inline constexpr const char* Title = keys::MetadataTitle;
-inline constexpr const char* Author = keys::MetadataAuthor;
-inline constexpr const char* Subject = keys::MetadataSubject;
-inline constexpr const char* Keywords = keys::MetadataKeywords;
-inline constexpr char Creator[] = "kCGPDFContextCreator";
-} // namespace docattr
+// The document information of the written PDF; an empty text writes no entry.
+struct DocumentAttributes {
+    QString title;
+    QString author;
+    QString subject;
+    QString keywords;
+    QString creator;
+};
 
 // The page and image options of one engine call. The engine borrows all of it.
 struct AllToPDFConversionOptions {
@@ -63,7 +62,7 @@ struct AllToPDFConversionOptions {
     std::int64_t scalePercent = 100;
     bool centerHorizontally = false;
     bool centerVertically = false;
-    QVariantMap pdfDocumentAttributes;
+    DocumentAttributes pdfDocumentAttributes;
     QVariantMap textAttributes; // for text sources; images never read it
 };
 

@@ -1,10 +1,11 @@
 #include "engine/ConversionJob.h"
 
+#include "base/VLTUtil.h"
 #include "engine/ImagePageJob.h"
 #include "engine/PdfOutputDocument.h"
-#include "shell/VLTUtil.h"
 
 #include <QFileInfo>
+#include <QStringList>
 
 #include <malloc.h>
 
@@ -25,8 +26,11 @@ void report(const AllToPDFConversionOptions& options, int status)
 ConversionOutcome runConversionJob(const AllToPDFConversionOptions& options)
 {
     ConversionOutcome outcome;
-    if (options.destinationURL.isEmpty() || !options.destinationURL.isLocalFile())
+    if (options.destinationURL.isEmpty() || !options.destinationURL.isLocalFile()) {
+        outcome.result =
+            Result::failure(qtTrId("ErrorNotALocalFile").arg(options.destinationURL.toString()));
         return outcome;
+    }
 
     PdfOutputDocument document;
     std::uint64_t insertionIndex = 0;
@@ -67,20 +71,31 @@ ConversionOutcome runConversionJob(const AllToPDFConversionOptions& options)
             return outcome;
         }
     }
-    if (document.pageCount() == 0)
+    if (document.pageCount() == 0) {
+        QStringList names;
+        for (const SourceItem& item : options.sourceURLs)
+            names.append(
+                QFileInfo(item.value(QString::fromLatin1(item::FilePath)).toUrl().toLocalFile())
+                    .fileName());
+        outcome.result =
+            Result::failure(qtTrId("ErrorNoPageMade").arg(names.join(QStringLiteral(", "))));
         return outcome;
+    }
 
     report(options, ProgressSaving);
     ScratchLocation scratch = GetScratchFolderURL(options.destinationURL);
-    outcome.written = document.write(scratch.path(), options.pdfDocumentAttributes) &&
-                      MoveFileReplacing(scratch.url(), options.destinationURL, true);
+    if (document.write(scratch.path(), options.pdfDocumentAttributes))
+        outcome.result = MoveFileReplacing(scratch.url(), options.destinationURL, true);
+    else
+        outcome.result =
+            Result::failure(qtTrId("ErrorPdfNotWritten").arg(options.destinationURL.toLocalFile()));
     report(options, ProgressSaved);
     return outcome;
 }
 
 bool ConvertAllToPDF(const AllToPDFConversionOptions* options)
 {
-    return options && runConversionJob(*options).written;
+    return options && runConversionJob(*options).written();
 }
 
 } // namespace folivo

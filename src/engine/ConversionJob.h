@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Result.h"
 #include "engine/AllToPDFConversionOptions.h"
 
 #include <QList>
@@ -8,11 +9,14 @@ namespace folivo {
 
 // What one engine call did, source by source.
 struct ConversionOutcome {
-    bool written = false;
+    // Success once the PDF is in place; otherwise why not, naming the file.
+    Result result = Result::failure(QString());
     bool cancelled = false;
     // Pages each source gave, in source order; 0 for a source that gave none or was
     // skipped (an empty entry, a source that is not an image).
     QList<int> pagesPerSource;
+
+    bool written() const { return result.ok(); }
 };
 
 // Converts every image source of the record, in order, into one PDF at the destination:

@@ -1,7 +1,7 @@
 #include "engine/PdfOutputDocument.h"
 
+#include "base/PDFDocEncoding.h"
 #include "engine/AllToPDFConversionOptions.h"
-#include "finishing/PDFDocEncoding.h"
 
 #include <QDir>
 #include <QFile>
@@ -267,7 +267,7 @@ int PdfOutputDocument::outlineEntryCount() const
     return int(m_state->outline.size());
 }
 
-bool PdfOutputDocument::write(const QString& path, const QVariantMap& documentAttributes)
+bool PdfOutputDocument::write(const QString& path, const DocumentAttributes& documentAttributes)
 {
     try {
         QPDF& pdf = m_state->pdf;
@@ -308,15 +308,14 @@ bool PdfOutputDocument::write(const QString& path, const QVariantMap& documentAt
         }
 
         QPDFObjectHandle info = QPDFObjectHandle::newDictionary();
-        const std::pair<const char*, const char*> fields[] = {
-            {docattr::Title, "/Title"},     {docattr::Author, "/Author"},
-            {docattr::Subject, "/Subject"}, {docattr::Keywords, "/Keywords"},
-            {docattr::Creator, "/Creator"},
+        const std::pair<const QString*, const char*> fields[] = {
+            {&documentAttributes.title, "/Title"},     {&documentAttributes.author, "/Author"},
+            {&documentAttributes.subject, "/Subject"}, {&documentAttributes.keywords, "/Keywords"},
+            {&documentAttributes.creator, "/Creator"},
         };
-        for (const auto& [key, name] : fields) {
-            const QString text = documentAttributes.value(QString::fromLatin1(key)).toString();
-            if (!text.isEmpty())
-                info.replaceKey(name, QPDFObjectHandle::newString(pdfTextString(text)));
+        for (const auto& [text, name] : fields) {
+            if (!text->isEmpty())
+                info.replaceKey(name, QPDFObjectHandle::newString(pdfTextString(*text)));
         }
         if (info.getKeys().empty())
             pdf.getTrailer().removeKey("/Info");

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "engine/AllToPDFConversionOptions.h"
 #include "engine/JpegData.h"
 
 #include <QByteArray>
 #include <QSizeF>
 #include <QString>
-#include <QVariantMap>
 
 #include <memory>
 
@@ -50,10 +50,10 @@ public:
     void addOutlineEntry(const QString& title, int pageIndex);
     int outlineEntryCount() const;
 
-    // Writes the document to path. The attributes (the kCGPDFContext* keys) become the
-    // document information, each entry only when its text is not empty. False when
+    // Writes the document to path. The attributes become the document information, each
+    // entry only when its text is not empty. False when
     // writing failed; a partly written file is then left for the caller to remove.
-    bool write(const QString& path, const QVariantMap& documentAttributes);
+    bool write(const QString& path, const DocumentAttributes& documentAttributes);
 
 private:
     struct State;

@@ -158,4 +158,44 @@ std::unique_ptr<ImageReader> openRawImageReader(const QString& path)
     return std::make_unique<RawImageReader>(filename, facts);
 }
 
+std::optional<vips::VImage> loadRawPreview(const QString& path, int boxSize)
+{
+    const QByteArray filename = QFile::encodeName(path);
+    bool dataFailed = false;
+    std::unique_ptr<LibRaw> processor = makeProcessor(&dataFailed);
+    if (processor->open_file(filename.constData()) != LIBRAW_SUCCESS ||
+        processor->unpack_thumb() != LIBRAW_SUCCESS)
+        return std::nullopt;
+    int error = 0;
+    libraw_processed_image_t* preview = processor->dcraw_make_mem_thumb(&error);
+    if (!preview)
+        return std::nullopt;
+    std::optional<vips::VImage> result;
+    VipsBlob* blob = nullptr;
+    try {
+        if (preview->type == LIBRAW_IMAGE_JPEG) {
+            blob = vips_blob_copy(preview->data, preview->data_size);
+            // The raw file's orientation is applied later, like any reader's; the preview's
+            // own tags may disagree with it.
+            result = vips::VImage::thumbnail_buffer(blob, boxSize,
+                                                    vips::VImage::option()
+                                                        ->set("height", boxSize)
+                                                        ->set("size", VIPS_SIZE_DOWN)
+                                                        ->set("no_rotate", true))
+                         .copy_memory();
+        } else if (preview->type == LIBRAW_IMAGE_BITMAP && preview->colors == 3 &&
+                   preview->bits == 8 &&
+                   preview->data_size >= unsigned(preview->width) * preview->height * 3) {
+            result = imageFromPixels(preview->data, preview->width, preview->height, 3);
+        }
+    } catch (const vips::VError&) {
+        vips_error_clear();
+        result.reset();
+    }
+    if (blob)
+        vips_area_unref(VIPS_AREA(blob));
+    LibRaw::dcraw_clear_mem(preview);
+    return result;
+}
+
 } // namespace folivo

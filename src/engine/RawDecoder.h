@@ -5,6 +5,8 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
+#include <vips/vips8>
 
 namespace folivo {
 
@@ -17,5 +19,10 @@ bool isCameraRawFileName(const QString& path);
 // picture is not turned; the camera's orientation is reported as an EXIF orientation.
 // Null when libraw does not recognise the file.
 std::unique_ptr<ImageReader> openRawImageReader(const QString& path);
+
+// The preview a camera raw file carries, fitted into boxSize x boxSize, not turned; none
+// when the file has no preview libraw can give. Decoding the sensor data instead would take
+// about a second.
+std::optional<vips::VImage> loadRawPreview(const QString& path, int boxSize);
 
 } // namespace folivo

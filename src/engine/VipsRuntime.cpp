@@ -4,8 +4,11 @@
 #include <QDir>
 #include <QFile>
 #include <QLoggingCategory>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QStringList>
 
 #include <algorithm>
 #include <array>
@@ -68,6 +71,15 @@ constexpr std::array<AllowedLoader, 11> kAllowedLoaders = {{
 
 bool g_started = false;
 bool g_policyInstalled = false;
+// What went wrong while starting, for the program to tell; the core never prints.
+QMutex g_problemsLock;
+QStringList g_problems;
+
+void noteProblem(QString message)
+{
+    const QMutexLocker locker(&g_problemsLock);
+    g_problems.append(std::move(message));
+}
 
 void logLibraryMessage(const gchar* domain, GLogLevelFlags, const gchar* message, gpointer)
 {
@@ -110,7 +122,7 @@ void startOnce()
         g_policyInstalled = qputenv("MAGICK_CONFIGURE_PATH", searchPath);
     }
     if (vips_init("folivo") != 0) {
-        qCWarning(lcImageRuntime) << "libvips did not start:" << vips_error_buffer();
+        noteProblem(qtTrId("ImageRuntimeDidNotStart").arg(QString::fromUtf8(vips_error_buffer())));
         vips_error_clear();
         return;
     }
@@ -128,7 +140,7 @@ void startOnce()
     // libvips reads its own temporary images back through this loader.
     vips_operation_block_set("VipsForeignLoadVips", FALSE);
     if (!g_policyInstalled) {
-        qCWarning(lcImageRuntime) << "ImageMagick policy not installed; its loader stays off";
+        noteProblem(qtTrId("ImageMagickPolicyNotInstalled"));
         vips_operation_block_set("VipsForeignLoadMagick", TRUE);
     }
     g_started = true;
@@ -198,6 +210,12 @@ bool startImageRuntime()
     return g_started;
 }
 
+QStringList imageRuntimeProblems()
+{
+    const QMutexLocker locker(&g_problemsLock);
+    return g_problems;
+}
+
 std::string findAllowedImageLoader(const QByteArray& encodedPath)
 {
     if (!startImageRuntime() || encodedPath.isEmpty())
@@ -237,8 +255,7 @@ bool imageMagickPolicyInstalled()
     std::call_once(once, [] {
         inForce = !imageMagickIgnoresThePolicy();
         if (!inForce) {
-            qCWarning(lcImageRuntime)
-                << "ImageMagick ignores Folivo's policy; its loader stays off";
+            noteProblem(qtTrId("ImageMagickIgnoresPolicy"));
             vips_operation_block_set("VipsForeignLoadMagick", TRUE);
         }
     });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QStringList>
 #include <QtGlobal>
 
 #include <string>
@@ -21,6 +22,10 @@ bool isAcceptableImageSize(qint64 width, qint64 height);
 // loader allow-list, Folivo's ImageMagick policy and quiet logging. Safe to call from any
 // thread; false when libvips could not start.
 bool startImageRuntime();
+
+// What went wrong when the runtime started (libvips failing, a loader turned off), each a
+// sentence for the user; empty when all is well.
+QStringList imageRuntimeProblems();
 
 // The nickname of the libvips loader that claims the file (the same search libvips makes,
 // without its option parsing of file names), when that loader may decode images for

@@ -1,8 +1,7 @@
 #include "finishing/Metadata.h"
 
-#include "finishing/PDFDocEncoding.h"
-#include "options/ExtraConversionOptions.h"
-#include "shell/VLTUtil.h"
+#include "base/PDFDocEncoding.h"
+#include "base/VLTUtil.h"
 
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
@@ -260,23 +259,20 @@ void writeXmpPacket(const FinishingJobOptions& options, QPDF& pdf)
 
 } // namespace
 
-void fillMetadataOptions(FinishingJobOptions& options, const QVariantMap& extraOptions)
+void fillMetadataOptions(FinishingJobOptions& options, const MetadataOverride& metadata)
 {
     options.applyMetadata = true;
-    const struct {
-        InfoSlot slot;
-        const char* key;
-    } overridable[] = {{InfoTitle, extra::Title},
-                       {InfoAuthor, extra::Author},
-                       {InfoSubject, extra::Subject},
-                       {InfoKeywords, extra::Keywords}};
-    for (const auto& [slot, key] : overridable) {
+    const std::pair<InfoSlot, const std::optional<QString>*> overridable[] = {
+        {InfoTitle, &metadata.title},
+        {InfoAuthor, &metadata.author},
+        {InfoSubject, &metadata.subject},
+        {InfoKeywords, &metadata.keywords}};
+    for (const auto& [slot, text] : overridable) {
         InfoField& field = options.infoFields[slot];
-        const auto found = extraOptions.constFind(QString::fromLatin1(key));
-        if (found == extraOptions.constEnd())
-            field.present = false;
+        if (*text)
+            storeText(field, **text);
         else
-            storeText(field, found->toString());
+            field.present = false;
     }
     storeText(options.infoFields[InfoProducer],
               QStringLiteral("Velturn Folivo %1").arg(GetApplicationVersion()));

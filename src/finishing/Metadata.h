@@ -1,9 +1,9 @@
 #pragma once
 
 #include "finishing/FinishingJobOptions.h"
+#include "finishing/FinishingRecords.h"
 
 #include <QString>
-#include <QVariantMap>
 
 #include <string>
 
@@ -12,10 +12,10 @@ class QPDF;
 namespace folivo {
 
 // Sets applyMetadata and fills the info slots: Title, Author, Subject and Keywords
-// from the options dictionary (absent keys leave their slots unwritten), the
+// from the override (absent fields leave their slots unwritten), the
 // producer "Velturn Folivo <version>", and no creator. Texts PDFDocEncoding can
 // hold are kept in it, others as UTF-8.
-void fillMetadataOptions(FinishingJobOptions& options, const QVariantMap& extraOptions);
+void fillMetadataOptions(FinishingJobOptions& options, const MetadataOverride& metadata);
 
 // Writes one entry of the document information dictionary, making the dictionary
 // when the trailer has none. An empty value removes the entry. UTF-8 values are

@@ -1,7 +1,6 @@
 #include "finishing/Security.h"
 
-#include "finishing/PDFDocEncoding.h"
-#include "options/OptionKeys.h"
+#include "base/PDFDocEncoding.h"
 
 #include <qpdf/QPDFWriter.hh>
 
@@ -25,74 +24,64 @@ qpdf_r3_print_e printLevel(PrintPermission permission)
 } // namespace
 
 void fillSecurityOptions(FinishingJobOptions& options,
-                         const std::optional<QVariantMap>& securityOptions)
+                         const std::optional<SecurityOptions>& securityOptions)
 {
     if (!securityOptions) {
         options.dropInputEncryption = true;
         return;
     }
-    const QVariantMap& security = *securityOptions;
+    const SecurityOptions& security = *securityOptions;
     options.encrypt = true;
-    if (!security.contains(keys::EncryptLevel))
-        return;
 
-    const bool hasOwner = security.contains(keys::PerPass);
-    const int level = security.value(keys::EncryptLevel).toInt();
+    const int level = security.encryptLevel;
     if (level == 0 || level == 1) {
-        if (security.contains(keys::OpenPass))
-            options.userPassword = toPDFDocEncodingBytes(security.value(keys::OpenPass).toString());
-        options.ownerPassword =
-            hasOwner ? toPDFDocEncodingBytes(security.value(keys::PerPass).toString())
-                     : options.userPassword;
+        if (security.openPassword)
+            options.userPassword = toPDFDocEncodingBytes(*security.openPassword);
+        options.ownerPassword = security.permissionsPassword
+                                    ? toPDFDocEncodingBytes(*security.permissionsPassword)
+                                    : options.userPassword;
         options.useAES = level == 1;
         options.forceV4 = true;
         options.keyLength = 128;
     } else if (level == 2 || level == 3) {
-        if (security.contains(keys::OpenPass))
-            options.userPassword = security.value(keys::OpenPass).toString().toUtf8().toStdString();
-        options.ownerPassword =
-            hasOwner ? security.value(keys::PerPass).toString().toUtf8().toStdString()
-                     : options.userPassword;
+        if (security.openPassword)
+            options.userPassword = security.openPassword->toUtf8().toStdString();
+        options.ownerPassword = security.permissionsPassword
+                                    ? security.permissionsPassword->toUtf8().toStdString()
+                                    : options.userPassword;
         options.forceR5 = level == 2;
         options.keyLength = 256;
     }
 
-    if (security.contains(keys::Printing)) {
-        switch (security.value(keys::Printing).toInt()) {
-        case 0:
-            options.printPermission = PrintPermission::None;
-            break;
-        case 1:
-            options.printPermission = PrintPermission::Low;
-            break;
-        default:
-            options.printPermission = PrintPermission::Full;
-        }
+    switch (security.printing) {
+    case 0:
+        options.printPermission = PrintPermission::None;
+        break;
+    case 1:
+        options.printPermission = PrintPermission::Low;
+        break;
+    default:
+        options.printPermission = PrintPermission::Full;
     }
-    if (security.contains(keys::Changes)) {
-        switch (security.value(keys::Changes).toInt()) {
-        case 0:
-            options.modifyPermission = ModifyPermission::None;
-            break;
-        case 1:
-            options.modifyPermission = ModifyPermission::Form;
-            break;
-        case 2:
-            options.modifyPermission = ModifyPermission::Annotate;
-            break;
-        case 3:
-            options.modifyPermission = ModifyPermission::Assembly;
-            break;
-        default:
-            options.modifyPermission = ModifyPermission::All;
-        }
+    switch (security.changes) {
+    case 0:
+        options.modifyPermission = ModifyPermission::None;
+        break;
+    case 1:
+        options.modifyPermission = ModifyPermission::Form;
+        break;
+    case 2:
+        options.modifyPermission = ModifyPermission::Annotate;
+        break;
+    case 3:
+        options.modifyPermission = ModifyPermission::Assembly;
+        break;
+    default:
+        options.modifyPermission = ModifyPermission::All;
     }
-    if (security.contains(keys::Extraction))
-        options.allowExtract = security.value(keys::Extraction).toInt() != 0;
-    if (security.contains(keys::Acceessibility))
-        options.allowAccessibility = security.value(keys::Acceessibility).toInt() != 0;
-    if (security.contains(keys::EncryptMetadata))
-        options.cleartextMetadata = security.value(keys::EncryptMetadata).toInt() != 0;
+    options.allowExtract = security.extraction;
+    options.allowAccessibility = security.accessibility;
+    options.cleartextMetadata = security.cleartextMetadata;
 }
 
 ModifyPermissionFlags modifyPermissionFlags(ModifyPermission permission)

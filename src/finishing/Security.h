@@ -1,8 +1,7 @@
 #pragma once
 
 #include "finishing/FinishingJobOptions.h"
-
-#include <QVariantMap>
+#include "finishing/FinishingRecords.h"
 
 #include <optional>
 
@@ -10,12 +9,12 @@ class QPDFWriter;
 
 namespace folivo {
 
-// The encryption fields of a job from the security dictionary. Without one the
+// The encryption fields of a job from the security options. Without them the
 // output is written unencrypted, also when an input was encrypted. Levels 0 and 1
 // take their passwords in PDFDocEncoding (a password it cannot hold becomes
 // empty), levels 2 and 3 in UTF-8.
 void fillSecurityOptions(FinishingJobOptions& options,
-                         const std::optional<QVariantMap>& securityOptions);
+                         const std::optional<SecurityOptions>& securityOptions);
 
 // The writer's booleans for a change permission: each level withdraws one more.
 struct ModifyPermissionFlags {

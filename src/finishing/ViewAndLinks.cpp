@@ -1,25 +1,15 @@
 #include "finishing/ViewAndLinks.h"
 
-#include "options/OptionKeys.h"
-
 #include <qpdf/QPDF.hh>
 
 #include <algorithm>
 #include <climits>
 #include <optional>
+#include <utility>
 
 namespace folivo {
 
 namespace {
-
-std::optional<int> intOption(const QVariantMap& extraOptions, const char* key)
-{
-    const auto found = extraOptions.constFind(QLatin1String(key));
-    if (found == extraOptions.constEnd())
-        return std::nullopt;
-    const long long value = found->toLongLong();
-    return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
-}
 
 const char* pageModeName(int pageMode)
 {
@@ -107,45 +97,36 @@ bool fixDestination(QPDF& output, QPDF& source, QPDFObjectHandle holder, const s
 
 } // namespace
 
-void fillInitialViewOptions(FinishingJobOptions& options, const QVariantMap& extraOptions)
+void fillInitialViewOptions(FinishingJobOptions& options, const InitialViewOptions& view)
 {
     options.applyInitialView = true;
-    if (const auto pageMode = intOption(extraOptions, keys::InitialView))
-        options.pageMode = *pageMode;
-    if (const auto pageLayout = intOption(extraOptions, keys::PageLayout))
-        options.pageLayout = *pageLayout;
-    if (const auto magnification = intOption(extraOptions, keys::Magnification)) {
-        options.magnification = *magnification > 5 || *magnification == -1 ? 6 : *magnification;
-        // Single precision, as the panel computed it.
-        if (const auto zoom = intOption(extraOptions, keys::Zoom))
-            options.zoom = static_cast<double>(static_cast<float>(*zoom) / 100.0f);
-    }
-    if (const auto initialPage = intOption(extraOptions, keys::InitialPage))
-        options.initialPage = static_cast<int>(
-            std::max<long long>(static_cast<long long>(*initialPage) - 1, INT_MIN));
+    options.pageMode = view.pageMode;
+    options.pageLayout = view.pageLayout;
+    const bool zoomed = view.magnification > 5 || view.magnification == -1;
+    options.magnification = zoomed ? 6 : view.magnification;
+    // Single precision, as the panel computed it.
+    if (zoomed)
+        options.zoom = static_cast<double>(static_cast<float>(view.zoom) / 100.0f);
+    options.initialPage = static_cast<int>(
+        std::max<long long>(static_cast<long long>(view.initialPage) - 1, INT_MIN));
 }
 
-void fillInterfaceOptions(FinishingJobOptions& options, const QVariantMap& extraOptions)
+void fillInterfaceOptions(FinishingJobOptions& options, const InterfaceOptions& ui)
 {
-    const auto isSet = [&extraOptions](const char* key) {
-        return extraOptions.value(QLatin1String(key)).toBool();
+    const std::pair<bool, ViewerFlag> flags[] = {
+        {ui.resizeWindowToInitialPage, FitWindowFlag},
+        {ui.centerWindow, CenterWindowFlag},
+        {ui.openInFullScreenMode, FullScreenFlag},
+        {ui.displayPDFDocumentTitle, DisplayDocTitleFlag},
+        {ui.hideViewerMenubar, HideMenubarFlag},
+        {ui.hideViewerToolbar, HideToolbarFlag},
+        {ui.hideViewerWindowControls, HideWindowUIFlag},
     };
-    std::uint64_t flags = 0;
-    if (isSet(keys::ResizeWindowToInitialPage))
-        flags |= FitWindowFlag;
-    if (isSet(keys::CenterWindow))
-        flags |= CenterWindowFlag;
-    if (isSet(keys::OpenInFullScreenMode))
-        flags |= FullScreenFlag;
-    if (extraOptions.value(QLatin1String(keys::DisplayPDFDocumentTitle)).toLongLong() != 0)
-        flags |= DisplayDocTitleFlag;
-    if (isSet(keys::HideViewerMenubar))
-        flags |= HideMenubarFlag;
-    if (isSet(keys::HideViewerToolbar))
-        flags |= HideToolbarFlag;
-    if (isSet(keys::HideViewerWindowControls))
-        flags |= HideWindowUIFlag;
-    options.uiFlags = flags;
+    options.uiFlags = 0;
+    for (const auto& [set, flag] : flags) {
+        if (set)
+            options.uiFlags |= flag;
+    }
 }
 
 void writeInitialView(QPDF& pdf, int pageMode, int pageLayout, std::uint64_t uiFlags,

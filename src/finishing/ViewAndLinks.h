@@ -2,8 +2,8 @@
 
 #include "finishing/Destinations.h"
 #include "finishing/FinishingJobOptions.h"
+#include "finishing/FinishingRecords.h"
 
-#include <QVariantMap>
 #include <qpdf/QPDFObjectHandle.hh>
 
 #include <cstdint>
@@ -23,15 +23,12 @@ enum ViewerFlag : std::uint64_t {
     HideWindowUIFlag = 64,
 };
 
-// Sets applyInitialView and takes InitialView, PageLayout, Magnification (above 5
-// and -1 mean a zoom factor: 6), Zoom (a percentage, read with Magnification)
-// and InitialPage (one-based) from the options dictionary; absent keys leave
-// their fields alone.
-void fillInitialViewOptions(FinishingJobOptions& options, const QVariantMap& extraOptions);
+// Sets applyInitialView and takes the page mode, layout, magnification (above 5 and -1
+// mean a zoom factor: 6, with the zoom percentage) and the one-based opening page.
+void fillInitialViewOptions(FinishingJobOptions& options, const InitialViewOptions& view);
 
-// Rebuilds uiFlags from the seven window and viewer flags of the options
-// dictionary; absent keys leave their bits clear.
-void fillInterfaceOptions(FinishingJobOptions& options, const QVariantMap& extraOptions);
+// Rebuilds uiFlags from the seven window and viewer flags.
+void fillInterfaceOptions(FinishingJobOptions& options, const InterfaceOptions& ui);
 
 // Writes the catalog's "/PageMode", "/PageLayout", "/OpenAction" (only for a page
 // of the output) and a new "/ViewerPreferences". pageMode 0..5 and pageLayout

@@ -1,7 +1,7 @@
 #include "options/ConversionSettings.h"
 
+#include "base/VLTUtil.h"
 #include "options/PageSetup.h"
-#include "shell/VLTUtil.h"
 
 #include <algorithm>
 
@@ -52,15 +52,12 @@ bool GetConversionSettings(const ControlStateRecord& controls, AllToPDFConversio
     options.centerHorizontally = controls.boolValue(key(keys::PageSetupCenterAlignHorizontally));
     options.centerVertically = controls.boolValue(key(keys::PageSetupCenterAlignVertically));
 
-    QVariantMap attributes;
-    for (const char* field :
-         {docattr::Title, docattr::Author, docattr::Subject, docattr::Keywords}) {
-        const QString text = controls.stringValue(key(field));
-        if (!text.isEmpty())
-            attributes.insert(key(field), text);
-    }
-    attributes.insert(key(docattr::Creator), conversionCreatorString());
-    options.pdfDocumentAttributes = attributes;
+    DocumentAttributes& attributes = options.pdfDocumentAttributes;
+    attributes.title = controls.stringValue(key(keys::MetadataTitle));
+    attributes.author = controls.stringValue(key(keys::MetadataAuthor));
+    attributes.subject = controls.stringValue(key(keys::MetadataSubject));
+    attributes.keywords = controls.stringValue(key(keys::MetadataKeywords));
+    attributes.creator = conversionCreatorString();
     options.textAttributes = QVariantMap();
     return true;
 }

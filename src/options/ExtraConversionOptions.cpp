@@ -16,54 +16,55 @@ constexpr int kLastFixedMagnification = 5;
 
 } // namespace
 
-void getMetadataViewOptions(const ControlStateRecord& state, QVariantMap& options)
+MetadataOverride getMetadataViewOptions(const ControlStateRecord& state)
 {
-    if (!state.value(QString::fromLatin1(keys::OverrideMetadaForDocuments)).toBool())
-        return;
-    const struct {
-        const char* field;
-        const char* key;
-    } fields[] = {{keys::MetadataTitle, extra::Title},
-                  {keys::MetadataAuthor, extra::Author},
-                  {keys::MetadataSubject, extra::Subject},
-                  {keys::MetadataKeywords, extra::Keywords}};
-    for (const auto& [field, key] : fields) {
-        const QString text = state.stringValue(QString::fromLatin1(field));
+    MetadataOverride metadata;
+    if (!control(state, keys::OverrideMetadaForDocuments).toBool())
+        return metadata;
+    const std::pair<const char*, std::optional<QString>*> fields[] = {
+        {keys::MetadataTitle, &metadata.title},
+        {keys::MetadataAuthor, &metadata.author},
+        {keys::MetadataSubject, &metadata.subject},
+        {keys::MetadataKeywords, &metadata.keywords}};
+    for (const auto& [field, target] : fields) {
+        const QString text = control(state, field).toString();
         if (!text.isEmpty())
-            options.insert(QLatin1String(key), text);
+            *target = text;
     }
+    return metadata;
 }
 
-void getInitViewOptions(const ControlStateRecord& state, QVariantMap& options)
+InitialViewOptions getInitViewOptions(const ControlStateRecord& state)
 {
-    options.insert(QLatin1String(keys::InitialView), control(state, keys::InitialView).toInt());
-    options.insert(QLatin1String(keys::PageLayout), control(state, keys::PageLayout).toInt());
-    const int magnification = control(state, keys::Magnification).toInt();
-    if (magnification == -1 || magnification > kLastFixedMagnification)
-        options.insert(QLatin1String(keys::Zoom), control(state, keys::Zoom).toInt());
-    options.insert(QLatin1String(keys::Magnification), magnification);
-    options.insert(QLatin1String(keys::InitialPage),
-                   std::max(1, control(state, keys::InitialPage).toInt()));
+    InitialViewOptions view;
+    view.pageMode = control(state, keys::InitialView).toInt();
+    view.pageLayout = control(state, keys::PageLayout).toInt();
+    view.magnification = control(state, keys::Magnification).toInt();
+    if (view.magnification == -1 || view.magnification > kLastFixedMagnification)
+        view.zoom = control(state, keys::Zoom).toInt();
+    view.initialPage = std::max(1, control(state, keys::InitialPage).toInt());
+    return view;
 }
 
-void getUserInterfaceViewOptions(const ControlStateRecord& state, QVariantMap& options)
+InterfaceOptions getUserInterfaceViewOptions(const ControlStateRecord& state)
 {
-    const char* const flags[] = {
-        keys::ResizeWindowToInitialPage, keys::OpenInFullScreenMode, keys::CenterWindow,
-        keys::DisplayPDFDocumentTitle,   keys::HideViewerMenubar,    keys::HideViewerToolbar,
-        keys::HideViewerWindowControls};
-    for (const char* key : flags)
-        options.insert(QLatin1String(key), control(state, key).toBool());
-    if (control(state, keys::HideViewerToolbar).toBool() &&
-        control(state, keys::HideViewerWindowControls).toBool())
-        options.insert(QLatin1String(keys::HideViewerMenubar), false);
+    InterfaceOptions ui;
+    ui.resizeWindowToInitialPage = control(state, keys::ResizeWindowToInitialPage).toBool();
+    ui.openInFullScreenMode = control(state, keys::OpenInFullScreenMode).toBool();
+    ui.centerWindow = control(state, keys::CenterWindow).toBool();
+    ui.displayPDFDocumentTitle = control(state, keys::DisplayPDFDocumentTitle).toBool();
+    ui.hideViewerMenubar = control(state, keys::HideViewerMenubar).toBool();
+    ui.hideViewerToolbar = control(state, keys::HideViewerToolbar).toBool();
+    ui.hideViewerWindowControls = control(state, keys::HideViewerWindowControls).toBool();
+    if (ui.hideViewerToolbar && ui.hideViewerWindowControls)
+        ui.hideViewerMenubar = false;
+    return ui;
 }
 
-void getExtraConversionOptions(const ControlStateRecord& state, QVariantMap& options)
+ExtraConversionOptions getExtraConversionOptions(const ControlStateRecord& state)
 {
-    getInitViewOptions(state, options);
-    getUserInterfaceViewOptions(state, options);
-    getMetadataViewOptions(state, options);
+    return {getInitViewOptions(state), getUserInterfaceViewOptions(state),
+            getMetadataViewOptions(state)};
 }
 
 } // namespace folivo

@@ -1,35 +1,25 @@
 #pragma once
 
+#include "finishing/FinishingRecords.h"
 #include "options/OptionKeys.h"
-
-#include <QVariantMap>
 
 namespace folivo {
 
-// Keys of the options dictionary that the finishing job reads.
-namespace extra {
-inline constexpr char Title[] = "Title";
-inline constexpr char Author[] = "Author";
-inline constexpr char Subject[] = "Subject";
-inline constexpr char Keywords[] = "Keywords";
-} // namespace extra
+// The metadata that replaces the sources' own: each field only when the metadata override
+// is on and the field is not empty.
+MetadataOverride getMetadataViewOptions(const ControlStateRecord& state);
 
-// Adds Title, Author, Subject and Keywords: each only when the metadata override
-// is on and its field is not empty.
-void getMetadataViewOptions(const ControlStateRecord& state, QVariantMap& options);
+// The page mode, layout, magnification (the index of the magnification item, -1 for a
+// typed value), zoom (the percentage, used for a typed value or a preset after the six
+// fixed kinds) and the opening page (one-based, at least 1).
+InitialViewOptions getInitViewOptions(const ControlStateRecord& state);
 
-// Adds InitialView, PageLayout, Magnification (the index of the magnification
-// item, -1 for a typed value), Zoom (the percentage, only for a typed value or a
-// preset after the six fixed kinds) and InitialPage (one-based, at least 1).
-void getInitViewOptions(const ControlStateRecord& state, QVariantMap& options);
+// The seven window and viewer flags. With both the toolbar and the window controls hidden
+// the panel unchecks the menu bar box; states the panel did not make (restored settings,
+// the CLI) follow the same rule here.
+InterfaceOptions getUserInterfaceViewOptions(const ControlStateRecord& state);
 
-// Adds the seven window and viewer flags. With both the toolbar and the window
-// controls hidden the panel unchecks the menu bar box; states the panel did not
-// make (restored settings, the CLI) follow the same rule here.
-void getUserInterfaceViewOptions(const ControlStateRecord& state, QVariantMap& options);
-
-// The options dictionary of an export: the initial view, user interface and
-// metadata options, in that order.
-void getExtraConversionOptions(const ControlStateRecord& state, QVariantMap& options);
+// The view, interface and metadata options of an export, for the finishing job.
+ExtraConversionOptions getExtraConversionOptions(const ControlStateRecord& state);
 
 } // namespace folivo

@@ -1,18 +1,16 @@
 #include "shell/AddJob.h"
 
+#include "base/VLTUtil.h"
 #include "engine/ImageSource.h"
+#include "finishing/PdfSource.h"
 #include "shell/InputKinds.h"
 #include "shell/Thumbnails.h"
-#include "shell/VLTUtil.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMutexLocker>
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFExc.hh>
-#include <qpdf/QPDFPageObjectHelper.hh>
 
 #include <sys/stat.h>
 
@@ -66,38 +64,6 @@ std::optional<FolderIdentity> identityOf(const QString& folder)
 }
 
 } // namespace
-
-// A PDF document as qpdf reads it, kept open from the attempt that unlocked it.
-class AddJob::OpenedPDF {
-public:
-    enum class Status { Opened, WrongPassword, Unreadable };
-
-    explicit OpenedPDF(const QUrl& fileURL) : m_path(QFile::encodeName(fileURL.toLocalFile())) {}
-
-    Status open(const QString& password)
-    {
-        m_pdf.reset();
-        try {
-            auto pdf = std::make_unique<QPDF>();
-            pdf->setSuppressWarnings(true);
-            const std::string passwordBytes = toByteString(password);
-            pdf->processFile(m_path.constData(), passwordBytes.c_str());
-            m_pdf = std::move(pdf);
-            return Status::Opened;
-        } catch (const QPDFExc& error) {
-            return error.getErrorCode() == qpdf_e_password ? Status::WrongPassword
-                                                           : Status::Unreadable;
-        } catch (...) {
-            return Status::Unreadable;
-        }
-    }
-
-    QPDF* document() const { return m_pdf.get(); }
-
-private:
-    QByteArray m_path;
-    std::unique_ptr<QPDF> m_pdf;
-};
 
 AddJob::AddJob(QMutex& lock, AddJobTarget& target, UserInteraction& interaction)
     : m_lock(lock), m_target(target), m_interaction(interaction)
@@ -252,15 +218,15 @@ std::optional<SourceItem> AddJob::imageItem(const QUrl& fileURL, const QString& 
 
 std::optional<SourceItem> AddJob::pdfItem(const QUrl& fileURL, const QString& kind)
 {
-    OpenedPDF pdf(fileURL);
+    PdfSource pdf(fileURL.toLocalFile());
     QString password;
     switch (pdf.open(QString())) {
-    case OpenedPDF::Status::Opened:
+    case PdfSource::Status::Opened:
         break;
-    case OpenedPDF::Status::Unreadable:
+    case PdfSource::Status::Unreadable:
         refuse(fileURL, RefusalReason::UnreadablePDF);
         return std::nullopt;
-    case OpenedPDF::Status::WrongPassword:
+    case PdfSource::Status::WrongPassword:
         if (m_password.skip && m_password.applyAll) {
             refuse(fileURL, RefusalReason::NoPassword);
             return std::nullopt;
@@ -276,24 +242,13 @@ std::optional<SourceItem> AddJob::pdfItem(const QUrl& fileURL, const QString& ki
         break;
     }
 
-    int pageCount = 0;
-    std::optional<QSizeF> firstPageSize;
-    try {
-        const std::vector<QPDFObjectHandle>& pages = pdf.document()->getAllPages();
-        pageCount = int(pages.size());
-        if (!pages.empty()) {
-            QPDFObjectHandle box = QPDFPageObjectHelper(pages.front()).getCropBox(true);
-            if (box.isRectangle()) {
-                const QPDFObjectHandle::Rectangle r = box.getArrayAsRectangle();
-                const QSizeF size(std::abs(r.urx - r.llx), std::abs(r.ury - r.lly));
-                if (std::isfinite(size.width()) && std::isfinite(size.height()))
-                    firstPageSize = size;
-            }
-        }
-    } catch (...) {
+    const std::optional<PdfSource::Pages> pages = pdf.pages();
+    if (!pages) {
         refuse(fileURL, RefusalReason::UnreadablePDF);
         return std::nullopt;
     }
+    const int pageCount = pages->count;
+    const std::optional<QSizeF> firstPageSize = pages->firstPageSize;
     // Such a document would only fail the export it is part of, after the others had been
     // converted.
     if (pageCount == 0) {
@@ -320,12 +275,12 @@ std::optional<SourceItem> AddJob::pdfItem(const QUrl& fileURL, const QString& ki
     return item;
 }
 
-std::optional<QString> AddJob::UnlockPasswordProtectedFile(const QUrl& fileURL, OpenedPDF& pdf,
+std::optional<QString> AddJob::UnlockPasswordProtectedFile(const QUrl& fileURL, PdfSource& pdf,
                                                            bool& damaged)
 {
     damaged = false;
     if (m_password.applyToAllPassword && m_password.applyAll && !m_password.skip &&
-        pdf.open(*m_password.applyToAllPassword) == OpenedPDF::Status::Opened)
+        pdf.open(*m_password.applyToAllPassword) == PdfSource::Status::Opened)
         return m_password.applyToAllPassword;
 
     PasswordRequest request;
@@ -345,15 +300,15 @@ std::optional<QString> AddJob::UnlockPasswordProtectedFile(const QUrl& fileURL, 
             m_password.cancel = true;
             break;
         }
-        const OpenedPDF::Status status = pdf.open(answer.password);
-        if (status == OpenedPDF::Status::Opened) {
+        const PdfSource::Status status = pdf.open(answer.password);
+        if (status == PdfSource::Status::Opened) {
             password = answer.password;
             unlocked = true;
             break;
         }
         // The password was right but the document behind it is damaged: asking again
         // could never help.
-        if (status == OpenedPDF::Status::Unreadable) {
+        if (status == PdfSource::Status::Unreadable) {
             damaged = true;
             break;
         }

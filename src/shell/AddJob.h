@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/SourceItem.h"
+#include "base/SourceItem.h"
 #include "shell/UserInteraction.h"
 
 #include <QList>
@@ -12,6 +12,8 @@
 #include <optional>
 
 namespace folivo {
+
+class PdfSource;
 
 // Where an add job puts the items it makes. Called on the job's thread.
 class AddJobTarget {
@@ -85,7 +87,6 @@ private:
         bool applyAll = false;
         std::optional<QString> applyToAllPassword;
     };
-    class OpenedPDF;
 
     bool shouldStop() const;
     void walkFolder(const QUrl& folder, int angle, bool recursive, int& index, int& inserted);
@@ -96,7 +97,7 @@ private:
     std::optional<SourceItem> pdfItem(const QUrl& fileURL, const QString& kind);
     // The password that opened pdf, or none; damaged tells a document that a right
     // password opened into something unreadable.
-    std::optional<QString> UnlockPasswordProtectedFile(const QUrl& fileURL, OpenedPDF& pdf,
+    std::optional<QString> UnlockPasswordProtectedFile(const QUrl& fileURL, PdfSource& pdf,
                                                        bool& damaged);
     void refuse(const QUrl& file, RefusalReason reason);
 

@@ -1,12 +1,13 @@
 #include "shell/ExportDriver.h"
 
+#include "base/VLTUtil.h"
 #include "engine/ConversionJob.h"
 #include "finishing/FinishingEntryPoints.h"
+#include "finishing/PdfSource.h"
 #include "options/ConversionSettings.h"
 #include "options/ExtraConversionOptions.h"
 #include "options/SecurityOptions.h"
 #include "shell/SourceListModel.h"
-#include "shell/VLTUtil.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,11 +30,6 @@ QString key(const char* name)
 QUrl sourceURLOf(const SourceItem& source)
 {
     return source.value(key(item::FilePath)).toUrl();
-}
-
-QString displayName(const QUrl& url)
-{
-    return QStringLiteral("'%1'").arg(url.toLocalFile());
 }
 
 bool cancelled(ExportHost* host)
@@ -66,26 +62,24 @@ ItemRun runItem(const SourceItem& source, const QUrl& scratchNear,
     const int kind = source.value(key(item::FileType)).toInt();
     OutputItem output;
     if (kind == InputKindPDF) {
-        output.insert(key(outputitem::FilePath), sourceURL);
-        output.insert(key(outputitem::FileType), int(InputKindPDF));
+        output.filePath = sourceURL;
+        output.fileType = InputKindPDF;
         if (source.contains(key(item::Password)))
-            output.insert(key(outputitem::Password), source.value(key(item::Password)));
-        if (source.contains(key(item::Angle)))
-            output.insert(key(outputitem::Angle), source.value(key(item::Angle)).toInt());
+            output.password = source.value(key(item::Password)).toString();
+        output.angle = source.value(key(item::Angle)).toInt();
         run.output = std::move(output);
         return run;
     }
     if (kind != InputKindImage) {
-        run.failure =
-            QStringLiteral("%1: not a file Folivo can convert").arg(displayName(sourceURL));
+        run.failure = qtTrId("ErrorNotConvertible").arg(sourceURL.toLocalFile());
         run.engineFailed = true;
         return run;
     }
 
     run.scratch = GetScratchFolderURL(scratchNear);
     if (!QDir().mkpath(run.scratch.path())) {
-        run.failure = QStringLiteral("%1: no room for the intermediate PDF in %2")
-                          .arg(displayName(sourceURL), run.scratch.path());
+        run.failure =
+            qtTrId("ErrorNoScratchFolder").arg(sourceURL.toLocalFile(), run.scratch.path());
         run.skipped = true;
         return run;
     }
@@ -103,15 +97,14 @@ ItemRun runItem(const SourceItem& source, const QUrl& scratchNear,
         run.engineCancelled = true;
         return run;
     }
-    if (!converted.written) {
-        run.failure = QStringLiteral("%1: no page could be made of it (damaged or unsupported "
-                                     "image)")
-                          .arg(displayName(sourceURL));
+    if (!converted.written()) {
+        run.failure = converted.result.message();
         run.engineFailed = true;
         return run;
     }
     // The engine has turned the pages by the item's angle already, so the item has none.
-    output.insert(key(outputitem::FilePath), intermediate);
+    output.filePath = intermediate;
+    output.fileType = InputKindImage;
     run.output = std::move(output);
     return run;
 }
@@ -163,13 +156,12 @@ int ExportResult::writtenCount() const
 
 QString permissionRefusedTitle()
 {
-    return QStringLiteral("Could not export");
+    return qtTrId("CouldNotExportTitle");
 }
 
 QString permissionRefusedMessage()
 {
-    return QStringLiteral("This disk may be write protected. Make sure disk you want to export "
-                          "the file(s) to is not write protected or damaged.");
+    return qtTrId("WriteProtectedMsg");
 }
 
 bool IsDestinationHasPermission(const QUrl& destinationURL, bool merged)
@@ -243,7 +235,7 @@ bool applyFileDates(const QString& path, const FileDates& dates)
 
 QList<int> resetPDFFileDataForDestURL(SourceListModel& model, const QUrl& output,
                                       const SourceItem& source,
-                                      const std::optional<QVariantMap>& security)
+                                      const std::optional<SecurityOptions>& security)
 {
     QList<int> rows;
     for (int row = 0; row < model.rowCount(); ++row) {
@@ -252,9 +244,10 @@ QList<int> resetPDFFileDataForDestURL(SourceListModel& model, const QUrl& output
             !isEqualToURL(listed.value(key(item::FilePath)).toUrl(), output))
             continue;
         if (security) {
-            const QString open = security->value(key(keys::OpenPass)).toString();
+            const QString open = security->openPassword.value_or(QString());
             listed.insert(key(item::Password),
-                          open.isEmpty() ? security->value(key(keys::PerPass)).toString() : open);
+                          open.isEmpty() ? security->permissionsPassword.value_or(QString())
+                                         : open);
         } else if (source.value(key(item::FileType)).toInt() == InputKindPDF) {
             listed.insert(key(item::Password), source.value(key(item::Password)));
         } else {
@@ -293,9 +286,8 @@ ExportResult ExportToPDF(const ExportRequest& request, ExportHost* host)
     result.items.resize(count);
     if (request.merged)
         result.outcome |= ExportMerged;
-    QVariantMap extra;
-    getExtraConversionOptions(c, extra);
-    const std::optional<QVariantMap> security = getExportSecurityOptions(c);
+    const ExtraConversionOptions extra = getExtraConversionOptions(c);
+    const std::optional<SecurityOptions> security = getExportSecurityOptions(c);
     const bool preserveCreation = c.boolValue(key(keys::PrsereveCreationDate));
     const bool preserveModification = c.boolValue(key(keys::PrsereveModificaionDate));
 
@@ -344,9 +336,10 @@ ExportResult ExportToPDF(const ExportRequest& request, ExportHost* host)
                 kept.push_back(std::move(run.scratch));
             } else {
                 const QUrl target = separateOutputURL(source, request, reserved);
-                run.output->insert(key(outputitem::DestinationFileURL), target);
-                QString error;
-                if (ApplyOptionsToOutputPDFFile(*run.output, extra, security, host, &error)) {
+                run.output->destinationFileURL = target;
+                const Result finished =
+                    ApplyOptionsToOutputPDFFile(*run.output, extra, security, host);
+                if (finished) {
                     reserved.insert(QFileInfo(target.toLocalFile()).absoluteFilePath());
                     itemResult.written = target;
                     if (const std::optional<FileDates> dates =
@@ -356,7 +349,7 @@ ExportResult ExportToPDF(const ExportRequest& request, ExportHost* host)
                         host->outputWritten(target, source, security);
                     result.outcome |= ExportSomethingWritten;
                 } else {
-                    itemResult.failure = error;
+                    itemResult.failure = finished.message();
                     result.outcome |= ExportSomethingFailed;
                 }
             }
@@ -369,14 +362,15 @@ ExportResult ExportToPDF(const ExportRequest& request, ExportHost* host)
         host->failureLogReady(result.failureLog);
 
     if (request.merged && !result.cancelled && !produced.isEmpty()) {
-        QString error;
-        if (MergeOutputPDFFiles(produced, request.destinationURL, extra, security,
-                                request.mergeBookmarks, request.groupBookmarks, host, &error)) {
+        const Result merged =
+            MergeOutputPDFFiles(produced, request.destinationURL, extra, security,
+                                request.mergeBookmarks, request.groupBookmarks, host);
+        if (merged) {
             result.outcome |= ExportSomethingWritten;
             for (qsizetype i : producedIndex)
                 result.items[i].written = request.destinationURL;
         } else {
-            result.mergeFailure = error;
+            result.mergeFailure = merged.message();
             result.outcome |= ExportSomethingFailed | ExportMergeFailed;
         }
     }

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "base/ProgressStatus.h"
+#include "base/SourceItem.h"
+#include "finishing/FinishingRecords.h"
 #include "options/OptionKeys.h"
-#include "shell/ProgressStatus.h"
-#include "shell/SourceItem.h"
 
 #include <QDateTime>
 #include <QList>
@@ -77,7 +78,7 @@ public:
     // window refreshes that item (resetPDFFileDataForDestURL).
     virtual void outputWritten([[maybe_unused]] const QUrl& output,
                                [[maybe_unused]] const SourceItem& source,
-                               [[maybe_unused]] const std::optional<QVariantMap>& security)
+                               [[maybe_unused]] const std::optional<SecurityOptions>& security)
     {}
 };
 
@@ -119,7 +120,7 @@ bool applyFileDates(const QString& path, const FileDates& dates);
 // Returns the rows changed.
 QList<int> resetPDFFileDataForDestURL(SourceListModel& model, const QUrl& output,
                                       const SourceItem& source,
-                                      const std::optional<QVariantMap>& security);
+                                      const std::optional<SecurityOptions>& security);
 
 // True when every item of sourceURLs has a file name extension. Beside the sources, a
 // file without one would be replaced by its own PDF, so such an export must not start.

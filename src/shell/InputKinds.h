@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/SourceItem.h"
+
 #include <QString>
 #include <QUrl>
 
@@ -8,17 +10,6 @@
 #include <vector>
 
 namespace folivo {
-
-// Input kind codes, the "FileType" of a source item.
-enum InputKindCode : int {
-    InputKindNotConvertible = 0,
-    InputKindImage = 1,
-    // Plain text, rich text, source code: reserved; no source of Folivo carries it.
-    InputKindText = 2,
-    InputKindPDF = 3,
-    // HTML, XHTML, web archive, SVG: reserved; no source of Folivo carries it.
-    InputKindWeb = 4,
-};
 
 // A key (a lower-case extension or a type identifier) and the kind name it gives.
 using KindTable = std::vector<std::pair<QString, QString>>;

@@ -1,6 +1,6 @@
 #include "shell/ProgressCounters.h"
 
-#include "shell/ProgressStatus.h"
+#include "base/ProgressStatus.h"
 
 namespace folivo {
 

@@ -1,6 +1,6 @@
 #include "shell/SourceListModel.h"
 
-#include "shell/VLTUtil.h"
+#include "base/VLTUtil.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "base/SourceItem.h"
 #include "shell/AddJob.h"
-#include "shell/SourceItem.h"
 
 #include <QAbstractTableModel>
 #include <QList>

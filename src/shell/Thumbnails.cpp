@@ -1,6 +1,7 @@
 #include "shell/Thumbnails.h"
 
 #include "engine/ImageSource.h"
+#include "engine/RawDecoder.h"
 #include "engine/VipsRuntime.h"
 
 #include <QFile>
@@ -8,7 +9,6 @@
 #include <QLoggingCategory>
 #include <QMimeDatabase>
 
-#include <libraw/libraw.h>
 #include <poppler/qt6/poppler-qt6.h>
 
 #include <algorithm>
@@ -73,46 +73,6 @@ std::optional<vips::VImage> loadFirstImage(ImageSource& source)
         vips_error_clear();
         return std::nullopt;
     }
-}
-
-// Camera raw files carry a preview; decoding the sensor data instead takes about a second.
-std::optional<vips::VImage> loadRawPreview(const QUrl& fileURL)
-{
-    const QByteArray filename = QFile::encodeName(fileURL.toLocalFile());
-    auto processor = std::make_unique<LibRaw>(LIBRAW_OPTIONS_NONE);
-    if (processor->open_file(filename.constData()) != LIBRAW_SUCCESS ||
-        processor->unpack_thumb() != LIBRAW_SUCCESS)
-        return std::nullopt;
-    int error = 0;
-    libraw_processed_image_t* preview = processor->dcraw_make_mem_thumb(&error);
-    if (!preview)
-        return std::nullopt;
-    std::optional<vips::VImage> result;
-    VipsBlob* blob = nullptr;
-    try {
-        if (preview->type == LIBRAW_IMAGE_JPEG) {
-            blob = vips_blob_copy(preview->data, preview->data_size);
-            // The raw file's orientation is applied later, like any reader's; the preview's
-            // own tags may disagree with it.
-            result = vips::VImage::thumbnail_buffer(blob, kThumbnailSize,
-                                                    vips::VImage::option()
-                                                        ->set("height", kThumbnailSize)
-                                                        ->set("size", VIPS_SIZE_DOWN)
-                                                        ->set("no_rotate", true))
-                         .copy_memory();
-        } else if (preview->type == LIBRAW_IMAGE_BITMAP && preview->colors == 3 &&
-                   preview->bits == 8 &&
-                   preview->data_size >= unsigned(preview->width) * preview->height * 3) {
-            result = imageFromPixels(preview->data, preview->width, preview->height, 3);
-        }
-    } catch (const vips::VError&) {
-        vips_error_clear();
-        result.reset();
-    }
-    if (blob)
-        vips_area_unref(VIPS_AREA(blob));
-    LibRaw::dcraw_clear_mem(preview);
-    return result;
 }
 
 std::optional<QImage> toQImage(vips::VImage image)
@@ -186,7 +146,7 @@ std::optional<QImage> imageThumbnail(ImageSource& source)
     std::optional<vips::VImage> image;
     const bool raw = source.readerName() == QLatin1String("libraw");
     if (raw)
-        image = loadRawPreview(source.fileURL());
+        image = loadRawPreview(source.fileURL().toLocalFile(), kThumbnailSize);
     if (!image)
         image = loadFirstImage(source);
     if (!image)

@@ -1,8 +1,8 @@
+#include "base/Preferences.h"
 #include "cli/CliApplication.h"
 #include "cli/CliOptions.h"
 #include "cli/ConvertCommand.h"
 #include "engine/PdfChecks.h"
-#include "shell/Preferences.h"
 #include "support/TestSupport.h"
 
 #include <QDirIterator>

@@ -134,7 +134,7 @@ TEST(ConversionJob, ACancelAfterTheFirstSourceWritesNothing)
         output, {imageItem(imageFile("a.png", 30, 20)), imageItem(imageFile("b.jpg", 20, 30))},
         &progress);
     const ConversionOutcome outcome = runConversionJob(options);
-    EXPECT_FALSE(outcome.written);
+    EXPECT_FALSE(outcome.written());
     EXPECT_TRUE(outcome.cancelled);
     // The source under way was finished; the next one never started.
     EXPECT_EQ(progress.statuses, QList<int>{3});
@@ -211,12 +211,8 @@ TEST(ConversionJob, DocumentInformationComesFromTheAttributes)
     AllToPDFConversionOptions options =
         optionsFor(output, {imageItem(imageFile("a.png", 30, 20))}, nullptr);
     options.pdfDocumentAttributes = {
-        {QString::fromLatin1(docattr::Title), QStringLiteral("Holiday 2024")},
-        {QString::fromLatin1(docattr::Author), QStringLiteral("Zoë Łukasiewicz")},
-        {QString::fromLatin1(docattr::Subject), QString()},
-        {QString::fromLatin1(docattr::Keywords), QStringLiteral("sea, 日本")},
-        {QString::fromLatin1(docattr::Creator), QStringLiteral("Velturn Folivo 1.2")},
-    };
+        QStringLiteral("Holiday 2024"), QStringLiteral("Zoë Łukasiewicz"), QString(),
+        QStringLiteral("sea, 日本"), QStringLiteral("Velturn Folivo 1.2")};
     ASSERT_TRUE(ConvertAllToPDF(&options));
     EXPECT_EQ(enginetest::infoEntry(output, "/Title"), QStringLiteral("Holiday 2024"));
     EXPECT_EQ(enginetest::infoEntry(output, "/Author"), QStringLiteral("Zoë Łukasiewicz"));

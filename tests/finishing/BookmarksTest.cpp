@@ -51,13 +51,12 @@ QString mergeFiles(const QStringList& files, Mode mode, const QString& output)
 {
     QList<OutputItem> items;
     for (const QString& file : files)
-        items.push_back({{outputitem::FilePath, QUrl::fromLocalFile(file)}});
-    QString error;
+        items.push_back({QUrl::fromLocalFile(file)});
     const bool merge = mode == Mode::Merge || mode == Mode::MergeGrouped;
     const bool group = mode == Mode::MergeGrouped || mode == Mode::Grouped;
-    EXPECT_TRUE(MergeOutputPDFFiles(items, QUrl::fromLocalFile(output), {}, std::nullopt, merge,
-                                    group, nullptr, &error))
-        << error.toStdString();
+    const Result result = MergeOutputPDFFiles(items, QUrl::fromLocalFile(output), {}, std::nullopt,
+                                              merge, group, nullptr);
+    EXPECT_TRUE(result) << result.message().toStdString();
     EXPECT_EQ(test::qpdfCheck(output), 0) << output.toStdString();
     return output;
 }
@@ -498,8 +497,7 @@ TEST(CleanOutline, SingleFilesKeepEveryWorkingBookmark)
         SCOPED_TRACE(name);
         const QString input = test::corpusPdf(name);
         const QString output = dir.filePath("out.pdf");
-        OutputItem item{{outputitem::FilePath, QUrl::fromLocalFile(input)},
-                        {outputitem::DestinationFileURL, QUrl::fromLocalFile(output)}};
+        OutputItem item{QUrl::fromLocalFile(input), QUrl::fromLocalFile(output)};
         ASSERT_TRUE(ApplyOptionsToOutputPDFFile(item, {}, std::nullopt, nullptr));
         EXPECT_EQ(test::qpdfCheck(output), 0);
         const auto outline = test::qpdfOutline(output);
@@ -515,8 +513,7 @@ TEST(CleanOutline, LoopEndsTheChain)
     const QString input = test::corpusPdf("qpdf-outlines-with-loop.pdf");
     QTemporaryDir dir;
     const QString output = dir.filePath("out.pdf");
-    OutputItem item{{outputitem::FilePath, QUrl::fromLocalFile(input)},
-                    {outputitem::DestinationFileURL, QUrl::fromLocalFile(output)}};
+    OutputItem item{QUrl::fromLocalFile(input), QUrl::fromLocalFile(output)};
     ASSERT_TRUE(ApplyOptionsToOutputPDFFile(item, {}, std::nullopt, nullptr));
     EXPECT_EQ(test::qpdfCheck(output), 0);
     // qpdf shows the loop once before it stops: "Potato" and "Salad" again among
@@ -551,8 +548,7 @@ TEST(CleanOutline, HostileNestingDoesNotExhaustTheStack)
         pdf.write(input);
     }
     const QString output = dir.filePath("out.pdf");
-    OutputItem item{{outputitem::FilePath, QUrl::fromLocalFile(input)},
-                    {outputitem::DestinationFileURL, QUrl::fromLocalFile(output)}};
+    OutputItem item{QUrl::fromLocalFile(input), QUrl::fromLocalFile(output)};
     ASSERT_TRUE(ApplyOptionsToOutputPDFFile(item, {}, std::nullopt, nullptr));
     EXPECT_EQ(test::qpdfCheck(output), 0);
     // The levels near the top are cleaned; the items without targets far below

@@ -27,16 +27,15 @@ public:
 
 OutputItem itemFor(const QString& path, const QString& password = {})
 {
-    OutputItem item{{outputitem::FilePath, QUrl::fromLocalFile(path)}};
+    OutputItem item{QUrl::fromLocalFile(path)};
     if (!password.isEmpty())
-        item.insert(outputitem::Password, password);
+        item.password = password;
     return item;
 }
 
 const QString kPrevious = QStringLiteral("previous content, not a PDF\n");
 
-using EntryCall =
-    std::function<bool(const QUrl& destination, QString* error, ProgressCallbackInfo*)>;
+using EntryCall = std::function<Result(const QUrl& destination, ProgressCallbackInfo*)>;
 
 // One entry point call against a destination that already holds kPrevious.
 struct Attempt {
@@ -52,31 +51,31 @@ void expectDestinationUntouched(const Attempt& attempt, const QString& folder)
     test::writeFile(destination, kPrevious.toUtf8());
     const QStringList temporaryBefore = test::folderEntries(QDir::tempPath());
 
-    QString error;
-    EXPECT_FALSE(attempt.run(QUrl::fromLocalFile(destination), &error, nullptr));
+    const Result result = attempt.run(QUrl::fromLocalFile(destination), nullptr);
+    const QString error = result.message();
+    EXPECT_FALSE(result);
     EXPECT_EQ(test::readFile(destination), kPrevious.toUtf8());
     EXPECT_EQ(test::folderEntries(folder), QStringList{"out.pdf"});
     EXPECT_EQ(test::folderEntries(QDir::tempPath()), temporaryBefore);
     EXPECT_FALSE(error.isEmpty());
     if (!attempt.failingSource.isEmpty()) {
-        EXPECT_TRUE(error.startsWith(attempt.failingSource + ": ")) << error.toStdString();
+        EXPECT_TRUE(error.contains(attempt.failingSource)) << error.toStdString();
     }
 }
 
 EntryCall merging(QList<OutputItem> items)
 {
-    return [items](const QUrl& destination, QString* error, ProgressCallbackInfo* progress) {
-        return MergeOutputPDFFiles(items, destination, {}, std::nullopt, true, true, progress,
-                                   error);
+    return [items](const QUrl& destination, ProgressCallbackInfo* progress) {
+        return MergeOutputPDFFiles(items, destination, {}, std::nullopt, true, true, progress);
     };
 }
 
 EntryCall applying(OutputItem item)
 {
-    return [item](const QUrl& destination, QString* error, ProgressCallbackInfo* progress) {
+    return [item](const QUrl& destination, ProgressCallbackInfo* progress) {
         OutputItem withDestination = item;
-        withDestination.insert(outputitem::DestinationFileURL, destination);
-        return ApplyOptionsToOutputPDFFile(withDestination, {}, std::nullopt, progress, error);
+        withDestination.destinationFileURL = destination;
+        return ApplyOptionsToOutputPDFFile(withDestination, {}, std::nullopt, progress);
     };
 }
 
@@ -110,13 +109,12 @@ TEST(FinishingEntryPoints, SuccessReplacesTheDestinationAndTellsSo)
     const QString destination = dir.filePath("out.pdf");
     test::writeFile(destination, kPrevious.toUtf8());
     QList<QUrl> replaced;
-    QString error;
-    ASSERT_TRUE(MergeOutputPDFFiles({itemFor(test::corpusPdf("qpdf-c-r4-aes128.pdf"), "user2"),
-                                     itemFor(test::corpusPdf("qpdf-link-annots.pdf"))},
-                                    QUrl::fromLocalFile(destination), {}, std::nullopt, false,
-                                    false, nullptr, &error,
-                                    [&replaced](const QUrl& url) { replaced.push_back(url); }))
-        << error.toStdString();
+    const Result merged =
+        MergeOutputPDFFiles({itemFor(test::corpusPdf("qpdf-c-r4-aes128.pdf"), "user2"),
+                             itemFor(test::corpusPdf("qpdf-link-annots.pdf"))},
+                            QUrl::fromLocalFile(destination), {}, std::nullopt, false, false,
+                            nullptr, [&replaced](const QUrl& url) { replaced.push_back(url); });
+    ASSERT_TRUE(merged) << merged.message().toStdString();
     EXPECT_EQ(replaced, QList<QUrl>{QUrl::fromLocalFile(destination)});
     EXPECT_EQ(test::folderEntries(dir.path()), QStringList{"out.pdf"});
     EXPECT_EQ(test::qpdfCheck(destination), 0);
@@ -125,7 +123,7 @@ TEST(FinishingEntryPoints, SuccessReplacesTheDestinationAndTellsSo)
     replaced.clear();
     EXPECT_FALSE(MergeOutputPDFFiles({itemFor(test::corpusPdf("bad-qpdf-5-bytes.pdf"))},
                                      QUrl::fromLocalFile(destination), {}, std::nullopt, false,
-                                     false, nullptr, &error,
+                                     false, nullptr,
                                      [&replaced](const QUrl& url) { replaced.push_back(url); }));
     EXPECT_TRUE(replaced.isEmpty());
 }
@@ -154,8 +152,8 @@ TEST(FinishingEntryPoints, ReportsProgress)
         SCOPED_TRACE(c.name);
         RecordingProgress progress;
         const QUrl destination = QUrl::fromLocalFile(dir.filePath("p.pdf"));
-        const bool result = c.run(destination, nullptr, &progress);
-        EXPECT_EQ(result, c.succeeds);
+        const Result result = c.run(destination, &progress);
+        EXPECT_EQ(result.ok(), c.succeeds);
         EXPECT_EQ(progress.statuses, c.statuses);
     }
 }
@@ -168,14 +166,15 @@ TEST(FinishingEntryPoints, ReadOnlyFolderKeepsItsFile)
     const QString destination = dir.filePath("out.pdf");
     test::writeFile(destination, kPrevious.toUtf8());
     ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0555), 0);
-    QString error;
-    EXPECT_FALSE(MergeOutputPDFFiles({itemFor(test::corpusPdf("qpdf-link-annots.pdf"))},
-                                     QUrl::fromLocalFile(destination), {}, std::nullopt, false,
-                                     false, nullptr, &error));
+    const Result result = MergeOutputPDFFiles({itemFor(test::corpusPdf("qpdf-link-annots.pdf"))},
+                                              QUrl::fromLocalFile(destination), {}, std::nullopt,
+                                              false, false, nullptr);
+    const QString error = result.message();
+    EXPECT_FALSE(result);
     ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
     EXPECT_EQ(test::readFile(destination), kPrevious.toUtf8());
     EXPECT_EQ(test::folderEntries(dir.path()), QStringList{"out.pdf"});
-    EXPECT_TRUE(error.startsWith(destination)) << error.toStdString();
+    EXPECT_TRUE(error.contains(destination)) << error.toStdString();
 }
 
 // A file system of 64 KiB, where a merged output of megabytes cannot fit.

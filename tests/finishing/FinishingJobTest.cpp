@@ -37,9 +37,9 @@ std::vector<std::string> allPageContents(const QString& path, const std::string&
 
 OutputItem itemFor(const QString& path, int angle = 0, const QString& password = {})
 {
-    OutputItem item{{outputitem::FilePath, QUrl::fromLocalFile(path)}, {outputitem::Angle, angle}};
+    OutputItem item{QUrl::fromLocalFile(path), {}, angle};
     if (!password.isEmpty())
-        item.insert(outputitem::Password, password);
+        item.password = password;
     return item;
 }
 
@@ -89,11 +89,10 @@ TEST(FinishingJob, MergeKeepsListOrderAndAddsAngles)
     const int angles[] = {0, 90, 270};
     QTemporaryDir dir;
     const QString output = dir.filePath("merged.pdf");
-    QString error;
-    ASSERT_TRUE(MergeOutputPDFFiles(
+    const Result result = MergeOutputPDFFiles(
         {itemFor(files[0], angles[0]), itemFor(files[1], angles[1]), itemFor(files[2], angles[2])},
-        QUrl::fromLocalFile(output), {}, std::nullopt, false, false, nullptr, &error))
-        << error.toStdString();
+        QUrl::fromLocalFile(output), {}, std::nullopt, false, false, nullptr);
+    ASSERT_TRUE(result) << result.message().toStdString();
 
     EXPECT_EQ(test::qpdfCheck(output), 0);
     std::vector<std::string> expectedContents;
@@ -174,7 +173,7 @@ TEST(FinishingJob, OddRotationsOfARealFile)
     }
     const QString output = dir.filePath("out.pdf");
     OutputItem item = itemFor(input, 65536 + 90); // 16 bits of it: 90
-    item.insert(outputitem::DestinationFileURL, QUrl::fromLocalFile(output));
+    item.destinationFileURL = QUrl::fromLocalFile(output);
     ASSERT_TRUE(ApplyOptionsToOutputPDFFile(item, {}, std::nullopt, nullptr));
 
     EXPECT_EQ(test::qpdfCheck(output), 0);
@@ -201,7 +200,7 @@ TEST(FinishingJob, StructureTreeIsRemoved)
         {itemFor(tagged), itemFor(test::corpusPdf("pdfjs-outlines_se-tagged.pdf"))},
         QUrl::fromLocalFile(merged), {}, std::nullopt, false, false, nullptr));
     OutputItem item = itemFor(tagged);
-    item.insert(outputitem::DestinationFileURL, QUrl::fromLocalFile(single));
+    item.destinationFileURL = QUrl::fromLocalFile(single);
     ASSERT_TRUE(ApplyOptionsToOutputPDFFile(item, {}, std::nullopt, nullptr));
     for (const QString& output : {merged, single}) {
         EXPECT_EQ(test::qpdfCheck(output), 0);
@@ -240,10 +239,9 @@ TEST(FinishingJob, EncryptedAndDamagedInputsMerge)
     }
     QTemporaryDir dir;
     const QString output = dir.filePath("merged.pdf");
-    QString error;
-    ASSERT_TRUE(MergeOutputPDFFiles(items, QUrl::fromLocalFile(output), {}, std::nullopt, false,
-                                    false, nullptr, &error))
-        << error.toStdString();
+    const Result result = MergeOutputPDFFiles(items, QUrl::fromLocalFile(output), {}, std::nullopt,
+                                              false, false, nullptr);
+    ASSERT_TRUE(result) << result.message().toStdString();
     EXPECT_EQ(test::qpdfCheck(output), 0);
     EXPECT_FALSE(test::qpdfEncryption(output).value("encrypted").toBool());
     EXPECT_EQ(test::pdfinfo(output).value("Pages").toInt(), expectedPages);
@@ -255,11 +253,10 @@ TEST(FinishingJob, SamePathTwiceIsTakenTwice)
     const QString path = test::corpusPdf("qpdf-link-annots.pdf");
     QTemporaryDir dir;
     const QString output = dir.filePath("twice.pdf");
-    QString error;
-    ASSERT_TRUE(MergeOutputPDFFiles({itemFor(path, 90), itemFor(path, 0)},
-                                    QUrl::fromLocalFile(output), {}, std::nullopt, false, false,
-                                    nullptr, &error))
-        << error.toStdString();
+    const Result result =
+        MergeOutputPDFFiles({itemFor(path, 90), itemFor(path, 0)}, QUrl::fromLocalFile(output), {},
+                            std::nullopt, false, false, nullptr);
+    ASSERT_TRUE(result) << result.message().toStdString();
     EXPECT_EQ(test::qpdfCheck(output), 0);
     std::vector<std::string> expected = allPageContents(path);
     const auto once = expected;

@@ -1,9 +1,9 @@
 #include "finishing/Metadata.h"
 
+#include "base/VLTUtil.h"
 #include "finishing/FinishingEntryPoints.h"
 #include "finishing/PdfTools.h"
 #include "options/ExtraConversionOptions.h"
-#include "shell/VLTUtil.h"
 #include "support/TestSupport.h"
 
 #include <QTemporaryDir>
@@ -38,19 +38,20 @@ std::string infoString(QPDF& pdf, const char* key)
     return value.isString() ? value.getStringValue() : std::string("<none>");
 }
 
-FinishingJobOptions filledFrom(const QVariantMap& extraOptions)
+FinishingJobOptions filledFrom(const MetadataOverride& metadata)
 {
     FinishingJobOptions options;
-    fillMetadataOptions(options, extraOptions);
+    fillMetadataOptions(options, metadata);
     return options;
 }
 
 TEST(FillMetadataOptions, KeepsTextsInTheSmallestEncodingThatHoldsThem)
 {
-    const QVariantMap extra{{extra::Title, QStringLiteral("Caf\u00E9 \u2014 na\u00EFve")},
-                            {extra::Author, QStringLiteral("Done \u2713")},
-                            {extra::Subject, QStringLiteral("two\nlines")}};
-    const FinishingJobOptions options = filledFrom(extra);
+    MetadataOverride metadata;
+    metadata.title = QStringLiteral("Caf\u00E9 \u2014 na\u00EFve");
+    metadata.author = QStringLiteral("Done \u2713");
+    metadata.subject = QStringLiteral("two\nlines");
+    const FinishingJobOptions options = filledFrom(metadata);
     EXPECT_TRUE(options.applyMetadata);
     const auto& f = options.infoFields;
     EXPECT_TRUE(f[InfoTitle].present);
@@ -223,13 +224,12 @@ TEST(Metadata, RealDocumentGetsInfoAndXmpEdits)
     QTemporaryDir dir;
     const QString input = test::corpusPdf(QStringLiteral("pdfjs-outlines_se-tagged.pdf"));
     const QString output = dir.filePath(QStringLiteral("out.pdf"));
-    const QVariantMap extra{{extra::Title, QStringLiteral("Caf\u00E9 & Co \u2713")},
-                            {extra::Author, QStringLiteral("Zo\u00EB")}};
-    const OutputItem item{{outputitem::FilePath, QUrl::fromLocalFile(input)},
-                          {outputitem::DestinationFileURL, QUrl::fromLocalFile(output)}};
-    QString error;
-    ASSERT_TRUE(ApplyOptionsToOutputPDFFile(item, extra, std::nullopt, nullptr, &error))
-        << error.toStdString();
+    ExtraConversionOptions extra;
+    extra.metadata.title = QStringLiteral("Caf\u00E9 & Co \u2713");
+    extra.metadata.author = QStringLiteral("Zo\u00EB");
+    const OutputItem item{QUrl::fromLocalFile(input), QUrl::fromLocalFile(output)};
+    const Result result = ApplyOptionsToOutputPDFFile(item, extra, std::nullopt, nullptr);
+    ASSERT_TRUE(result) << result.message().toStdString();
 
     EXPECT_EQ(test::qpdfCheck(output), 0);
     const auto before = test::pdfinfo(input);
@@ -262,10 +262,11 @@ TEST(Metadata, DocumentWithoutXmpGetsNone)
 {
     QTemporaryDir dir;
     const QString output = dir.filePath(QStringLiteral("out.pdf"));
-    const OutputItem item{
-        {outputitem::FilePath, QUrl::fromLocalFile(test::corpusPdf("qpdf-rotated.pdf"))},
-        {outputitem::DestinationFileURL, QUrl::fromLocalFile(output)}};
-    ASSERT_TRUE(ApplyOptionsToOutputPDFFile(item, {{extra::Title, "T"}}, std::nullopt, nullptr));
+    const OutputItem item{QUrl::fromLocalFile(test::corpusPdf("qpdf-rotated.pdf")),
+                          QUrl::fromLocalFile(output)};
+    ExtraConversionOptions extra;
+    extra.metadata.title = QStringLiteral("T");
+    ASSERT_TRUE(ApplyOptionsToOutputPDFFile(item, extra, std::nullopt, nullptr));
     auto pdf = test::openPdf(output);
     EXPECT_FALSE(pdf->getRoot().hasKey("/Metadata"));
     EXPECT_EQ(infoString(*pdf, "/Title"), "T");

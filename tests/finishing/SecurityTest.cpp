@@ -3,7 +3,6 @@
 #include "finishing/FinishingEntryPoints.h"
 #include "finishing/FinishingJob.h"
 #include "finishing/PdfTools.h"
-#include "options/OptionKeys.h"
 #include "support/TestSupport.h"
 
 #include <QFile>
@@ -17,23 +16,33 @@
 namespace folivo {
 namespace {
 
-FinishingJobOptions filled(const std::optional<QVariantMap>& security)
+SecurityOptions securityWith(int level, std::optional<QString> open,
+                             std::optional<QString> permissions = std::nullopt)
+{
+    SecurityOptions security;
+    security.encryptLevel = level;
+    security.openPassword = std::move(open);
+    security.permissionsPassword = std::move(permissions);
+    return security;
+}
+
+FinishingJobOptions filled(const std::optional<SecurityOptions>& security)
 {
     FinishingJobOptions options;
     fillSecurityOptions(options, security);
     return options;
 }
 
-TEST(FillSecurityOptions, NoDictionaryWritesNoEncryption)
+TEST(FillSecurityOptions, NoOptionsOrAnUnknownLevelWriteNoEncryption)
 {
     const FinishingJobOptions options = filled(std::nullopt);
     EXPECT_FALSE(options.encrypt);
     EXPECT_TRUE(options.dropInputEncryption);
 
-    const FinishingJobOptions withoutLevel = filled(QVariantMap{{keys::OpenPass, "x"}});
-    EXPECT_TRUE(withoutLevel.encrypt);
-    EXPECT_EQ(withoutLevel.keyLength, 0);
-    EXPECT_TRUE(withoutLevel.userPassword.empty());
+    const FinishingJobOptions unknownLevel = filled(securityWith(-1, QStringLiteral("x")));
+    EXPECT_TRUE(unknownLevel.encrypt);
+    EXPECT_EQ(unknownLevel.keyLength, 0);
+    EXPECT_TRUE(unknownLevel.userPassword.empty());
 }
 
 TEST(FillSecurityOptions, LevelsChooseKeyLengthMethodAndPasswordEncoding)
@@ -57,10 +66,8 @@ TEST(FillSecurityOptions, LevelsChooseKeyLengthMethodAndPasswordEncoding)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.level);
-        QVariantMap security{{keys::EncryptLevel, c.level}, {keys::OpenPass, "Caf\u00E9"}};
-        if (c.perPass)
-            security.insert(keys::PerPass, *c.perPass);
-        const FinishingJobOptions options = filled(security);
+        const FinishingJobOptions options =
+            filled(securityWith(c.level, QStringLiteral("Caf\u00E9"), c.perPass));
         EXPECT_TRUE(options.encrypt);
         EXPECT_EQ(options.keyLength, c.keyLength);
         EXPECT_EQ(options.useAES, c.useAES);
@@ -87,19 +94,20 @@ TEST(FillSecurityOptions, MapsPanelTagsToPermissions)
         {2, PrintPermission::Full, -1, ModifyPermission::All},
     };
     for (const auto& c : cases) {
-        const FinishingJobOptions options = filled(QVariantMap{{keys::EncryptLevel, 3},
-                                                               {keys::Printing, c.printing},
-                                                               {keys::Changes, c.changes},
-                                                               {keys::Extraction, 0},
-                                                               {keys::Acceessibility, 0},
-                                                               {keys::EncryptMetadata, 1}});
+        SecurityOptions security = securityWith(3, std::nullopt);
+        security.printing = c.printing;
+        security.changes = c.changes;
+        security.extraction = false;
+        security.accessibility = false;
+        security.cleartextMetadata = true;
+        const FinishingJobOptions options = filled(security);
         EXPECT_EQ(options.printPermission, c.print) << c.printing;
         EXPECT_EQ(options.modifyPermission, c.modify) << c.changes;
         EXPECT_FALSE(options.allowExtract);
         EXPECT_FALSE(options.allowAccessibility);
         EXPECT_TRUE(options.cleartextMetadata);
     }
-    const FinishingJobOptions untouched = filled(QVariantMap{{keys::EncryptLevel, 0}});
+    const FinishingJobOptions untouched = filled(securityWith(0, std::nullopt));
     EXPECT_EQ(untouched.printPermission, PrintPermission::Full);
     EXPECT_EQ(untouched.modifyPermission, ModifyPermission::All);
     EXPECT_TRUE(untouched.allowExtract);
@@ -142,19 +150,16 @@ TEST(Encryption, EachLevelWritesWhatQpdfAndPopplerRead)
     for (const LevelCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "level " << c.level << " case " << n);
         const QString output = dir.filePath(QStringLiteral("out%1.pdf").arg(n++));
-        const QVariantMap security{{keys::EncryptLevel, c.level},
-                                   {keys::OpenPass, "user-pw"},
-                                   {keys::PerPass, "owner-pw"},
-                                   {keys::Printing, c.printing},
-                                   {keys::Changes, c.changes},
-                                   {keys::Extraction, c.extraction},
-                                   {keys::Acceessibility, c.accessibility},
-                                   {keys::EncryptMetadata, c.encryptMetadata}};
-        const OutputItem item{{outputitem::FilePath, QUrl::fromLocalFile(input)},
-                              {outputitem::DestinationFileURL, QUrl::fromLocalFile(output)}};
-        QString error;
-        ASSERT_TRUE(ApplyOptionsToOutputPDFFile(item, {}, security, nullptr, &error))
-            << error.toStdString();
+        SecurityOptions security =
+            securityWith(c.level, QStringLiteral("user-pw"), QStringLiteral("owner-pw"));
+        security.printing = c.printing;
+        security.changes = c.changes;
+        security.extraction = c.extraction != 0;
+        security.accessibility = c.accessibility != 0;
+        security.cleartextMetadata = c.encryptMetadata != 0;
+        const OutputItem item{QUrl::fromLocalFile(input), QUrl::fromLocalFile(output)};
+        const Result result = ApplyOptionsToOutputPDFFile(item, {}, security, nullptr);
+        ASSERT_TRUE(result) << result.message().toStdString();
 
         EXPECT_EQ(test::qpdfCheck(output, QStringLiteral("user-pw")), 0);
         const QJsonObject encryption = test::qpdfEncryption(output, QStringLiteral("owner-pw"));
@@ -189,9 +194,8 @@ TEST(Encryption, PasswordsTakeTheEncodingOfTheirLevel)
     } cases[] = {{0, QStringLiteral("Caf\u00E9\u2022")}, {3, QStringLiteral("p\u00E4ss\u2713")}};
     for (const auto& c : cases) {
         const QString output = dir.filePath(QStringLiteral("level%1.pdf").arg(c.level));
-        const QVariantMap security{{keys::EncryptLevel, c.level}, {keys::OpenPass, c.password}};
-        const OutputItem item{{outputitem::FilePath, QUrl::fromLocalFile(input)},
-                              {outputitem::DestinationFileURL, QUrl::fromLocalFile(output)}};
+        const SecurityOptions security = securityWith(c.level, c.password);
+        const OutputItem item{QUrl::fromLocalFile(input), QUrl::fromLocalFile(output)};
         ASSERT_TRUE(ApplyOptionsToOutputPDFFile(item, {}, security, nullptr));
         // qpdf transcodes a typed password as the file's revision needs.
         EXPECT_EQ(test::qpdfCheck(output, c.password), 0) << c.level;
@@ -239,13 +243,10 @@ TEST(Encryption, EncryptedInputsAreWrittenInTheClearWithoutDictionary)
 {
     QTemporaryDir dir;
     const QString output = dir.filePath(QStringLiteral("clear.pdf"));
-    const OutputItem item{
-        {outputitem::FilePath, QUrl::fromLocalFile(test::corpusPdf("qpdf-c-r6-aes256.pdf"))},
-        {outputitem::Password, QStringLiteral("user4")},
-        {outputitem::DestinationFileURL, QUrl::fromLocalFile(output)}};
-    QString error;
-    ASSERT_TRUE(ApplyOptionsToOutputPDFFile(item, {}, std::nullopt, nullptr, &error))
-        << error.toStdString();
+    const OutputItem item{QUrl::fromLocalFile(test::corpusPdf("qpdf-c-r6-aes256.pdf")),
+                          QUrl::fromLocalFile(output), 0, QStringLiteral("user4")};
+    const Result result = ApplyOptionsToOutputPDFFile(item, {}, std::nullopt, nullptr);
+    ASSERT_TRUE(result) << result.message().toStdString();
     EXPECT_FALSE(test::qpdfEncryption(output).value("encrypted").toBool());
     EXPECT_EQ(test::qpdfCheck(output), 0);
 }

@@ -25,35 +25,26 @@ using test::Target;
 using test::toName;
 using test::toPage;
 
-TEST(FillInitialViewOptions, TakesTheKeysThatArePresent)
+TEST(FillInitialViewOptions, MapsMagnificationZoomAndPage)
 {
     const struct {
-        QVariantMap extra;
+        InitialViewOptions view;
         int pageMode, pageLayout, magnification;
         double zoom;
         int initialPage;
     } cases[] = {
         {{}, 0, 1, 0, 1.0, 0},
-        {{{keys::InitialView, 3},
-          {keys::PageLayout, 5},
-          {keys::Magnification, 2},
-          {keys::InitialPage, 4}},
-         3,
-         5,
-         2,
-         1.0,
-         3},
-        {{{keys::Magnification, -1}, {keys::Zoom, 125}}, 0, 1, 6, 1.25, 0},
+        {{.pageMode = 3, .pageLayout = 5, .magnification = 2, .initialPage = 4}, 3, 5, 2, 1.0, 3},
+        {{.magnification = -1, .zoom = 125}, 0, 1, 6, 1.25, 0},
         // The panel divides in single precision.
-        {{{keys::Magnification, 7}, {keys::Zoom, 110}}, 0, 1, 6, static_cast<double>(1.1f), 0},
-        {{{keys::Magnification, 5}, {keys::Zoom, 300}}, 0, 1, 5, 3.0, 0},
-        {{{keys::Zoom, 200}}, 0, 1, 0, 1.0, 0},
-        {{{keys::InitialPage, 1}, {keys::Magnification, -3}}, 0, 1, -3, 1.0, 0},
+        {{.magnification = 7, .zoom = 110}, 0, 1, 6, static_cast<double>(1.1f), 0},
+        {{.magnification = 5, .zoom = 300}, 0, 1, 5, 1.0, 0},
+        {{.zoom = 200}, 0, 1, 0, 1.0, 0},
+        {{.magnification = -3, .initialPage = 1}, 0, 1, -3, 1.0, 0},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::PrintToString(c.extra.keys()));
         FinishingJobOptions options;
-        fillInitialViewOptions(options, c.extra);
+        fillInitialViewOptions(options, c.view);
         EXPECT_TRUE(options.applyInitialView);
         EXPECT_EQ(options.pageMode, c.pageMode);
         EXPECT_EQ(options.pageLayout, c.pageLayout);
@@ -66,22 +57,29 @@ TEST(FillInitialViewOptions, TakesTheKeysThatArePresent)
 TEST(FillInterfaceOptions, OneBitPerFlag)
 {
     const struct {
-        const char* key;
-        QVariant value;
+        bool InterfaceOptions::*flag;
         std::uint64_t bit;
     } cases[] = {
-        {keys::ResizeWindowToInitialPage, true, 1}, {keys::CenterWindow, true, 2},
-        {keys::OpenInFullScreenMode, true, 4},      {keys::DisplayPDFDocumentTitle, 2, 8},
-        {keys::HideViewerMenubar, true, 16},        {keys::HideViewerToolbar, true, 32},
-        {keys::HideViewerWindowControls, true, 64}, {keys::CenterWindow, false, 0},
-        {keys::DisplayPDFDocumentTitle, 0, 0},
+        {&InterfaceOptions::resizeWindowToInitialPage, 1},
+        {&InterfaceOptions::centerWindow, 2},
+        {&InterfaceOptions::openInFullScreenMode, 4},
+        {&InterfaceOptions::displayPDFDocumentTitle, 8},
+        {&InterfaceOptions::hideViewerMenubar, 16},
+        {&InterfaceOptions::hideViewerToolbar, 32},
+        {&InterfaceOptions::hideViewerWindowControls, 64},
     };
     for (const auto& c : cases) {
         FinishingJobOptions options;
         options.uiFlags = 128; // rebuilt, not added to
-        fillInterfaceOptions(options, {{c.key, c.value}});
-        EXPECT_EQ(options.uiFlags, c.bit) << c.key;
+        InterfaceOptions ui;
+        ui.*c.flag = true;
+        fillInterfaceOptions(options, ui);
+        EXPECT_EQ(options.uiFlags, c.bit);
     }
+    FinishingJobOptions none;
+    none.uiFlags = 128;
+    fillInterfaceOptions(none, {});
+    EXPECT_EQ(none.uiFlags, 0u);
 }
 
 // Three pages, with a page mode, layout, open action and preferences of their own.
@@ -107,82 +105,78 @@ TEST(WriteInitialView, ReadsBackAsSet)
     const QString output = dir.filePath("out.pdf");
     // "P1" stands for the output's second page; "kept" for the input's own value.
     const struct {
-        QVariantMap extra;
+        ExtraConversionOptions extra;
         const char* pageMode;
         const char* pageLayout;
         const char* openAction;
         const char* nonFullScreenPageMode;
     } cases[] = {
         {{}, "/UseNone", "/SinglePage", "kept", nullptr},
-        {{{keys::InitialView, 1}, {keys::PageLayout, 2}, {keys::InitialPage, 3}},
+        {{.view = {.pageMode = 1, .pageLayout = 2, .initialPage = 3}},
          "/UseOutlines",
          "/OneColumn",
          "[ P2 /XYZ null null null ]",
          nullptr},
-        {{{keys::InitialView, 2}, {keys::PageLayout, 3}, {keys::Magnification, 1}},
+        {{.view = {.pageMode = 2, .pageLayout = 3, .magnification = 1}},
          "/UseThumbs",
          "/TwoPageLeft",
          "[ P0 /XYZ -32768 -32768 1 ]",
          nullptr},
-        {{{keys::InitialView, 3},
-          {keys::PageLayout, 4},
-          {keys::Magnification, 2},
-          {keys::InitialPage, 2}},
+        {{.view = {.pageMode = 3, .pageLayout = 4, .magnification = 2, .initialPage = 2}},
          "/UseAttachments",
          "/TwoColumnLeft",
          "[ P1 /Fit ]",
          nullptr},
-        {{{keys::InitialView, 4}, {keys::PageLayout, 5}, {keys::Magnification, 3}},
+        {{.view = {.pageMode = 4, .pageLayout = 5, .magnification = 3}},
          "/UseOC",
          "/TwoPageRight",
          "[ P0 /FitH -32768 ]",
          nullptr},
-        {{{keys::InitialView, 5}, {keys::PageLayout, 6}, {keys::Magnification, 4}},
+        {{.view = {.pageMode = 5, .pageLayout = 6, .magnification = 4}},
          "/FullScreen",
          "/TwoColumnRight",
          "[ P0 /FitV -32768 ]",
          nullptr},
-        {{{keys::PageLayout, 0}, {keys::Magnification, 5}},
+        {{.view = {.pageLayout = 0, .magnification = 5}},
          "/UseNone",
          "/SinglePage",
          "[ P0 /FitBH -32768 ]",
          nullptr},
-        {{{keys::Magnification, -1}, {keys::Zoom, 125}},
+        {{.view = {.magnification = -1, .zoom = 125}},
          "/UseNone",
          "/SinglePage",
          "[ P0 /XYZ -32768 -32768 1.250000 ]",
          nullptr},
-        {{{keys::Magnification, 9}, {keys::Zoom, 110}, {keys::InitialPage, 3}},
+        {{.view = {.magnification = 9, .zoom = 110, .initialPage = 3}},
          "/UseNone",
          "/SinglePage",
          "[ P2 /XYZ -32768 -32768 1.100000 ]",
          nullptr},
         // Beyond the last page, and values outside the tables: the input's own.
-        {{{keys::Magnification, 2}, {keys::InitialPage, 4}},
+        {{.view = {.magnification = 2, .initialPage = 4}},
          "/UseNone",
          "/SinglePage",
          "kept",
          nullptr},
-        {{{keys::InitialView, 7}, {keys::PageLayout, 9}, {keys::InitialPage, -2}},
+        {{.view = {.pageMode = 7, .pageLayout = 9, .initialPage = -2}},
          "/UseOutlines",
          "/OneColumn",
          "kept",
          nullptr},
-        {{{keys::OpenInFullScreenMode, true}, {keys::InitialView, 1}},
+        {{.view = {.pageMode = 1}, .userInterface = {.openInFullScreenMode = true}},
          "/FullScreen",
          "/SinglePage",
          "kept",
          "/UseOutlines"},
-        {{{keys::OpenInFullScreenMode, true}, {keys::InitialView, 8}},
+        {{.view = {.pageMode = 8}, .userInterface = {.openInFullScreenMode = true}},
          "/FullScreen",
          "/SinglePage",
          "kept",
          nullptr},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::PrintToString(c.extra.keys()) + " " + c.pageMode);
-        const OutputItem item{{outputitem::FilePath, QUrl::fromLocalFile(input)},
-                              {outputitem::DestinationFileURL, QUrl::fromLocalFile(output)}};
+        SCOPED_TRACE(c.pageMode);
+        const OutputItem item{QUrl::fromLocalFile(input), QUrl::fromLocalFile(output)};
         ASSERT_TRUE(ApplyOptionsToOutputPDFFile(item, c.extra, std::nullopt, nullptr));
         EXPECT_EQ(test::qpdfCheck(output), 0);
 
@@ -222,24 +216,24 @@ TEST(WriteInitialView, EveryViewerFlag)
     const QString input = viewFixture(dir.path());
     const QString output = dir.filePath("out.pdf");
     const struct {
-        const char* option;
+        bool InterfaceOptions::*option;
         const char* preference;
-    } flags[] = {{keys::ResizeWindowToInitialPage, "/FitWindow"},
-                 {keys::CenterWindow, "/CenterWindow"},
-                 {keys::DisplayPDFDocumentTitle, "/DisplayDocTitle"},
-                 {keys::HideViewerMenubar, "/HideMenubar"},
-                 {keys::HideViewerToolbar, "/HideToolbar"},
-                 {keys::HideViewerWindowControls, "/HideWindowUI"}};
+    } flags[] = {{&InterfaceOptions::resizeWindowToInitialPage, "/FitWindow"},
+                 {&InterfaceOptions::centerWindow, "/CenterWindow"},
+                 {&InterfaceOptions::displayPDFDocumentTitle, "/DisplayDocTitle"},
+                 {&InterfaceOptions::hideViewerMenubar, "/HideMenubar"},
+                 {&InterfaceOptions::hideViewerToolbar, "/HideToolbar"},
+                 {&InterfaceOptions::hideViewerWindowControls, "/HideWindowUI"}};
     for (const auto& flag : flags) {
-        const OutputItem item{{outputitem::FilePath, QUrl::fromLocalFile(input)},
-                              {outputitem::DestinationFileURL, QUrl::fromLocalFile(output)}};
-        ASSERT_TRUE(
-            ApplyOptionsToOutputPDFFile(item, {{flag.option, true}}, std::nullopt, nullptr));
+        const OutputItem item{QUrl::fromLocalFile(input), QUrl::fromLocalFile(output)};
+        ExtraConversionOptions extra;
+        extra.userInterface.*flag.option = true;
+        ASSERT_TRUE(ApplyOptionsToOutputPDFFile(item, extra, std::nullopt, nullptr));
         QPDFObjectHandle preferences =
             test::openPdf(output)->getRoot().getKey("/ViewerPreferences");
         for (const auto& other : flags) {
             EXPECT_EQ(preferences.getKey(other.preference).getBoolValue(), &other == &flag)
-                << flag.option << " " << other.preference;
+                << flag.preference << " " << other.preference;
         }
     }
 }
@@ -349,12 +343,10 @@ TEST(RepairLinkDestinations, LinksOfFurtherFilesKeepTheirPages)
     ASSERT_EQ(test::internalLinks(files.b), bLinks);
 
     const QString output = dir.filePath("out.pdf");
-    QString error;
-    ASSERT_TRUE(MergeOutputPDFFiles({{{outputitem::FilePath, QUrl::fromLocalFile(files.a)}},
-                                     {{outputitem::FilePath, QUrl::fromLocalFile(files.b)}}},
-                                    QUrl::fromLocalFile(output), {}, std::nullopt, false, false,
-                                    nullptr, &error))
-        << error.toStdString();
+    const Result result =
+        MergeOutputPDFFiles({{QUrl::fromLocalFile(files.a)}, {QUrl::fromLocalFile(files.b)}},
+                            QUrl::fromLocalFile(output), {}, std::nullopt, false, false, nullptr);
+    ASSERT_TRUE(result) << result.message().toStdString();
     EXPECT_EQ(test::qpdfCheck(output), 0);
     // "m" is a name of A only: B's link to it must not lead into A.
     std::vector<test::LinkLine> expected{{0, 1}};
@@ -392,7 +384,7 @@ TEST(RepairLinkDestinations, RealFilesKeepEveryInternalLink)
     std::vector<test::LinkLine> expected;
     int offset = 0;
     for (const QString& file : files) {
-        items.push_back({{outputitem::FilePath, QUrl::fromLocalFile(file)}});
+        items.push_back({QUrl::fromLocalFile(file)});
         const auto links = test::internalLinks(file);
         const auto resolved = std::count_if(links.begin(), links.end(),
                                             [](const auto& link) { return link.toPage >= 0; });
@@ -402,10 +394,9 @@ TEST(RepairLinkDestinations, RealFilesKeepEveryInternalLink)
         offset += static_cast<int>(test::openPdf(file)->getAllPages().size());
     }
     const QString output = dir.filePath("out.pdf");
-    QString error;
-    ASSERT_TRUE(MergeOutputPDFFiles(items, QUrl::fromLocalFile(output), {}, std::nullopt, true,
-                                    true, nullptr, &error))
-        << error.toStdString();
+    const Result result = MergeOutputPDFFiles(items, QUrl::fromLocalFile(output), {}, std::nullopt,
+                                              true, true, nullptr);
+    ASSERT_TRUE(result) << result.message().toStdString();
     EXPECT_EQ(test::qpdfCheck(output), 0);
     EXPECT_EQ(test::internalLinks(output), expected);
 }

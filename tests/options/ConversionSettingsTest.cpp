@@ -41,10 +41,14 @@ TEST(ConversionSettings, InitialControlsGiveA4ImagePagesInRGB)
     EXPECT_FALSE(o.centerVertically);
     EXPECT_EQ(o.progressCallback, nullptr);
     EXPECT_TRUE(o.sourceURLs.isEmpty());
-    // Only the creator: empty metadata fields leave their keys out.
-    EXPECT_EQ(o.pdfDocumentAttributes.keys(), QStringList{key(docattr::Creator)});
-    EXPECT_EQ(o.pdfDocumentAttributes.value(key(docattr::Creator)).toString(),
-              QStringLiteral("Velturn Folivo ") + QCoreApplication::applicationVersion());
+    // Only the creator: empty metadata fields write no entry.
+    const DocumentAttributes onlyCreator{
+        {}, {}, {}, {}, QStringLiteral("Velturn Folivo ") + QCoreApplication::applicationVersion()};
+    EXPECT_EQ(o.pdfDocumentAttributes.title, onlyCreator.title);
+    EXPECT_TRUE(o.pdfDocumentAttributes.author.isEmpty());
+    EXPECT_TRUE(o.pdfDocumentAttributes.subject.isEmpty());
+    EXPECT_TRUE(o.pdfDocumentAttributes.keywords.isEmpty());
+    EXPECT_EQ(o.pdfDocumentAttributes.creator, onlyCreator.creator);
 }
 
 TEST(ConversionSettings, LandscapeReadsTheExchangedFields)
@@ -129,10 +133,9 @@ TEST(ConversionSettings, ImageOptionsCentringMetadataAndTheCallback)
     EXPECT_TRUE(o.centerVertically);
     EXPECT_TRUE(o.saveAsSinglePDF);
     EXPECT_EQ(o.progressCallback, &progress);
-    EXPECT_EQ(o.pdfDocumentAttributes.value(key(docattr::Title)).toString(), QStringLiteral("T"));
-    EXPECT_EQ(o.pdfDocumentAttributes.value(key(docattr::Keywords)).toString(),
-              QStringLiteral("k1, k2"));
-    EXPECT_FALSE(o.pdfDocumentAttributes.contains(key(docattr::Author)));
+    EXPECT_EQ(o.pdfDocumentAttributes.title, QStringLiteral("T"));
+    EXPECT_EQ(o.pdfDocumentAttributes.keywords, QStringLiteral("k1, k2"));
+    EXPECT_TRUE(o.pdfDocumentAttributes.author.isEmpty());
     // What the driver set stays.
     EXPECT_EQ(o.sourceURLs.size(), 1);
     EXPECT_EQ(o.destinationURL, QUrl::fromLocalFile(QStringLiteral("/x.pdf")));

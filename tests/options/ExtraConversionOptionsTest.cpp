@@ -16,38 +16,24 @@ TEST(GetInitViewOptions, ZoomOnlyForTypedOrPresetMagnification)
         bool zoom;
     } cases[] = {{-1, true}, {0, false}, {3, false}, {5, false}, {6, true}, {7, true}};
     for (const auto& c : cases) {
-        QVariantMap options;
-        getInitViewOptions(stateWith({{keys::InitialView, 2},
-                                      {keys::PageLayout, 4},
-                                      {keys::Magnification, c.magnification},
-                                      {keys::Zoom, 150},
-                                      {keys::InitialPage, 3}}),
-                           options);
-        QVariantMap expected{{keys::InitialView, 2},
-                             {keys::PageLayout, 4},
-                             {keys::Magnification, c.magnification},
-                             {keys::InitialPage, 3}};
-        if (c.zoom)
-            expected.insert(keys::Zoom, 150);
-        EXPECT_EQ(options, expected) << c.magnification;
+        const InitialViewOptions view =
+            getInitViewOptions(stateWith({{keys::InitialView, 2},
+                                          {keys::PageLayout, 4},
+                                          {keys::Magnification, c.magnification},
+                                          {keys::Zoom, 150},
+                                          {keys::InitialPage, 3}}));
+        const InitialViewOptions expected{2, 4, c.magnification, c.zoom ? 150 : 100, 3};
+        EXPECT_EQ(view, expected) << c.magnification;
     }
 }
 
 TEST(GetInitViewOptions, OpeningPageIsAtLeastOne)
 {
-    for (const int page : {0, -4}) {
-        QVariantMap options;
-        getInitViewOptions(stateWith({{keys::InitialPage, page}}), options);
-        EXPECT_EQ(options.value(keys::InitialPage), 1) << page;
-    }
+    for (const int page : {0, -4})
+        EXPECT_EQ(getInitViewOptions(stateWith({{keys::InitialPage, page}})).initialPage, 1)
+            << page;
     // Untouched controls give the panel's initial values.
-    QVariantMap options;
-    getInitViewOptions(ControlStateRecord(), options);
-    const QVariantMap initial{{keys::InitialView, 0},
-                              {keys::PageLayout, 1},
-                              {keys::Magnification, 0},
-                              {keys::InitialPage, 1}};
-    EXPECT_EQ(options, initial);
+    EXPECT_EQ(getInitViewOptions(ControlStateRecord()), (InitialViewOptions{0, 1, 0, 100, 1}));
 }
 
 TEST(GetUserInterfaceViewOptions, HidingToolbarAndWindowControlsShowsTheMenuBar)
@@ -59,19 +45,35 @@ TEST(GetUserInterfaceViewOptions, HidingToolbarAndWindowControlsShowsTheMenuBar)
     QVariantMap allOn;
     for (const char* key : flags)
         allOn.insert(key, true);
-    QVariantMap options;
-    getUserInterfaceViewOptions(stateWith(allOn), options);
-    QVariantMap expected = allOn;
-    expected.insert(keys::HideViewerMenubar, false);
-    EXPECT_EQ(options, expected);
+    const InterfaceOptions everything{true, true, true, true, true, true, true};
+    InterfaceOptions expected = everything;
+    expected.hideViewerMenubar = false;
+    EXPECT_EQ(getUserInterfaceViewOptions(stateWith(allOn)), expected);
 
-    for (const char* kept : {keys::HideViewerToolbar, keys::HideViewerWindowControls}) {
+    const std::pair<const char*, bool InterfaceOptions::*> kept[] = {
+        {keys::HideViewerToolbar, &InterfaceOptions::hideViewerToolbar},
+        {keys::HideViewerWindowControls, &InterfaceOptions::hideViewerWindowControls}};
+    for (const auto& [key, field] : kept) {
         QVariantMap values = allOn;
-        values.insert(kept, false);
-        options.clear();
-        getUserInterfaceViewOptions(stateWith(values), options);
-        EXPECT_EQ(options, values) << kept;
+        values.insert(key, false);
+        InterfaceOptions menuBarKept = everything;
+        menuBarKept.*field = false;
+        EXPECT_EQ(getUserInterfaceViewOptions(stateWith(values)), menuBarKept) << key;
     }
+}
+
+TEST(GetMetadataViewOptions, GivesNonEmptyFieldsOnlyWhenOverriding)
+{
+    QVariantMap values{{keys::MetadataTitle, "T"},
+                       {keys::MetadataAuthor, ""},
+                       {keys::MetadataSubject, "S"},
+                       {keys::MetadataKeywords, "K"}};
+    EXPECT_EQ(getMetadataViewOptions(stateWith(values)), MetadataOverride());
+
+    values.insert(keys::OverrideMetadaForDocuments, true);
+    const MetadataOverride expected{QStringLiteral("T"), std::nullopt, QStringLiteral("S"),
+                                    QStringLiteral("K")};
+    EXPECT_EQ(getMetadataViewOptions(stateWith(values)), expected);
 }
 
 TEST(GetExtraConversionOptions, GathersAllThreePanels)
@@ -81,16 +83,12 @@ TEST(GetExtraConversionOptions, GathersAllThreePanels)
                                                 {keys::CenterWindow, true},
                                                 {keys::OverrideMetadaForDocuments, true},
                                                 {keys::MetadataTitle, "Title"}});
-    QVariantMap options;
-    getExtraConversionOptions(state, options);
-    QVariantMap expected;
-    getInitViewOptions(state, expected);
-    getUserInterfaceViewOptions(state, expected);
-    expected.insert(extra::Title, "Title");
-    EXPECT_EQ(options, expected);
-    EXPECT_EQ(options.value(keys::Zoom), 125);
-    EXPECT_EQ(options.value(keys::CenterWindow), true);
-    EXPECT_EQ(options.size(), 5 + 7 + 1);
+    const ExtraConversionOptions options = getExtraConversionOptions(state);
+    EXPECT_EQ(options.view, getInitViewOptions(state));
+    EXPECT_EQ(options.view.zoom, 125);
+    EXPECT_EQ(options.userInterface, getUserInterfaceViewOptions(state));
+    EXPECT_TRUE(options.userInterface.centerWindow);
+    EXPECT_EQ(options.metadata.title, QStringLiteral("Title"));
 }
 
 } // namespace

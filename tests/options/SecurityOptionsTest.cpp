@@ -1,6 +1,5 @@
 #include "options/SecurityOptions.h"
 
-#include "options/ExtraConversionOptions.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -25,22 +24,18 @@ TEST(GetSecurityOptions, FollowsThePasswordCheckBoxes)
 
     EXPECT_FALSE(with(false, false).has_value());
 
-    const QVariantMap both{{keys::OpenPass, "open"},   {keys::PerPass, "perm"},
-                           {keys::Printing, 1},        {keys::Changes, 3},
-                           {keys::Extraction, 0},      {keys::Acceessibility, 1},
-                           {keys::EncryptMetadata, 1}, {keys::EncryptLevel, 1}};
+    const SecurityOptions both{
+        1, QStringLiteral("open"), QStringLiteral("perm"), 1, 3, false, true, true};
     EXPECT_EQ(with(true, true), both);
 
     // Without a permissions password everything is allowed and the open password
     // protects the permissions too.
-    const QVariantMap openOnly{{keys::OpenPass, "open"},   {keys::PerPass, "open"},
-                               {keys::Printing, 2},        {keys::Changes, 4},
-                               {keys::Extraction, 1},      {keys::Acceessibility, 1},
-                               {keys::EncryptMetadata, 1}, {keys::EncryptLevel, 1}};
+    const SecurityOptions openOnly{
+        1, QStringLiteral("open"), QStringLiteral("open"), 2, 4, true, true, true};
     EXPECT_EQ(with(true, false), openOnly);
 
-    QVariantMap permissionsOnly = both;
-    permissionsOnly.remove(keys::OpenPass);
+    SecurityOptions permissionsOnly = both;
+    permissionsOnly.openPassword.reset();
     EXPECT_EQ(with(false, true), permissionsOnly);
 }
 
@@ -59,23 +54,6 @@ TEST(GetSecurityOptions, ExportAsksOnlyWithALevelAndWithoutPdfA)
         EXPECT_EQ(getExportSecurityOptions(stateWith(values)).has_value(), c.expected)
             << c.level << " " << c.pdfA;
     }
-}
-
-TEST(GetMetadataViewOptions, GivesNonEmptyFieldsOnlyWhenOverriding)
-{
-    const QVariantMap fields{{keys::MetadataTitle, "T"},
-                             {keys::MetadataAuthor, ""},
-                             {keys::MetadataSubject, "S"},
-                             {keys::MetadataKeywords, "K"}};
-    QVariantMap values = fields;
-    QVariantMap options;
-    getMetadataViewOptions(stateWith(values), options);
-    EXPECT_TRUE(options.isEmpty());
-
-    values.insert(keys::OverrideMetadaForDocuments, true);
-    getMetadataViewOptions(stateWith(values), options);
-    const QVariantMap expected{{extra::Title, "T"}, {extra::Subject, "S"}, {extra::Keywords, "K"}};
-    EXPECT_EQ(options, expected);
 }
 
 } // namespace

@@ -95,7 +95,7 @@ public:
     }
     void permissionRefused(const QString& title, const QString&) override { refusal = title; }
     void outputWritten(const QUrl& output, const SourceItem& source,
-                       const std::optional<QVariantMap>& security) override
+                       const std::optional<SecurityOptions>& security) override
     {
         if (model)
             refreshed += resetPDFFileDataForDestURL(*model, output, source, security);

@@ -1,6 +1,6 @@
 #include "shell/ui/AppDelegate.h"
 
-#include "shell/Preferences.h"
+#include "base/Preferences.h"
 #include "shell/ui/EditionProfile.h"
 #include "shell/ui/MainWindow.h"
 

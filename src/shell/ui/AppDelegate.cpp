@@ -1,8 +1,8 @@
 #include "shell/ui/AppDelegate.h"
 
 #include "BuildInfo.h"
-#include "shell/EventPump.h"
-#include "shell/Preferences.h"
+#include "base/EventPump.h"
+#include "base/Preferences.h"
 #include "shell/ui/AddFilesDialog.h"
 #include "shell/ui/AlertSheet.h"
 #include "shell/ui/EditionProfile.h"
@@ -267,6 +267,12 @@ QAbstractItemModel* AppDelegate::sourceModel() const
 QItemSelectionModel* AppDelegate::selectionModel() const
 {
     return m_window->imageListView->selectionModel();
+}
+
+void AppDelegate::reportStartProblems(const QStringList& problems)
+{
+    if (!problems.isEmpty())
+        CustomAlert(qtTrId("StartProblemsTitle"), problems.join(QLatin1Char('\n')), QString());
 }
 
 void AppDelegate::setImageCountMessage()

@@ -74,6 +74,9 @@ public:
     void SetEnabledDisabledRemoveOrRemoveAllItems(bool enabled);
     void SetEnabledDisabledMoveUpDownItems();
 
+    // Tells what went wrong while the process started, in one sheet.
+    void reportStartProblems(const QStringList& problems);
+
     // Shows the number of listed files under the table.
     void setImageCountMessage();
 

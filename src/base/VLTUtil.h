@@ -5,12 +5,12 @@
 // pumping, display ordering and string conversions. Every part of the program
 // reaches them through this one header.
 
+#include "base/EventPump.h"
+#include "base/FileTransfer.h"
+#include "base/Preferences.h"
+#include "base/ScratchLocation.h"
 #include "platform/Notifications.h"
 #include "platform/SystemVersion.h"
-#include "shell/EventPump.h"
-#include "shell/FileTransfer.h"
-#include "shell/Preferences.h"
-#include "shell/ScratchLocation.h"
 
 #include <QLocale>
 #include <QString>

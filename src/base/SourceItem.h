@@ -1,10 +1,19 @@
 #pragma once
 
-#include "shell/InputKinds.h"
-
 #include <QVariantMap>
 
 namespace folivo {
+
+// Input kind codes, the "FileType" of a source item.
+enum InputKindCode : int {
+    InputKindNotConvertible = 0,
+    InputKindImage = 1,
+    // Plain text, rich text, source code: reserved; no source of Folivo carries it.
+    InputKindText = 2,
+    InputKindPDF = 3,
+    // HTML, XHTML, web archive, SVG: reserved; no source of Folivo carries it.
+    InputKindWeb = 4,
+};
 
 // One entry of the source list, a string-keyed record as it crosses from the
 // list to the export driver and the engine. Its "FileType" holds an

@@ -1,6 +1,6 @@
-#include "shell/FileTransfer.h"
+#include "base/FileTransfer.h"
 
-#include "shell/VLTUtil.h"
+#include "base/VLTUtil.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,8 +13,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 namespace folivo {
@@ -99,8 +99,9 @@ bool renameOver(const QString& from, const QString& to)
 }
 
 // The temporary file is made first, exclusively, so an unrelated file that
-// happens to have the name is never overwritten.
-bool copyThroughOwnCopy(const QString& from, const QString& to, mode_t mode)
+// happens to have the name is never overwritten. 0, or the errno value of the step that
+// failed.
+int copyThroughOwnCopy(const QString& from, const QString& to, mode_t mode)
 {
     QString temporary;
     for (int attempt = 0; attempt < 8 && temporary.isEmpty(); ++attempt) {
@@ -111,16 +112,17 @@ bool copyThroughOwnCopy(const QString& from, const QString& to, mode_t mode)
             ::close(fd);
             temporary = candidate;
         } else if (errno != EEXIST) {
-            return false;
+            return errno;
         }
     }
     if (temporary.isEmpty())
-        return false;
-    if (CopyFileContents(from, temporary) == 0 && finishTemporary(temporary, mode) &&
-        renameOver(temporary, to))
-        return true;
-    ::unlink(encoded(temporary).constData());
-    return false;
+        return EEXIST;
+    int error = CopyFileContents(from, temporary);
+    if (error == 0 && !(finishTemporary(temporary, mode) && renameOver(temporary, to)))
+        error = errno;
+    if (error != 0)
+        ::unlink(encoded(temporary).constData());
+    return error;
 }
 
 bool copyThroughQFile(const QString& from, const QString& to, mode_t mode)
@@ -189,17 +191,13 @@ int copyContents(const QString& from, const QString& to, FileIo& io)
         const ssize_t got = readFully(io, source.get(), buffer.data(), chunk);
         if (got < 0)
             return EIO;
-        if (static_cast<size_t>(got) != chunk) {
-            std::fputs("readFile: short read\n", stderr);
+        if (static_cast<size_t>(got) != chunk)
             return EIO;
-        }
         const ssize_t put = writeFully(io, target.get(), buffer.data(), chunk);
         if (put < 0)
             return EIO;
-        if (static_cast<size_t>(put) != chunk) {
-            std::fputs("writeFile: short write\n", stderr);
+        if (static_cast<size_t>(put) != chunk)
             return EIO;
-        }
         offset += static_cast<off_t>(chunk);
     }
     if (target.close() != 0)
@@ -251,32 +249,30 @@ int CopyFileContents(const QString& from, const QString& to, FileIo& io) noexcep
     }
 }
 
-bool MoveFileReplacing(const QUrl& from, const QUrl& to, bool move)
+Result MoveFileReplacing(const QUrl& from, const QUrl& to, bool move)
 {
     if (from.isEmpty() || to.isEmpty() || isEqualToURL(from, to))
-        return true;
+        return Result::success();
     if (!from.isLocalFile() || !to.isLocalFile())
-        return false;
+        return Result::failure(qtTrId("ErrorNotALocalFile").arg(to.toString()));
     const QString fromPath = from.toLocalFile();
     const QString toPath = to.toLocalFile();
 
     // Within one file system a rename replaces the target atomically.
     if (move && renameOver(fromPath, toPath))
-        return true;
+        return Result::success();
 
     struct stat sourceInfo;
     mode_t mode = 0644;
     if (::stat(encoded(fromPath).constData(), &sourceInfo) == 0)
         mode = sourceInfo.st_mode;
-    bool copied = copyThroughOwnCopy(fromPath, toPath, mode);
-    if (!copied) {
-        if (!pathExists(fromPath))
-            return false;
-        copied = copyThroughQFile(fromPath, toPath, mode);
-    }
-    if (copied && move)
+    const int error = copyThroughOwnCopy(fromPath, toPath, mode);
+    if (error != 0 && !(pathExists(fromPath) && copyThroughQFile(fromPath, toPath, mode)))
+        return Result::failure(qtTrId("ErrorFileNotReplaced")
+                                   .arg(toPath, QString::fromLocal8Bit(std::strerror(error))));
+    if (move)
         ::unlink(encoded(fromPath).constData());
-    return copied;
+    return Result::success();
 }
 
 } // namespace folivo

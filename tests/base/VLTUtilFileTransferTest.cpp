@@ -1,4 +1,4 @@
-#include "shell/VLTUtil.h"
+#include "base/VLTUtil.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -163,20 +163,15 @@ struct FaultyIo : RecordingIo {
     }
 };
 
-TEST_F(CopyFileContentsTest, FailuresGiveTheirCodesAndOnlyShortTransfersSaySo)
+TEST_F(CopyFileContentsTest, FailuresGiveTheirCodesAndPrintNothing)
 {
     struct Case {
         FaultyIo::Fault fault;
         int expected;
-        std::string message;
     };
     const Case cases[] = {
-        {FaultyIo::ShortRead, 5, "readFile: short read\n"},
-        {FaultyIo::ShortWrite, 5, "writeFile: short write\n"},
-        {FaultyIo::FailedRead, 5, ""},
-        {FaultyIo::FailedWrite, 5, ""},
-        {FaultyIo::NoMemory, 12, ""},
-        {FaultyIo::DestinationSeek, ESPIPE, ""},
+        {FaultyIo::ShortRead, 5},   {FaultyIo::ShortWrite, 5}, {FaultyIo::FailedRead, 5},
+        {FaultyIo::FailedWrite, 5}, {FaultyIo::NoMemory, 12},  {FaultyIo::DestinationSeek, ESPIPE},
     };
     test::writeFile(source(), patternBytes(1000));
     for (const Case& c : cases) {
@@ -188,7 +183,7 @@ TEST_F(CopyFileContentsTest, FailuresGiveTheirCodesAndOnlyShortTransfersSaySo)
         const std::string err = ::testing::internal::GetCapturedStderr();
         const std::string out = ::testing::internal::GetCapturedStdout();
         EXPECT_EQ(result, c.expected);
-        EXPECT_EQ(err, c.message);
+        EXPECT_EQ(err, "");
         EXPECT_EQ(out, "");
     }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/Result.h"
+
 #include <QString>
 #include <QUrl>
 
@@ -26,7 +28,7 @@ inline constexpr size_t kCopyChunkSize = 20'000'000;
 // Copies the bytes of the file at from into the file at to, created with mode
 // 0600 when new, truncated otherwise. Returns 0, an errno value from opening or
 // positioning, ENOMEM (12) when a buffer cannot be had, or EIO (5) when a read or
-// write fails; a short read or write also says so on standard error. A directory
+// write fails or falls short. Prints nothing. A directory
 // source gives EISDIR before the destination is touched; copying a file onto
 // itself changes nothing and gives 0. Never throws.
 int CopyFileContents(const QString& from, const QString& to) noexcept;
@@ -36,7 +38,7 @@ int CopyFileContents(const QString& from, const QString& to, FileIo& io) noexcep
 // otherwise, and for a copy, the bytes go to a hidden temporary file beside the
 // target that is renamed over it once complete, so the target is never left
 // truncated or missing. A successful move removes the source. Equal or empty URLs
-// give true and change nothing.
-bool MoveFileReplacing(const QUrl& from, const QUrl& to, bool move);
+// succeed and change nothing. A failure names the target and says why.
+Result MoveFileReplacing(const QUrl& from, const QUrl& to, bool move);
 
 } // namespace folivo

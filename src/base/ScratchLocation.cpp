@@ -1,4 +1,4 @@
-#include "shell/ScratchLocation.h"
+#include "base/ScratchLocation.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "finishing/PDFDocEncoding.h"
+#include "base/PDFDocEncoding.h"
 
 #include <qpdf/QUtil.hh>
 

@@ -1,4 +1,4 @@
-#include "shell/VLTUtil.h"
+#include "base/VLTUtil.h"
 
 #include "support/TestSupport.h"
 

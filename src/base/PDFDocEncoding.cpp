@@ -1,4 +1,4 @@
-#include "finishing/PDFDocEncoding.h"
+#include "base/PDFDocEncoding.h"
 
 #include <array>
 #include <unordered_map>

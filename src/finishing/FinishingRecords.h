@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+#include <optional>
+
+namespace folivo {
+
+// One PDF for the finishing job: a source PDF as it is, or the engine's intermediate file.
+struct OutputItem {
+    QUrl filePath;                   // the PDF to read
+    QUrl destinationFileURL;         // where a single apply writes it; unused by a merge
+    int angle = 0;                   // clockwise degrees added to every page
+    std::optional<QString> password; // opens filePath
+    int fileType = 0;                // input kind code of the source
+
+    bool operator==(const OutputItem&) const = default;
+};
+
+// How a viewer shows the document when it opens it.
+struct InitialViewOptions {
+    int pageMode = 0;   // 0 none, 1 outlines, 2 thumbnails, 3 attachments, 4 layers, 5 full screen
+    int pageLayout = 1; // 0 default, 1 single page, 2 one column, 3..6 the two-page layouts
+    // 0 the viewer's default, 1 actual size, 2 fit, 3 fit width, 4 fit height, 5 fit
+    // visible; -1 or above 5: zoom.
+    int magnification = 0;
+    int zoom = 100;      // percent, read only with a zoom magnification
+    int initialPage = 1; // one-based
+
+    bool operator==(const InitialViewOptions&) const = default;
+};
+
+// The viewer's window and interface flags.
+struct InterfaceOptions {
+    bool resizeWindowToInitialPage = false;
+    bool openInFullScreenMode = false;
+    bool centerWindow = false;
+    bool displayPDFDocumentTitle = false;
+    bool hideViewerMenubar = false;
+    bool hideViewerToolbar = false;
+    bool hideViewerWindowControls = false;
+
+    bool operator==(const InterfaceOptions&) const = default;
+};
+
+// Document information that replaces the sources' own; an absent field keeps theirs.
+struct MetadataOverride {
+    std::optional<QString> title;
+    std::optional<QString> author;
+    std::optional<QString> subject;
+    std::optional<QString> keywords;
+
+    bool operator==(const MetadataOverride&) const = default;
+};
+
+// Everything of an export the finishing job needs besides the security.
+struct ExtraConversionOptions {
+    InitialViewOptions view;
+    InterfaceOptions userInterface;
+    MetadataOverride metadata;
+
+    bool operator==(const ExtraConversionOptions&) const = default;
+};
+
+// Encryption of the finished PDF.
+struct SecurityOptions {
+    // 0 RC4 128-bit, 1 AES 128-bit, 2 AES 256-bit (revision 5), 3 AES 256-bit; any other
+    // value writes no encryption.
+    int encryptLevel = 3;
+    std::optional<QString> openPassword;
+    // The permissions (owner) password; without one the open password serves.
+    std::optional<QString> permissionsPassword;
+    int printing = 2; // 0 none, 1 low resolution, 2 full
+    int changes = 4;  // 0 none, 1 form filling, 2 annotating, 3 page assembly, 4 any
+    bool extraction = true;
+    bool accessibility = true;
+    bool cleartextMetadata = false; // the metadata stream stays readable
+
+    bool operator==(const SecurityOptions&) const = default;
+};
+
+} // namespace folivo
