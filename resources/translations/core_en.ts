@@ -59,5 +59,121 @@
         <source>ImageMagick does not follow Folivo's safety policy, so BMP, ICO, PSD, TGA, SGI and XBM images cannot be read.</source>
         <translation>ImageMagick does not follow Folivo's safety policy, so BMP, ICO, PSD, TGA, SGI and XBM images cannot be read.</translation>
     </message>
+    <message id="ListOr">
+        <source>%1 or %2</source>
+        <translation>%1 or %2</translation>
+    </message>
+    <message id="OptionInvalidValue">
+        <source>invalid value '%1' for %2: %3</source>
+        <translation>invalid value '%1' for %2: %3</translation>
+    </message>
+    <message id="OptionExpectWholeRange">
+        <source>a whole number from %1 to %2</source>
+        <translation>a whole number from %1 to %2</translation>
+    </message>
+    <message id="OptionExpectNumberRange">
+        <source>a number from %1 to %2</source>
+        <translation>a number from %1 to %2</translation>
+    </message>
+    <message id="OptionExpectNumberAbove">
+        <source>a number greater than %1</source>
+        <translation>a number greater than %1</translation>
+    </message>
+    <message id="OptionExpectWholeFrom">
+        <source>a whole number of at least %1</source>
+        <translation>a whole number of at least %1</translation>
+    </message>
+    <message id="OptionExpectNumberFrom">
+        <source>a number of at least %1</source>
+        <translation>a number of at least %1</translation>
+    </message>
+    <message id="OptionExpectWhole">
+        <source>a whole number</source>
+        <translation>a whole number</translation>
+    </message>
+    <message id="OptionExpectNumber">
+        <source>a number</source>
+        <translation>a number</translation>
+    </message>
+    <message id="OptionFlagNeeds">
+        <source>%1 needs %2</source>
+        <translation>%1 needs %2</translation>
+    </message>
+    <message id="SecretFileUnreadable">
+        <source>cannot read the password file '%1': %2</source>
+        <translation>cannot read the password file '%1': %2</translation>
+    </message>
+    <message id="SecretFileEmpty">
+        <source>the password file '%1' holds no password on its first line</source>
+        <translation>the password file '%1' holds no password on its first line</translation>
+    </message>
+    <message id="PaperUnknown">
+        <source>unknown paper '%1': give a paper name that 'folivo-cli --help' lists, or WIDTHxHEIGHT</source>
+        <translation>unknown paper '%1': give a paper name that 'folivo-cli --help' lists, or WIDTHxHEIGHT</translation>
+    </message>
+    <message id="PaperNotPositive">
+        <source>invalid paper '%1': width and height must be greater than 0</source>
+        <translation>invalid paper '%1': width and height must be greater than 0</translation>
+    </message>
+    <message id="MarginsExpectation">
+        <source>four numbers L,T,R,B (or one for all), none negative</source>
+        <translation>four numbers L,T,R,B (or one for all), none negative</translation>
+    </message>
+    <message id="PaperDetailA3">
+        <source>ISO A3</source>
+        <translation>ISO A3</translation>
+    </message>
+    <message id="PaperDetailA4">
+        <source>ISO A4</source>
+        <translation>ISO A4</translation>
+    </message>
+    <message id="PaperDetailA5">
+        <source>ISO A5</source>
+        <translation>ISO A5</translation>
+    </message>
+    <message id="PaperDetailB5">
+        <source>ISO B5</source>
+        <translation>ISO B5</translation>
+    </message>
+    <message id="PaperDetailEnvelope10">
+        <source>US business envelope</source>
+        <translation>US business envelope</translation>
+    </message>
+    <message id="PaperDetailChoukei3">
+        <source>Japanese envelope</source>
+        <translation>Japanese envelope</translation>
+    </message>
+    <message id="PaperDetailDL">
+        <source>DL envelope</source>
+        <translation>DL envelope</translation>
+    </message>
+    <message id="PaperDetailJISB5">
+        <source>Japanese B5</source>
+        <translation>Japanese B5</translation>
+    </message>
+    <message id="PaperDetailROC16K">
+        <source>Taiwanese 16K</source>
+        <translation>Taiwanese 16K</translation>
+    </message>
+    <message id="PaperDetailSuperB">
+        <source>13 x 19 in</source>
+        <translation>13 x 19 in</translation>
+    </message>
+    <message id="PaperDetailTabloid">
+        <source>11 x 17 in</source>
+        <translation>11 x 17 in</translation>
+    </message>
+    <message id="PaperDetailArchB">
+        <source>12 x 18 in</source>
+        <translation>12 x 18 in</translation>
+    </message>
+    <message id="PaperDetailLegal">
+        <source>US Legal</source>
+        <translation>US Legal</translation>
+    </message>
+    <message id="PaperDetailLetter">
+        <source>US Letter</source>
+        <translation>US Letter</translation>
+    </message>
 </context>
 </TS>

@@ -191,5 +191,13 @@
         <source>There is no preset named “%1”.</source>
         <translation>There is no preset named “%1”.</translation>
     </message>
+    <message id="EncryptionNeedsPassword">
+        <source>Encryption needs an open password or a permissions password.</source>
+        <translation>Encryption needs an open password or a permissions password.</translation>
+    </message>
+    <message id="PasswordDoesNotFitLevel">
+        <source>At this encryption level a password can hold at most 32 characters of the PDF character set (no tabs, line breaks or symbols outside it). Choose a 256-bit level for longer passwords or other characters.</source>
+        <translation>At this encryption level a password can hold at most 32 characters of the PDF character set (no tabs, line breaks or symbols outside it). Choose a 256-bit level for longer passwords or other characters.</translation>
+    </message>
 </context>
 </TS>

@@ -105,26 +105,29 @@ QCollator& displayCollator(const QLocale& requested)
 } // namespace
 
 QUrl GetUniqueFileURL(const QUrl& folder, const QString& base, const QString& ext, bool overwrite,
-                      qint64 start)
+                      qint64 start, const std::function<bool(const QUrl&)>& isReserved)
 {
-    QUrl candidate =
+    auto usable = [&](const QUrl& candidate) {
+        if (isReserved && isReserved(candidate))
+            return false;
+        return !itemExists(candidate) || (overwrite && canBeReplacedByRename(candidate));
+    };
+    const QUrl plain =
         appendingPathComponent(folder, ext.isEmpty() ? base : base + QLatin1Char('.') + ext);
-    if (start == 0 && !itemExists(candidate))
-        return candidate;
+    if (start == 0 && usable(plain))
+        return plain;
     for (qint64 n = start == 0 ? 1 : start;; ++n) {
-        if (overwrite && canBeReplacedByRename(candidate))
-            return candidate;
-        candidate = appendingPathComponent(folder, numberedName(base, n, ext));
-        if (!itemExists(candidate))
+        const QUrl candidate = appendingPathComponent(folder, numberedName(base, n, ext));
+        if (usable(candidate))
             return candidate;
     }
 }
 
 QUrl GetUniqueFileURLForSource(const QUrl& folder, const QUrl& sourceFileURL, const QString& ext,
-                               bool overwrite)
+                               bool overwrite, const std::function<bool(const QUrl&)>& isReserved)
 {
     const QString name = QFileInfo(QDir::cleanPath(sourceFileURL.path())).fileName();
-    return GetUniqueFileURL(folder, nameWithoutExtension(name), ext, overwrite, 0);
+    return GetUniqueFileURL(folder, nameWithoutExtension(name), ext, overwrite, 0, isReserved);
 }
 
 QString applicationInfoValue(const QString& compiledIn, const QString& fromApplication,

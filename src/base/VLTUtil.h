@@ -16,6 +16,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -27,13 +28,15 @@ namespace folivo {
 // "base n.ext" counting from start (from 1 when start is 0); "base n" without an
 // extension. With overwrite on, an existing item is chosen again when a rename
 // could later replace it; nothing is removed here, so a conversion that fails
-// afterwards leaves the old file as it was.
+// afterwards leaves the old file as it was. A name isReserved answers true for is never
+// chosen, existing or not.
 QUrl GetUniqueFileURL(const QUrl& folder, const QString& base, const QString& ext, bool overwrite,
-                      qint64 start);
+                      qint64 start, const std::function<bool(const QUrl&)>& isReserved = {});
 
 // GetUniqueFileURL with the source's file name minus its extension as base.
 QUrl GetUniqueFileURLForSource(const QUrl& folder, const QUrl& sourceFileURL, const QString& ext,
-                               bool overwrite);
+                               bool overwrite,
+                               const std::function<bool(const QUrl&)>& isReserved = {});
 
 // Application information
 

@@ -4,6 +4,7 @@
 #include "cli/CliOptions.h"
 #include "cli/ConvertCommand.h"
 #include "cli/Identify.h"
+#include "options/OptionFlags.h"
 #include "options/PageSetup.h"
 #include "shell/ProcessStart.h"
 
@@ -11,6 +12,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTextStream>
+
+#include <algorithm>
 
 namespace folivo::cli {
 
@@ -38,32 +41,72 @@ QString wrapped(const QString& text, int indent, int width)
 
 } // namespace
 
+namespace {
+
+QString flagLine(QChar shortName, const QString& longName, bool takesValue,
+                 const QString& valueName, const QString& description)
+{
+    QString names =
+        shortName.isNull() ? QStringLiteral("    ") : QStringLiteral("-%1, ").arg(shortName);
+    names += QStringLiteral("--") + longName;
+    if (takesValue)
+        names += QLatin1Char(' ') + valueName;
+    // A name too long for its column gets the description on the next line.
+    const QString column = names.size() > 26 ? QStringLiteral("  ") + names + QLatin1Char('\n') +
+                                                   QString(30, QLatin1Char(' '))
+                                             : QStringLiteral("  %1  ").arg(names, -26);
+    return column + wrapped(description, 30, 79) + QLatin1Char('\n');
+}
+
+QString ownFlags(FlagGroup group)
+{
+    QString text;
+    for (const CliFlag& f : cliFlags()) {
+        if (f.group == group)
+            text += flagLine(f.shortName, f.longName, f.takesValue, f.valueName, f.description());
+    }
+    return text;
+}
+
+QString tableFlags(std::initializer_list<OptionPanel> panels)
+{
+    QString text;
+    for (const FlagUse& use : optionFlags()) {
+        if (std::find(panels.begin(), panels.end(), use.option->panel) != panels.end())
+            text += flagLine({}, use.name().mid(2), use.takesValue(), use.valueName(), use.help());
+    }
+    return text;
+}
+
+} // namespace
+
 QString helpText()
 {
-    QString text =
-        QStringLiteral("Usage: folivo-cli -o FILE.pdf | -d DIR | --beside [OPTION]... SOURCE...\n"
-                       "       folivo-cli --identify [--json] FILE...\n"
-                       "Turn images and PDF files into finished PDF documents.\n\n");
-    for (const CliFlag& f : cliFlags()) {
-        QString names = f.shortName.isNull() ? QStringLiteral("    ")
-                                             : QStringLiteral("-%1, ").arg(f.shortName);
-        names += QStringLiteral("--") + f.longName;
-        if (f.takesValue)
-            names += QLatin1Char(' ') + f.valueName;
-        text += QStringLiteral("  %1  ").arg(names, -26) + wrapped(f.description, 30, 79) +
-                QLatin1Char('\n');
-    }
-    text += QStringLiteral("\nPaper names for --paper (width x height in millimetres; the case, "
-                           "spaces and hyphens\ndo not matter):\n");
+    using P = OptionPanel;
+    QString text = qtTrId("CliUsage") + QStringLiteral("\n\n");
+    const std::pair<const char*, QString> sections[] = {
+        {"CliGroupDestination",
+         ownFlags(FlagGroup::Destination) + tableFlags({P::DestinationPath})},
+        {"CliGroupSources", ownFlags(FlagGroup::Sources)},
+        {"CliGroupImages", tableFlags({P::ImageOptions})},
+        {"CliGroupPageSetup", tableFlags({P::PageSetup})},
+        {"CliGroupMetadata", tableFlags({P::Metadata})},
+        {"CliGroupView",
+         tableFlags({P::InitialView, P::UserInterface}) + ownFlags(FlagGroup::Bookmarks)},
+        {"CliGroupSecurity", tableFlags({P::Security})},
+        {"CliGroupProgram", ownFlags(FlagGroup::Program)},
+    };
+    for (const auto& [title, flags] : sections)
+        text += qtTrId(title) + QLatin1Char('\n') + flags + QLatin1Char('\n');
+    text += qtTrId("CliPaperNames") + QLatin1Char('\n');
     for (const BuiltInPageSize& size : builtInPageSizes()) {
         text += QStringLiteral("  %1  %2 x %3  %4\n")
                     .arg(QString::fromLatin1(size.name), -13)
                     .arg(size.width, 3)
                     .arg(size.height, 3)
-                    .arg(QString::fromLatin1(size.detail));
+                    .arg(qtTrId(size.detailKey));
     }
-    text += QStringLiteral("\nExit status: 0 all written, 1 some sources failed or were skipped,\n"
-                           "2 nothing written, 64 usage or option error, 130 interrupted.\n");
+    text += QLatin1Char('\n') + qtTrId("CliExitStatus") + QLatin1Char('\n');
     return text;
 }
 

@@ -1,5 +1,7 @@
 #include "options/ExportOptionCheck.h"
 
+#include "base/PDFDocEncoding.h"
+
 namespace folivo {
 
 namespace {
@@ -67,8 +69,11 @@ std::optional<OptionCheckFailure> ISExportOptionValid(const ControlStateRecord& 
         return sumTooLarge(7, "left", "right", "width", keys::LeftMargin, keys::RightMargin);
     if (T + B >= H)
         return sumTooLarge(8, "top", "bottom", "height", keys::TopMargin, keys::BottomMargin);
-    if (controls.intValue(key(keys::DownSampleState)) != 0 &&
-        controls.intValue(key(keys::DownSampleValue)) < 1)
+    auto outOfDomain = [&](const char* field) {
+        const OptionSpec* spec = findOption(key(field));
+        return !spec->domain.contains(controls.value(key(field)), spec->kind);
+    };
+    if (controls.intValue(key(keys::DownSampleState)) != 0 && outOfDomain(keys::DownSampleValue))
         return OptionCheckFailure{9,
                                   QStringLiteral("Invalid Image Option"),
                                   QStringLiteral("Downsampling images value should be greater "
@@ -77,7 +82,7 @@ std::optional<OptionCheckFailure> ISExportOptionValid(const ControlStateRecord& 
                                   {QStringLiteral("OK")},
                                   OptionPanel::ImageOptions,
                                   key(keys::DownSampleValue)};
-    if (controls.intValue(key(keys::InitialPage)) < 1)
+    if (outOfDomain(keys::InitialPage))
         return OptionCheckFailure{10,
                                   QStringLiteral("Invalid Initial View property"),
                                   QStringLiteral("Open to page value cannot be blank and should "
@@ -101,13 +106,30 @@ std::optional<OptionCheckFailure> ISExportOptionValid(const ControlStateRecord& 
     };
     const QString openPassword = controls.stringValue(key(keys::OpenPass));
     const QString permissionsPassword = controls.stringValue(key(keys::PerPass));
+    // A level with neither password would write the file unprotected without a word.
+    if (!open && !permissions)
+        return security("EncryptionNeedsPassword", keys::OpenPass);
     if (open && openPassword.isEmpty())
         return security("docPasswordIsEmpty", keys::OpenPass);
+    const int level = controls.intValue(key(keys::EncryptLevel));
+    if (open && !passwordFitsLevel(openPassword, level))
+        return security("PasswordDoesNotFitLevel", keys::OpenPass);
     if (open && permissions && permissionsPassword == openPassword)
         return security("PasswordSame", keys::PerPass);
     if (permissions && permissionsPassword.isEmpty())
         return security("permissionPasswordIsEmpty", keys::PerPass);
+    if (permissions && !passwordFitsLevel(permissionsPassword, level))
+        return security("PasswordDoesNotFitLevel", keys::PerPass);
     return std::nullopt;
+}
+
+bool passwordFitsLevel(const QString& password, int level)
+{
+    if (level != 0 && level != 1)
+        return true;
+    // The 128-bit levels keep a password as at most 32 bytes of PDFDocEncoding.
+    const std::string bytes = toPDFDocEncodingBytes(password);
+    return !bytes.empty() && bytes.size() <= 32;
 }
 
 } // namespace folivo

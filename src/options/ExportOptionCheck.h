@@ -29,4 +29,8 @@ std::optional<OptionCheckFailure>
 ISExportOptionValid(const ControlStateRecord& controls,
                     const QHash<QString, QString>& fieldTexts = {});
 
+// True when the level can carry the password: the 128-bit levels (0 and 1) hold at most 32
+// characters of the PDF character set, the 256-bit levels any text.
+bool passwordFitsLevel(const QString& password, int level);
+
 } // namespace folivo

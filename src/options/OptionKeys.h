@@ -5,6 +5,7 @@
 #include <QVariant>
 #include <QVariantMap>
 
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -49,15 +50,76 @@ enum class OptionStorage {
     NotStored,       // lives in its control for one run only
 };
 
-// One option: the single place that spells its key. Panels, the CLI, the
-// settings and the gathering all read this table.
+// The values an option may hold. A control or a flag never sets a value outside them; a
+// stored value outside restoreDomain is ignored when the settings are read back.
+struct OptionDomain {
+    std::optional<double> min;
+    std::optional<double> max;
+    bool minExclusive = false;
+    std::vector<int> values; // the allowed values of a pop-up or radio option; empty: any
+
+    bool contains(const QVariant& value, OptionKind kind) const;
+};
+
+// What is written when the settings are saved.
+enum class WriteRule {
+    Always,
+    OnlyAboveZero,     // a value of 0 or less leaves the stored one
+    OnlyWithTypedZoom, // with the magnification typed (-1) or a preset (above 5)
+    RemovedWhenEmpty,  // an empty value removes the key
+};
+
+// How a flag of folivo-cli gives its option a value.
+enum class FlagForm {
+    Switch,       // no value: sets the flag's value
+    Word,         // one of the flag's words, case ignored
+    Number,       // a number within the option's domain, whole for an Int option
+    WordOrNumber, // one of the words, or a number ("150" or "150%")
+    Text,         // any text
+    SecretFile,   // the first line of a file, never the text itself
+    Deferred,     // text read once the whole line is known (paper, margins)
+};
+
+// Another control a flag sets, as the panel's handler would: "" is the flag's own option.
+struct FlagAssignment {
+    std::string_view key;
+    QVariant value;
+};
+
+struct FlagWord {
+    std::string_view word;
+    std::vector<FlagAssignment> sets;
+};
+
+// A folivo-cli flag that sets an option; its help text is looked up by helpKey.
+struct OptionFlag {
+    std::string_view name; // the long name, without "--"
+    FlagForm form;
+    std::string_view valueName = {}; // shown in the help text; empty for a switch
+    const char* helpKey = nullptr;
+    std::vector<FlagAssignment> sets = {}; // what a switch, a number or a text sets besides
+    std::vector<FlagWord> words = {};
+    // An option that must end up away from its initial value for the flag to mean anything
+    // (a permission needs the permissions password).
+    std::string_view needs = {};
+};
+
+// One option: the single place that spells its key, range, restore and write rules and
+// flags. Panels, the CLI, the settings and the gathering all read this table.
 struct OptionSpec {
     std::string_view key; // settings key, also the key of the control-state record
     OptionKind kind;
     QVariant initial; // the control's value when nothing is stored
     OptionPanel panel;
     OptionStorage storage = OptionStorage::Preferences;
-    std::string_view cliFlag = {}; // long flag of folivo-cli, empty when it has none
+    OptionDomain domain = {};
+    // Stored values outside it are ignored on load; none: the domain decides.
+    std::optional<OptionDomain> restoreDomain = std::nullopt;
+    WriteRule write = WriteRule::Always;
+    std::vector<OptionFlag> flags = {};
+
+    QString name() const { return QString::fromLatin1(key.data(), qsizetype(key.size())); }
+    const OptionDomain& loadDomain() const { return restoreDomain ? *restoreDomain : domain; }
 };
 
 // Every option, each key once, in panel order.

@@ -1,5 +1,12 @@
 #include "options/PageSetup.h"
 
+#include "options/OptionFlags.h"
+
+#include <QRegularExpression>
+
+#include <cmath>
+#include <vector>
+
 namespace folivo {
 
 namespace {
@@ -13,6 +20,20 @@ QString normalisedSizeName(QStringView name)
         out.append(c.toCaseFolded());
     }
     return out;
+}
+
+std::optional<double> parseNumber(const QString& text)
+{
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+QString key(const char* name)
+{
+    return QString::fromLatin1(name);
 }
 
 } // namespace
@@ -36,20 +57,20 @@ double GetSizeTypeFactor(int unitTag)
 const std::array<BuiltInPageSize, 14>& builtInPageSizes()
 {
     static const std::array<BuiltInPageSize, 14> sizes = {{
-        {2, "A3", "ISO A3", 297, 420, 27.2, 25.4, 27.2, 25.4},
-        {3, "A4", "ISO A4", 210, 297, 27.2, 25.4, 27.2, 31.7},
-        {4, "A5", "ISO A5", 148, 210, 27.2, 25.4, 27.2, 25.4},
-        {5, "B5", "ISO B5", 176, 250, 27.2, 25.4, 27.2, 25.4},
-        {6, "Envelope #10", "US business envelope", 105, 241, 27.2, 25.4, 27.2, 31.7},
-        {7, "Choukei 3", "Japanese envelope", 120, 235, 27.2, 25.4, 27.2, 25.4},
-        {8, "DL", "DL envelope", 110, 220, 27.2, 25.4, 27.2, 25.4},
-        {9, "JIS B5", "Japanese B5", 182, 257, 27.2, 25.4, 27.2, 25.4},
-        {10, "ROC 16K", "Taiwanese 16K", 197, 273, 27.2, 25.4, 27.2, 25.4},
-        {11, "Super B", "13 x 19 in", 330, 483, 27.2, 25.4, 27.2, 25.4},
-        {12, "Tabloid", "11 x 17 in", 279, 432, 27.2, 25.4, 27.2, 25.4},
-        {13, "Arch B", "12 x 18 in", 305, 457, 27.2, 25.4, 27.2, 25.4},
-        {14, "Legal", "US Legal", 216, 356, 27.2, 25.4, 27.2, 31.7},
-        {15, "Letter", "US Letter", 216, 279, 27.2, 25.4, 27.2, 31.7},
+        {2, "A3", "PaperDetailA3", 297, 420, 27.2, 25.4, 27.2, 25.4},
+        {3, "A4", "PaperDetailA4", 210, 297, 27.2, 25.4, 27.2, 31.7},
+        {4, "A5", "PaperDetailA5", 148, 210, 27.2, 25.4, 27.2, 25.4},
+        {5, "B5", "PaperDetailB5", 176, 250, 27.2, 25.4, 27.2, 25.4},
+        {6, "Envelope #10", "PaperDetailEnvelope10", 105, 241, 27.2, 25.4, 27.2, 31.7},
+        {7, "Choukei 3", "PaperDetailChoukei3", 120, 235, 27.2, 25.4, 27.2, 25.4},
+        {8, "DL", "PaperDetailDL", 110, 220, 27.2, 25.4, 27.2, 25.4},
+        {9, "JIS B5", "PaperDetailJISB5", 182, 257, 27.2, 25.4, 27.2, 25.4},
+        {10, "ROC 16K", "PaperDetailROC16K", 197, 273, 27.2, 25.4, 27.2, 25.4},
+        {11, "Super B", "PaperDetailSuperB", 330, 483, 27.2, 25.4, 27.2, 25.4},
+        {12, "Tabloid", "PaperDetailTabloid", 279, 432, 27.2, 25.4, 27.2, 25.4},
+        {13, "Arch B", "PaperDetailArchB", 305, 457, 27.2, 25.4, 27.2, 25.4},
+        {14, "Legal", "PaperDetailLegal", 216, 356, 27.2, 25.4, 27.2, 31.7},
+        {15, "Letter", "PaperDetailLetter", 216, 279, 27.2, 25.4, 27.2, 31.7},
     }};
     return sizes;
 }
@@ -73,6 +94,85 @@ std::optional<BuiltInPageSize> findBuiltInPageSize(QStringView name)
             return size;
     }
     return std::nullopt;
+}
+
+Result applyPageSetupTexts(ControlStateRecord& controls, const QString& paper,
+                           const QString& margins)
+{
+    const int unitTag = controls.intValue(key(keys::PageSizeUnit));
+    const double factor = GetSizeTypeFactor(unitTag);
+    if (factor <= 0)
+        return Result::failure(qtTrId("PaperUnknown").arg(QString::number(unitTag)));
+    // Built-in sizes are in millimetres; in another unit they are the same paper.
+    const double fromMillimetres = GetSizeTypeFactor(UnitMillimetres) / factor;
+
+    double width = 0;
+    double height = 0;
+    BuiltInPageSize marginSource = *builtInPageSizeForItem(kDefaultPageSizeItem);
+    int presetIndex = 0;
+    const QString paperText = paper.isEmpty() ? QString::fromLatin1(marginSource.name) : paper;
+    if (const std::optional<BuiltInPageSize> named = findBuiltInPageSize(paperText)) {
+        width = named->width * fromMillimetres;
+        height = named->height * fromMillimetres;
+        marginSource = *named;
+        presetIndex = named->item;
+    } else {
+        static const QRegularExpression size(
+            QStringLiteral("^\\s*([^xX\\x{00d7}]+)[xX\\x{00d7}]([^xX\\x{00d7}]+)$"));
+        const QRegularExpressionMatch match = size.match(paperText);
+        std::optional<double> w;
+        std::optional<double> h;
+        if (match.hasMatch()) {
+            w = parseNumber(match.captured(1));
+            h = parseNumber(match.captured(2));
+        }
+        if (!w || !h)
+            return Result::failure(qtTrId("PaperUnknown").arg(paperText));
+        if (*w <= 0 || *h <= 0)
+            return Result::failure(qtTrId("PaperNotPositive").arg(paperText));
+        width = *w;
+        height = *h;
+    }
+
+    double left = marginSource.left * fromMillimetres;
+    double top = marginSource.top * fromMillimetres;
+    double right = marginSource.right * fromMillimetres;
+    double bottom = marginSource.bottom * fromMillimetres;
+    if (!margins.isEmpty()) {
+        std::vector<double> values;
+        for (const QString& part : margins.split(QLatin1Char(','))) {
+            const std::optional<double> v = parseNumber(part);
+            if (!v || *v < 0) {
+                values.clear();
+                break;
+            }
+            values.push_back(*v);
+        }
+        if (values.size() == 1)
+            values.assign(4, values.front());
+        if (values.size() != 4) {
+            const FlagUse* flag = flagSetting(key(keys::LeftMargin));
+            return Result::failure(qtTrId("OptionInvalidValue")
+                                       .arg(margins, flag ? flag->name() : key(keys::LeftMargin),
+                                            qtTrId("MarginsExpectation")));
+        }
+        left = values[0];
+        top = values[1];
+        right = values[2];
+        bottom = values[3];
+    }
+
+    // A landscape page setup shows the turned paper: its width field holds the height.
+    if (controls.intValue(key(keys::PageSetupOrientationOption)) == 1)
+        std::swap(width, height);
+    controls.setValue(key(keys::PresetIndex), presetIndex);
+    controls.setValue(key(keys::PageWidth), width);
+    controls.setValue(key(keys::PageHeight), height);
+    controls.setValue(key(keys::LeftMargin), left);
+    controls.setValue(key(keys::TopMargin), top);
+    controls.setValue(key(keys::RightMargin), right);
+    controls.setValue(key(keys::BottomMargin), bottom);
+    return Result::success();
 }
 
 } // namespace folivo

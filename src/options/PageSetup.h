@@ -1,5 +1,8 @@
 #pragma once
 
+#include "base/Result.h"
+#include "options/OptionKeys.h"
+
 #include <QString>
 #include <QStringView>
 
@@ -24,9 +27,9 @@ double GetSizeTypeFactor(int unitTag);
 // A paper size the page-size list offers, in millimetres, with the margins it
 // brings along.
 struct BuiltInPageSize {
-    int item;           // position in the page-size list
-    const char* name;   // shown to the user, and accepted by folivo-cli
-    const char* detail; // what the name stands for, for lists and help texts
+    int item;              // position in the page-size list
+    const char* name;      // shown to the user, and accepted by folivo-cli
+    const char* detailKey; // string key of what the name stands for, for lists and help texts
     double width;
     double height;
     double left;
@@ -48,5 +51,13 @@ std::optional<BuiltInPageSize> findBuiltInPageSize(QStringView name);
 
 // The size the page setup starts with, and falls back to (A4).
 inline constexpr int kDefaultPageSizeItem = 3;
+
+// Puts a paper and margins typed as text into the page setup fields, as the Page Setup panel
+// holds them, in the unit of its PageSizeUnit: paper is a built-in size's name (empty: A4)
+// or "WIDTHxHEIGHT"; margins are "L,T,R,B" or one number for all four (empty: those of the
+// named paper, A4's for a typed size). In landscape the fields show the turned paper. A
+// failure says what is wrong with the text.
+Result applyPageSetupTexts(ControlStateRecord& controls, const QString& paper,
+                           const QString& margins);
 
 } // namespace folivo

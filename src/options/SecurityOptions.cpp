@@ -46,4 +46,13 @@ std::optional<SecurityOptions> getExportSecurityOptions(const ControlStateRecord
     return getSecurityOptions(state);
 }
 
+void setReqdDocPermissionPassword(ControlStateRecord& state, bool on)
+{
+    state.setValue(QString::fromLatin1(keys::ReqdPerPass), on);
+    state.setValue(QString::fromLatin1(keys::Printing), on ? 0 : 2);
+    state.setValue(QString::fromLatin1(keys::Changes), on ? 0 : 4);
+    state.setValue(QString::fromLatin1(keys::Extraction), !on);
+    state.setValue(QString::fromLatin1(keys::Acceessibility), !on);
+}
+
 } // namespace folivo

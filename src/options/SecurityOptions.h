@@ -16,4 +16,9 @@ std::optional<SecurityOptions> getSecurityOptions(const ControlStateRecord& stat
 // and the level -1 (no encryption) never ask for it.
 std::optional<SecurityOptions> getExportSecurityOptions(const ControlStateRecord& state);
 
+// The permissions password box ticked or unticked, as the Security panel does it: ticking it
+// forbids printing, changes, extraction and accessibility until the user allows them;
+// unticking it allows them all again.
+void setReqdDocPermissionPassword(ControlStateRecord& state, bool on);
+
 } // namespace folivo

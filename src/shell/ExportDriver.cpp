@@ -112,7 +112,9 @@ ItemRun runItem(const SourceItem& source, const QUrl& scratchNear,
 // The file a separate output goes to. Neither a file this export wrote nor another source
 // of it is ever chosen: photo.jpg and photo.png give photo.pdf and photo 1.pdf, and a listed
 // photo.pdf beside photo.jpg stays for its own turn. Only a PDF source's own output may
-// replace it.
+// replace it. Where files are replaced (beside the source, or with overwrite on), a name the
+// export has already used falls to the first numbered name it has not, which is replaced
+// too: running the same export again gives the same files, not a new numbered copy each time.
 QUrl separateOutputURL(const SourceItem& source, const ExportRequest& request,
                        const QSet<QString>& reserved)
 {
@@ -129,19 +131,16 @@ QUrl separateOutputURL(const SourceItem& source, const ExportRequest& request,
         const QUrl folder = QUrl::fromLocalFile(info.absolutePath());
         const QUrl beside = QUrl::fromLocalFile(info.absolutePath() + QLatin1Char('/') +
                                                 info.completeBaseName() + QStringLiteral(".pdf"));
-        return taken(beside) ? GetUniqueFileURLForSource(folder, sourceURL, pdf, false) : beside;
+        return taken(beside) ? GetUniqueFileURLForSource(folder, sourceURL, pdf, true, taken)
+                             : beside;
     }
     const QUrl folder = GetDestinationFolderURL(sourceURL, request.destinationURL,
                                                 source.value(key(item::ParentFolderName)).toUrl(),
                                                 c.boolValue(key(keys::DestinationPathMaintainDir)));
-    const bool keepExtension = c.boolValue(key(keys::DestinationPathKeepExtensionInFileName));
-    auto pick = [&](bool overwrite) {
-        return keepExtension ? GetUniqueFileURL(folder, info.fileName(), pdf, overwrite, 0)
-                             : GetUniqueFileURLForSource(folder, sourceURL, pdf, overwrite);
-    };
-    const QUrl chosen = pick(c.boolValue(key(keys::DestinationPathOverwriteExistingFile)));
-    // Without overwrite the name is free, so only an overwrite can hit a file of this export.
-    return taken(chosen) ? pick(false) : chosen;
+    const bool overwrite = c.boolValue(key(keys::DestinationPathOverwriteExistingFile));
+    if (c.boolValue(key(keys::DestinationPathKeepExtensionInFileName)))
+        return GetUniqueFileURL(folder, info.fileName(), pdf, overwrite, 0, taken);
+    return GetUniqueFileURLForSource(folder, sourceURL, pdf, overwrite, taken);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "cli/CliApplication.h"
 #include "cli/CliOptions.h"
+#include "options/OptionFlags.h"
 #include "support/TestSupport.h"
 
 #include <QCoreApplication>
@@ -9,6 +10,8 @@
 #include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace folivo::cli {
 namespace {
@@ -90,11 +93,138 @@ TEST(CliArguments, ParsesFlagsAndSources)
     }
 }
 
-TEST(CliArguments, HelpListsEveryFlag)
+TEST(CliArguments, HelpListsEveryFlagOfTheProgramAndOfTheOptionsTable)
 {
     const QString help = helpText();
     for (const CliFlag& f : cliFlags())
         EXPECT_TRUE(help.contains("--" + f.longName)) << f.longName.toStdString();
+    ASSERT_FALSE(optionFlags().empty());
+    for (const FlagUse& use : optionFlags()) {
+        EXPECT_TRUE(help.contains(use.name() + (use.takesValue() ? " " + use.valueName() : "")))
+            << use.name().toStdString();
+        EXPECT_TRUE(help.contains(use.help().left(20))) << use.name().toStdString();
+    }
+}
+
+QString text(std::string_view view)
+{
+    return QString::fromLatin1(view.data(), qsizetype(view.size()));
+}
+
+// The flags a flag needs to mean something, each with a value that gives the needed option
+// its use: a permission needs a permissions password, which needs a level.
+QStringList prerequisites(const FlagUse& use)
+{
+    QStringList arguments;
+    for (std::string_view needs = use.flag->needs; !needs.empty();) {
+        const FlagUse* provider = flagSetting(text(needs));
+        EXPECT_NE(provider, nullptr) << needs;
+        if (!provider)
+            break;
+        arguments << provider->name();
+        if (provider->flag->form == FlagForm::SecretFile)
+            arguments << test::privateRoot() + "/permissions.txt";
+        else if (!provider->flag->words.empty())
+            arguments << text(provider->flag->words.back().word);
+        needs = provider->flag->needs;
+    }
+    return arguments;
+}
+
+// A value of the option's range for a number flag: the middle, or the lowest allowed.
+QString numberIn(const OptionSpec& option)
+{
+    const OptionDomain& d = option.domain;
+    double value = d.min ? *d.min + (d.minExclusive ? 1 : 0) : 7;
+    if (d.min && d.max)
+        value = (*d.min + *d.max) / 2;
+    return QString::number(option.kind == OptionKind::Int ? std::floor(value) : value);
+}
+
+TEST(CliArguments, EveryFlagOfTheOptionsTableSetsTheValueItNames)
+{
+    test::writeFile(test::privateRoot() + "/open.txt", "open secret\n");
+    test::writeFile(test::privateRoot() + "/permissions.txt", "permissions secret\n");
+    struct Use {
+        QStringList arguments;
+        QList<QPair<QString, QVariant>> expected;
+    };
+    for (const FlagUse& use : optionFlags()) {
+        const OptionFlag& flag = *use.flag;
+        const QString own = use.option->name();
+        auto expectations = [&](const std::vector<FlagAssignment>& sets) {
+            QList<QPair<QString, QVariant>> list;
+            for (const FlagAssignment& a : sets)
+                list.append({a.key.empty() ? own : text(a.key), a.value});
+            return list;
+        };
+        QList<Use> uses;
+        switch (flag.form) {
+        case FlagForm::Switch:
+            uses.append({{use.name()}, expectations(flag.sets)});
+            break;
+        case FlagForm::Word:
+        case FlagForm::WordOrNumber:
+            for (const FlagWord& word : flag.words)
+                uses.append({{use.name(), text(word.word).toUpper()}, expectations(word.sets)});
+            if (flag.form == FlagForm::Word)
+                break;
+            [[fallthrough]];
+        case FlagForm::Number: {
+            const QString number = numberIn(*use.option);
+            auto expected = expectations(flag.sets);
+            expected.append({own, use.option->kind == OptionKind::Int
+                                      ? QVariant(number.toInt())
+                                      : QVariant(number.toDouble())});
+            uses.append({{use.name(), number}, expected});
+            break;
+        }
+        case FlagForm::Text: {
+            auto expected = expectations(flag.sets);
+            expected.append({own, QStringLiteral("Zoë’s text")});
+            uses.append({{use.name(), QStringLiteral("Zoë’s text")}, expected});
+            break;
+        }
+        case FlagForm::SecretFile: {
+            const bool open = own == QLatin1String(keys::OpenPass);
+            auto expected = expectations(flag.sets);
+            expected.append({own, open ? "open secret" : "permissions secret"});
+            uses.append(
+                {{use.name(), test::privateRoot() + (open ? "/open.txt" : "/permissions.txt")},
+                 expected});
+            break;
+        }
+        case FlagForm::Deferred:
+            // Read with the whole line: the paper and the margins reach the page fields.
+            if (own == QLatin1String(keys::PresetIndex))
+                uses.append({{use.name(), "300x400", "--unit", "pt"},
+                             {{keys::PageWidth, 300.0},
+                              {keys::PageHeight, 400.0},
+                              {keys::PageSizeUnit, 6}}});
+            else
+                uses.append({{use.name(), "5", "--unit", "cm"},
+                             {{keys::LeftMargin, 5.0},
+                              {keys::BottomMargin, 5.0},
+                              {keys::PageSizeUnit, 4}}});
+            break;
+        }
+        ASSERT_FALSE(uses.isEmpty()) << use.name().toStdString();
+        for (Use& u : uses) {
+            // Destination flags name the files of -d.
+            u.arguments += prerequisites(use) + QStringList{"-d", test::privateRoot()};
+            // A level needs a password to pass the export check.
+            const qsizetype level = u.arguments.indexOf("--encrypt");
+            if (level >= 0 && u.arguments.value(level + 1) != "NONE" &&
+                !u.arguments.join(' ').contains("password-file"))
+                u.arguments << "--open-password-file" << test::privateRoot() + "/open.txt";
+            SCOPED_TRACE(u.arguments.join(' ').toStdString());
+            CliJob job;
+            QString error;
+            ASSERT_TRUE(parseCommandLine(u.arguments, job, error)) << error.toStdString();
+            for (const auto& [key, value] : u.expected)
+                EXPECT_EQ(job.controls.value(key), value) << key.toStdString();
+        }
+    }
 }
 
 TEST(CliProgram, HelpAndVersionGoToStandardOutput)

@@ -3,6 +3,7 @@
 #include "cli/CliOptions.h"
 #include "cli/ConvertCommand.h"
 #include "engine/PdfChecks.h"
+#include "options/OptionFlags.h"
 #include "support/TestSupport.h"
 
 #include <QDirIterator>
@@ -233,6 +234,60 @@ TEST(ExportCommand, SettingsStartFromWhatTheWindowSavedAndFlagsWin)
     RemovePreference(QStringLiteral("HideViewerToolbar"));
 }
 
+// Saved PDF/A output used to drop an encryption asked for on the command line, and still
+// report success.
+TEST(ExportCommand, AnEncryptionTypedOnTheLineBeatsSavedPdfAOutput)
+{
+    const QString folder = workFolder("pdfa-encrypt");
+    WritePreference(true, QStringLiteral("PDFA1A"));
+    test::writeFile(folder + QStringLiteral("/open.txt"), "sesame\n");
+    const QString output = folder + QStringLiteral("/locked.pdf");
+    const enginetest::ProcessResult run =
+        runCli({"--settings", "--encrypt", "aes-256", "--open-password-file",
+                folder + QStringLiteral("/open.txt"), "-o", output,
+                image(folder + QStringLiteral("/a.png"))});
+    RemovePreference(QStringLiteral("PDFA1A"));
+    ASSERT_EQ(run.exitCode, ExitAllWritten) << run.err.toStdString();
+    const QString shown =
+        QString::fromUtf8(enginetest::runTool(QStringLiteral("qpdf"),
+                                              {"--show-encryption", "--password=sesame", output})
+                              .out);
+    EXPECT_TRUE(shown.contains("R = 6")) << shown.toStdString();
+    EXPECT_NE(enginetest::runTool(QStringLiteral("qpdf"), {"--check", output}).exitCode, 0)
+        << "opens without its password";
+}
+
+// Running the same export again replaces its own earlier files instead of adding numbered
+// copies: the folder holds what one run wrote.
+TEST(ExportCommand, RepeatedRunsLeaveTheFilesOfOneRun)
+{
+    const QString folder = workFolder("repeated");
+    const QString bmp = folder + QStringLiteral("/photo.bmp");
+    image(folder + QStringLiteral("/photo.png"));
+    QFile::rename(folder + QStringLiteral("/photo.png"), bmp);
+    const QString gif = folder + QStringLiteral("/photo.gif");
+    enginetest::saveImage(enginetest::flatImage(20, 10, {1, 2, 3}), gif);
+    const QString out = folder + QStringLiteral("/out");
+    const QList<QStringList> lines = {
+        {"--beside", bmp, gif},
+        {"-d", out, "--overwrite", bmp, gif},
+    };
+    for (const QStringList& line : lines) {
+        SCOPED_TRACE(line.join(' ').toStdString());
+        QStringList afterFirst;
+        for (int run = 0; run < 3; ++run) {
+            const enginetest::ProcessResult result = runCli(line);
+            ASSERT_EQ(result.exitCode, ExitAllWritten) << result.err.toStdString();
+            if (run == 0)
+                afterFirst = everythingUnder(folder);
+            EXPECT_EQ(everythingUnder(folder), afterFirst) << "run " << run + 1;
+        }
+        EXPECT_TRUE(
+            afterFirst.contains(line.first() == "--beside" ? "photo 1.pdf" : "out/photo 1.pdf"))
+            << afterFirst.join(' ').toStdString();
+    }
+}
+
 TEST(ExportCommand, TheManualPageDescribesEveryFlag)
 {
     QString page = QString::fromUtf8(
@@ -246,6 +301,8 @@ TEST(ExportCommand, TheManualPageDescribesEveryFlag)
                 << f.longName.toStdString();
         }
     }
+    for (const FlagUse& use : optionFlags())
+        EXPECT_TRUE(page.contains(use.name())) << use.name().toStdString();
 }
 
 } // namespace

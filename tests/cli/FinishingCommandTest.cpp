@@ -302,6 +302,47 @@ TEST(FinishingProgram, EncryptsWithBothPasswords)
     EXPECT_EQ(encryptMetadataEntry(whole, "opensesame"), "null");
 }
 
+// A permissions password alone used to restrict nothing; it now starts from the Security
+// panel's most restrictive permissions and each flag allows what it names.
+TEST(FinishingProgram, APermissionsPasswordRestrictsUntilFlagsAllow)
+{
+    const QString perm = passwordFile("perm-only.txt", "owner only\n");
+    struct Case {
+        QStringList flags;
+        QStringList allowed;
+        QStringList refused;
+    };
+    const Case cases[] = {
+        {{},
+         {},
+         {"print low resolution: not allowed", "print high resolution: not allowed",
+          "modify document assembly: not allowed", "modify forms: not allowed",
+          "modify annotations: not allowed", "modify other: not allowed",
+          "extract for any purpose: not allowed"}},
+        {{"--print", "full", "--changes", "assembly", "--allow-extract"},
+         {"print high resolution: allowed", "modify document assembly: allowed",
+          "extract for any purpose: allowed"},
+         {"modify forms: not allowed", "modify annotations: not allowed"}},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flags.join(' ').toStdString());
+        const QString output =
+            path("restricted.pdf").replace(".pdf", QString::number(n++) + ".pdf");
+        const enginetest::ProcessResult run = runCli(
+            QStringList{"-o", output, "--encrypt", "aes-128", "--permissions-password-file", perm} +
+            c.flags + QStringList{image("secret.png")});
+        ASSERT_EQ(run.exitCode, ExitAllWritten) << run.err.toStdString();
+        // Opened without a password (there is no open password), read as qpdf sees it.
+        const QString shown = QString::fromUtf8(runTool("qpdf", {"--show-encryption", output}).out);
+        EXPECT_TRUE(shown.contains("R = 4")) << shown.toStdString();
+        for (const QString& line : c.allowed)
+            EXPECT_TRUE(shown.contains(line)) << line.toStdString() << "\n" << shown.toStdString();
+        for (const QString& line : c.refused)
+            EXPECT_TRUE(shown.contains(line)) << line.toStdString() << "\n" << shown.toStdString();
+    }
+}
+
 TEST(FinishingProgram, ViewFlagsReachTheCatalog)
 {
     const QString output = path("view.pdf");

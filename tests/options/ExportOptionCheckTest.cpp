@@ -65,6 +65,19 @@ TEST(ExportOptionCheck, StopsAtTheFirstUnusableValue)
           {"PerPass", "b"}},
          0,
          ""},
+        // A level with neither password would leave the file unprotected.
+        {{{"EncryptLevel", 1}}, 11, "needs an open password or a permissions password"},
+        // The 128-bit levels carry 32 characters of the PDF character set, no more.
+        {{{"EncryptLevel", 1}, {"ReqdDocLOpenPass", true}, {"OpenPass", QString(33, 'x')}},
+         11,
+         "at most 32 characters"},
+        {{{"EncryptLevel", 0}, {"ReqdPerPass", true}, {"PerPass", "tick \u2713"}},
+         11,
+         "at most 32 characters"},
+        {{{"EncryptLevel", 0}, {"ReqdDocLOpenPass", true}, {"OpenPass", QString(32, 'x')}}, 0, ""},
+        {{{"EncryptLevel", 3}, {"ReqdPerPass", true}, {"PerPass", QString(40, 'x') + "\u2713"}},
+         0,
+         ""},
         // PDF/A output and no encryption never ask for passwords.
         {{{"EncryptLevel", 3}, {"ReqdDocLOpenPass", true}, {"PDFA1A", true}}, 0, ""},
         {{{"EncryptLevel", -1}, {"ReqdDocLOpenPass", true}}, 0, ""},

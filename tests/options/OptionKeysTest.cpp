@@ -1,5 +1,9 @@
 #include "options/OptionKeys.h"
 
+#include "options/OptionFlags.h"
+#include "options/PageSetup.h"
+#include "platform/Localization.h"
+
 #include <QMetaType>
 #include <QSet>
 
@@ -86,6 +90,33 @@ TEST(OptionTable, PasswordsLiveOnlyInTheCredentialStore)
             << keyOf(spec).toStdString();
     }
     EXPECT_EQ(secrets, 2);
+}
+
+// Keys kept in the table rather than written as qtTrId("...") at the call, so the scan of the
+// sources does not see them.
+TEST(OptionTable, EveryFlagHelpAndPaperDetailHasEnglishText)
+{
+    QStringList missing;
+    auto check = [&](const char* key) {
+        const QString text = localized(key);
+        if (text.isEmpty() || text == QLatin1String(key))
+            missing.append(QString::fromLatin1(key));
+    };
+    QSet<QString> names;
+    for (const FlagUse& use : optionFlags()) {
+        check(use.flag->helpKey);
+        EXPECT_FALSE(names.contains(use.name())) << use.name().toStdString() << " twice";
+        names.insert(use.name());
+    }
+    for (const BuiltInPageSize& size : builtInPageSizes())
+        check(size.detailKey);
+    EXPECT_TRUE(missing.isEmpty()) << missing.join(QStringLiteral(", ")).toStdString();
+}
+
+TEST(OptionTable, InitialValuesLieInTheirDomains)
+{
+    for (const OptionSpec& spec : optionTable())
+        EXPECT_TRUE(spec.domain.contains(spec.initial, spec.kind)) << spec.name().toStdString();
 }
 
 TEST(ControlStateRecord, ReadsInitialValuesUntilSet)

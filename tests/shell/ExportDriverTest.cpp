@@ -231,9 +231,11 @@ TEST(ExportDriver, NamesOutputsWithoutEverReplacingItsOwn)
     EXPECT_EQ(names({photo}, false, false), QStringList{"photo 1.pdf"});
     EXPECT_EQ(names({photo}, false, true), QStringList{"photo.jpg.pdf"});
     EXPECT_EQ(names({photo}, false, true), QStringList{"photo.jpg 1.pdf"});
-    // Overwrite replaces what was there before, but never this export's own output.
+    // Overwrite replaces what was there before, but never this export's own output: the
+    // second photo takes the first numbered name, replacing the copy an earlier run left.
     const SourceItem png = imageItem(sources + QStringLiteral("/photo.png"));
-    EXPECT_EQ(names({photo, png}, true, false), (QStringList{"photo.pdf", "photo 2.pdf"}));
+    EXPECT_EQ(names({photo, png}, true, false), (QStringList{"photo.pdf", "photo 1.pdf"}));
+    EXPECT_EQ(names({photo, png}, true, false), (QStringList{"photo.pdf", "photo 1.pdf"}));
 }
 
 TEST(ExportDriver, OverwriteReplacesOnlyWithACompleteOutput)

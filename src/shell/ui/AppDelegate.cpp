@@ -2,7 +2,7 @@
 
 #include "BuildInfo.h"
 #include "base/EventPump.h"
-#include "base/Preferences.h"
+#include "options/OptionSettings.h"
 #include "shell/ui/AddFilesDialog.h"
 #include "shell/ui/AlertSheet.h"
 #include "shell/ui/EditionProfile.h"
@@ -29,9 +29,6 @@
 namespace folivo {
 
 namespace {
-
-const QString kMergeFlagKey = QStringLiteral("MergeFlag");
-const QString kTempControlStateKey = QStringLiteral("TempControlState");
 
 // Menu titles carry mnemonics; a window title must not.
 QString withoutMnemonic(QString text)
@@ -161,9 +158,9 @@ void AppDelegate::initUI()
         {QStringLiteral("FilePath"), QStringLiteral("Kind"), QStringLiteral("Size")});
     registerTableForDrops();
     setImageCountMessage();
-    const QVariant merge = ReadPreference(kMergeFlagKey);
-    if (merge.isValid())
-        m_window->mergeFilesToSinglePDF->setChecked(merge.toBool());
+    m_controls = OptionSettings().load();
+    m_window->mergeFilesToSinglePDF->setChecked(
+        m_controls.boolValue(QString::fromLatin1(keys::MergeFlag)));
     isConversionCancelled = false;
     m_TempControlState.clear();
     sortedBywidthFlag = true;
@@ -201,10 +198,7 @@ void AppDelegate::initInputKindTables()
 
 void AppDelegate::initTempControlState()
 {
-    m_TempControlState.clear();
-    const QVariant stored = ReadPreference(kTempControlStateKey);
-    if (stored.isValid())
-        m_TempControlState = stored.toMap();
+    m_TempControlState = m_controls.value(QString::fromLatin1(keys::TempControlState)).toMap();
 }
 
 void AppDelegate::initProgressSheetAnimation()
@@ -598,11 +592,10 @@ int AppDelegate::CustomAlert(const QString& title, const QString& message,
 
 void AppDelegate::WriteGeneralPrefOptions()
 {
-    WritePreference(m_window->mergeFilesToSinglePDF->isChecked(), kMergeFlagKey);
-    if (m_TempControlState.isEmpty())
-        RemovePreference(kTempControlStateKey);
-    else
-        WritePreference(m_TempControlState, kTempControlStateKey);
+    m_controls.setValue(QString::fromLatin1(keys::MergeFlag),
+                        m_window->mergeFilesToSinglePDF->isChecked());
+    m_controls.setValue(QString::fromLatin1(keys::TempControlState), m_TempControlState);
+    OptionSettings().save(m_controls);
 }
 
 void AppDelegate::windowWillClose()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "options/OptionKeys.h"
+
 #include <QList>
 #include <QMetaObject>
 #include <QMutex>
@@ -97,6 +99,8 @@ public:
     std::atomic<bool> isConversionCancelled{false};
     // Saved states of destination check boxes while they are forced.
     QVariantMap m_TempControlState;
+    // The option controls as restored at start and written at close.
+    ControlStateRecord m_controls;
 
     // Holds mAddRecursiveCheckBoxButton; shown in the add dialog.
     QWidget* mMaintainDirAccessoryView = nullptr;

@@ -1,0 +1,257 @@
+#include "options/OptionFlags.h"
+
+#include <QFile>
+
+#include <cmath>
+#include <optional>
+
+namespace folivo {
+
+namespace {
+
+QString text(std::string_view view)
+{
+    return QString::fromLatin1(view.data(), qsizetype(view.size()));
+}
+
+// "a, b or c" in the user's language.
+QString listWithOr(const QStringList& items)
+{
+    if (items.size() < 2)
+        return items.value(0);
+    return qtTrId("ListOr").arg(items.mid(0, items.size() - 1).join(QStringLiteral(", ")),
+                                items.last());
+}
+
+QString number(double value)
+{
+    return QString::number(value, 'g', 10);
+}
+
+QString numberExpectation(const OptionSpec& option)
+{
+    const OptionDomain& d = option.domain;
+    const bool whole = option.kind == OptionKind::Int;
+    if (d.min && d.max)
+        return qtTrId(whole ? "OptionExpectWholeRange" : "OptionExpectNumberRange")
+            .arg(number(*d.min), number(*d.max));
+    if (d.min && d.minExclusive)
+        return qtTrId("OptionExpectNumberAbove").arg(number(*d.min));
+    if (d.min)
+        return qtTrId(whole ? "OptionExpectWholeFrom" : "OptionExpectNumberFrom")
+            .arg(number(*d.min));
+    return qtTrId(whole ? "OptionExpectWhole" : "OptionExpectNumber");
+}
+
+QStringList wordsOf(const OptionFlag& flag)
+{
+    QStringList words;
+    for (const FlagWord& word : flag.words)
+        words.append(text(word.word));
+    return words;
+}
+
+void assign(const std::vector<FlagAssignment>& assignments, const OptionSpec& option,
+            FlagReading& reading)
+{
+    for (const FlagAssignment& a : assignments) {
+        const QString key = a.key.empty() ? option.name() : text(a.key);
+        reading.controls.setValue(key, a.value);
+        reading.keysSet.insert(key);
+    }
+}
+
+void setOwn(const OptionSpec& option, const QVariant& value, FlagReading& reading)
+{
+    reading.controls.setValue(option.name(), value);
+    reading.keysSet.insert(option.name());
+}
+
+Result badValue(const FlagUse& use, const QString& value)
+{
+    return Result::failure(
+        qtTrId("OptionInvalidValue").arg(value, use.name(), flagExpectation(use)));
+}
+
+// A number as the option holds it: whole for an Int option, within its domain.
+std::optional<QVariant> numberFor(const OptionSpec& option, QString typed)
+{
+    typed = typed.trimmed();
+    bool ok = false;
+    QVariant value;
+    if (option.kind == OptionKind::Int)
+        value = typed.toInt(&ok);
+    else
+        value = typed.toDouble(&ok);
+    if (!ok || !option.domain.contains(value, option.kind))
+        return std::nullopt;
+    return value;
+}
+
+} // namespace
+
+QString FlagUse::name() const
+{
+    return QStringLiteral("--") + text(flag->name);
+}
+
+bool FlagUse::takesValue() const
+{
+    return flag->form != FlagForm::Switch;
+}
+
+QString FlagUse::valueName() const
+{
+    return text(flag->valueName);
+}
+
+QString FlagUse::help() const
+{
+    return qtTrId(flag->helpKey);
+}
+
+const std::vector<FlagUse>& optionFlags()
+{
+    static const std::vector<FlagUse> flags = [] {
+        std::vector<FlagUse> list;
+        for (const OptionSpec& option : optionTable()) {
+            for (const OptionFlag& flag : option.flags)
+                list.push_back({&option, &flag});
+        }
+        return list;
+    }();
+    return flags;
+}
+
+const FlagUse* findOptionFlag(QStringView name)
+{
+    for (const FlagUse& use : optionFlags()) {
+        if (name == text(use.flag->name))
+            return &use;
+    }
+    return nullptr;
+}
+
+const FlagUse* flagSetting(QStringView key)
+{
+    for (const FlagUse& use : optionFlags()) {
+        if (key == use.option->name())
+            return &use;
+        for (const FlagAssignment& a : use.flag->sets) {
+            if (!a.key.empty() && key == text(a.key))
+                return &use;
+        }
+    }
+    return nullptr;
+}
+
+QString flagExpectation(const FlagUse& use)
+{
+    switch (use.flag->form) {
+    case FlagForm::Word:
+        return listWithOr(wordsOf(*use.flag));
+    case FlagForm::Number:
+        return numberExpectation(*use.option);
+    case FlagForm::WordOrNumber:
+        return listWithOr(wordsOf(*use.flag) << numberExpectation(*use.option));
+    case FlagForm::Switch:
+    case FlagForm::Text:
+    case FlagForm::SecretFile:
+    case FlagForm::Deferred:
+        break;
+    }
+    return {};
+}
+
+Result applyOptionFlag(const FlagUse& use, const QString& value, FlagReading& reading)
+{
+    const OptionSpec& option = *use.option;
+    const OptionFlag& flag = *use.flag;
+    switch (flag.form) {
+    case FlagForm::Switch:
+        assign(flag.sets, option, reading);
+        break;
+    case FlagForm::Word:
+    case FlagForm::WordOrNumber: {
+        bool matched = false;
+        for (const FlagWord& word : flag.words) {
+            if (value.compare(text(word.word), Qt::CaseInsensitive) == 0) {
+                assign(word.sets, option, reading);
+                matched = true;
+                break;
+            }
+        }
+        if (matched)
+            break;
+        if (flag.form == FlagForm::Word)
+            return badValue(use, value);
+        QString typed = value.trimmed();
+        if (typed.endsWith(QLatin1Char('%')))
+            typed.chop(1);
+        const std::optional<QVariant> number = numberFor(option, typed);
+        if (!number)
+            return badValue(use, value);
+        setOwn(option, *number, reading);
+        assign(flag.sets, option, reading);
+        break;
+    }
+    case FlagForm::Number: {
+        const std::optional<QVariant> number = numberFor(option, value);
+        if (!number)
+            return badValue(use, value);
+        setOwn(option, *number, reading);
+        assign(flag.sets, option, reading);
+        break;
+    }
+    case FlagForm::Text:
+        setOwn(option, value, reading);
+        assign(flag.sets, option, reading);
+        break;
+    case FlagForm::SecretFile: {
+        QString secret;
+        Result read = readSecretFile(value, secret);
+        if (!read)
+            return read;
+        setOwn(option, secret, reading);
+        assign(flag.sets, option, reading);
+        break;
+    }
+    case FlagForm::Deferred:
+        reading.deferred.insert(option.name(), value);
+        break;
+    }
+    reading.used.append(&use);
+    return Result::success();
+}
+
+Result checkFlagNeeds(const FlagReading& reading)
+{
+    for (const FlagUse* use : reading.used) {
+        if (use->flag->needs.empty())
+            continue;
+        const QString needed = text(use->flag->needs);
+        const OptionSpec* spec = findOption(needed);
+        if (spec && reading.controls.value(needed) != spec->initial)
+            continue;
+        const FlagUse* provider = flagSetting(needed);
+        return Result::failure(
+            qtTrId("OptionFlagNeeds").arg(use->name(), provider ? provider->name() : needed));
+    }
+    return Result::success();
+}
+
+Result readSecretFile(const QString& path, QString& secret)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return Result::failure(qtTrId("SecretFileUnreadable").arg(path, file.errorString()));
+    QString line = QString::fromUtf8(file.readLine());
+    while (line.endsWith(QLatin1Char('\n')) || line.endsWith(QLatin1Char('\r')))
+        line.chop(1);
+    if (line.isEmpty())
+        return Result::failure(qtTrId("SecretFileEmpty").arg(path));
+    secret = line;
+    return Result::success();
+}
+
+} // namespace folivo

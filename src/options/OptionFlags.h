@@ -1,0 +1,63 @@
+#pragma once
+
+#include "base/Result.h"
+#include "options/OptionKeys.h"
+
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringView>
+
+#include <vector>
+
+namespace folivo {
+
+// A flag of the options table with the option it belongs to.
+struct FlagUse {
+    const OptionSpec* option = nullptr;
+    const OptionFlag* flag = nullptr;
+
+    QString name() const; // with the leading "--"
+    bool takesValue() const;
+    QString valueName() const;
+    QString help() const; // the localised help text
+};
+
+// Every flag of the options table, in table order.
+const std::vector<FlagUse>& optionFlags();
+
+// The flag called name (without "--"), or nullptr.
+const FlagUse* findOptionFlag(QStringView name);
+
+// The flag that gives the option its value or ticks it, for messages that name it; nullptr
+// when no flag does.
+const FlagUse* flagSetting(QStringView key);
+
+// What the flag's value must be, for messages: "keep, rgb, cmyk, gray or grey", "a number
+// from 0 to 1".
+QString flagExpectation(const FlagUse& use);
+
+// The state of a command line while it is read: the controls the flags set, the texts of
+// deferred flags by option key, and the flags used, in order.
+struct FlagReading {
+    ControlStateRecord& controls;
+    QHash<QString, QString> deferred;
+    QList<const FlagUse*> used;
+    QSet<QString> keysSet; // every control a flag of the line set
+};
+
+// Gives the flag's value to the controls, as the panel's control and handlers would: a word
+// or number checked against the option's values, a password read from its file. A failure
+// names the flag and says what it expects.
+Result applyOptionFlag(const FlagUse& use, const QString& value, FlagReading& reading);
+
+// After the whole line: a flag that means nothing without another option (a permission
+// without a permissions password, a password without a level) fails, naming both flags.
+Result checkFlagNeeds(const FlagReading& reading);
+
+// The first line of the file at path, without its line end, for a password; a failure names
+// the file (unreadable, empty first line).
+Result readSecretFile(const QString& path, QString& secret);
+
+} // namespace folivo

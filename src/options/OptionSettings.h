@@ -1,0 +1,45 @@
+#pragma once
+
+#include "options/OptionKeys.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace folivo {
+
+// Where the two passwords are kept between runs: the desktop's key store in the programs, a
+// fake in tests. Plain settings never hold them.
+class SecretStore {
+public:
+    virtual ~SecretStore() = default;
+    virtual std::optional<QString> readSecret(const QString& key) = 0;
+    virtual bool writeSecret(const QString& key, const QString& value) = 0;
+    virtual void removeSecret(const QString& key) = 0;
+};
+
+// The option controls as they are kept between runs: the window restores them at start and
+// writes them when it closes; folivo-cli --settings starts from them. Each stored value is
+// read back as its option's kind, and a value outside what its option allows is ignored (a
+// quality of 1.5 or colour model 4 written by hand never reaches a control).
+class OptionSettings {
+public:
+    // Without a secret store the passwords are neither read nor kept.
+    explicit OptionSettings(SecretStore* secrets = nullptr) : m_secrets(secrets) {}
+
+    // The stored options; a key that is not stored, or not usable, is left unset so its
+    // control keeps its panel value. A typed zoom comes back only with the typed
+    // magnification (-1) it belongs to.
+    ControlStateRecord load() const;
+
+    // Writes every stored option of controls, each flushed at once, as the write rules say: an
+    // opening page of 0 or less leaves the stored one, a zoom is written only with a typed or
+    // preset magnification, an empty destination folder or control-state dictionary is
+    // removed.
+    void save(const ControlStateRecord& controls) const;
+
+private:
+    SecretStore* m_secrets;
+};
+
+} // namespace folivo

@@ -1,0 +1,148 @@
+#include "options/OptionSettings.h"
+
+#include "base/Preferences.h"
+#include "support/TestSupport.h"
+
+#include <QSettings>
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace folivo {
+namespace {
+
+// A settings file written by hand or by an older version: values as text, as QSettings keeps
+// them on disk.
+class OptionSettingsTest : public ::testing::Test {
+protected:
+    void SetUp() override { clear(); }
+    void TearDown() override { clear(); }
+    static void clear()
+    {
+        QSettings settings;
+        settings.clear();
+        settings.sync();
+    }
+    static void store(const char* key, const QVariant& value)
+    {
+        WritePreference(value, QString::fromLatin1(key));
+    }
+};
+
+TEST_F(OptionSettingsTest, StoredValuesOutsideTheirRangeAreIgnored)
+{
+    const struct {
+        const char* key;
+        QVariant stored;
+        QVariant restored; // invalid: ignored, the control keeps its panel value
+    } cases[] = {
+        {keys::JPEGQuality, 0.0, {}},
+        {keys::JPEGQuality, 1.5, {}},
+        {keys::JPEGQuality, QStringLiteral("1.5"), {}},
+        {keys::JPEGQuality, 1.0, 1.0},
+        {keys::JPEGQuality, QStringLiteral("0.4"), 0.4},
+        {keys::ColorSpaceModel, 0, {}},
+        {keys::ColorSpaceModel, 4, {}},
+        {keys::ColorSpaceModel, 2, 2},
+        {keys::ColorSpaceModel, QStringLiteral("cmyk"), {}},
+        {keys::ImagePageSizeOption, 2, {}},
+        {keys::ImagePageSizeOption, 1, 1},
+        {keys::EncryptLevel, 7, {}},
+        {keys::EncryptLevel, 3, 3},
+        // Values kept as they are stored.
+        {keys::DownSampleValue, 0, 0},
+        {keys::InitialPage, 0, 0},
+        {keys::HideViewerToolbar, QStringLiteral("true"), true},
+        {keys::HideViewerToolbar, QStringLiteral("maybe"), {}},
+        {keys::MetadataTitle, QStringLiteral("Été"), QStringLiteral("Été")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " = " + c.stored.toString().toStdString());
+        clear();
+        store(c.key, c.stored);
+        const ControlStateRecord loaded = OptionSettings().load();
+        const QString key = QString::fromLatin1(c.key);
+        EXPECT_EQ(loaded.isSet(key), c.restored.isValid());
+        if (c.restored.isValid())
+            EXPECT_EQ(loaded.value(key), c.restored);
+    }
+}
+
+TEST_F(OptionSettingsTest, ZoomComesBackOnlyWithATypedMagnification)
+{
+    store(keys::Magnification, -1);
+    store(keys::Zoom, 150);
+    EXPECT_EQ(OptionSettings().load().intValue(u"Zoom"), 150);
+
+    store(keys::Magnification, 3);
+    const ControlStateRecord chosen = OptionSettings().load();
+    EXPECT_EQ(chosen.intValue(u"Magnification"), 3);
+    EXPECT_FALSE(chosen.isSet(u"Zoom"));
+}
+
+TEST_F(OptionSettingsTest, SavingFollowsTheWriteRulesAndRoundTrips)
+{
+    store(keys::InitialPage, 4);
+    store(keys::DestinationURL, QStringLiteral("/old/folder"));
+    ControlStateRecord controls;
+    controls.setValue(u"InitialPage", 0);   // not written: 4 stays
+    controls.setValue(u"Magnification", 2); // a chosen item: no zoom is written
+    controls.setValue(u"Zoom", 250);
+    controls.setValue(u"JPEGQuality", 0.6);
+    controls.setValue(u"MergeFlag", true);
+    controls.setValue(u"OpenPass", QStringLiteral("never in the file"));
+    OptionSettings().save(controls);
+
+    EXPECT_EQ(ReadPreference(QStringLiteral("InitialPage")).toInt(), 4);
+    EXPECT_FALSE(ReadPreference(QStringLiteral("Zoom")).isValid());
+    EXPECT_FALSE(ReadPreference(QStringLiteral("DestinationURL")).isValid());
+    EXPECT_FALSE(ReadPreference(QStringLiteral("TempControlState")).isValid());
+    EXPECT_FALSE(ReadPreference(QStringLiteral("OpenPass")).isValid());
+    EXPECT_FALSE(test::readFile(QSettings().fileName()).contains("never in the file"));
+
+    const ControlStateRecord loaded = OptionSettings().load();
+    EXPECT_EQ(loaded.doubleValue(u"JPEGQuality"), 0.6);
+    EXPECT_TRUE(loaded.boolValue(u"MergeFlag"));
+    EXPECT_EQ(loaded.intValue(u"Magnification"), 2);
+    // Every stored option comes back as it was saved.
+    for (const OptionSpec& option : optionTable()) {
+        if (option.storage != OptionStorage::Preferences || option.write != WriteRule::Always)
+            continue;
+        EXPECT_EQ(loaded.value(option.name()), controls.value(option.name()))
+            << option.name().toStdString();
+    }
+}
+
+// Passwords go to the key store and come back from it, never through the plain settings.
+class MemorySecrets : public SecretStore {
+public:
+    std::optional<QString> readSecret(const QString& key) override
+    {
+        const auto found = values.find(key);
+        return found == values.end() ? std::nullopt : std::optional<QString>(found->second);
+    }
+    bool writeSecret(const QString& key, const QString& value) override
+    {
+        values[key] = value;
+        return true;
+    }
+    void removeSecret(const QString& key) override { values.erase(key); }
+    std::map<QString, QString> values;
+};
+
+TEST_F(OptionSettingsTest, PasswordsTravelThroughTheSecretStoreOnly)
+{
+    MemorySecrets secrets;
+    ControlStateRecord controls;
+    controls.setValue(u"OpenPass", QStringLiteral("sesame"));
+    OptionSettings(&secrets).save(controls);
+    EXPECT_EQ(secrets.values[QStringLiteral("OpenPass")], QStringLiteral("sesame"));
+    EXPECT_FALSE(secrets.values.count(QStringLiteral("PerPass")));
+    EXPECT_FALSE(test::readFile(QSettings().fileName()).contains("sesame"));
+    EXPECT_EQ(OptionSettings(&secrets).load().stringValue(u"OpenPass"), QStringLiteral("sesame"));
+    EXPECT_FALSE(OptionSettings().load().isSet(u"OpenPass"));
+}
+
+} // namespace
+} // namespace folivo
