@@ -140,10 +140,12 @@ def start_display(env, log):
 def start_session_bus(env, log):
     # A bus of our own rather than the caller's: a developer's desktop bus
     # would put the test beside their real applications and screen reader.
+    # Its socket goes into the private runtime folder, which is removed
+    # even when the bus had no chance to remove it.
     return start_announcing(
         "dbus-daemon",
         lambda fd: ["dbus-daemon", "--session", "--nofork", "--nopidfile",
-                    f"--print-address={fd}"],
+                    f"--address=unix:dir={env['XDG_RUNTIME_DIR']}", f"--print-address={fd}"],
         env,
         log,
     )
@@ -288,8 +290,10 @@ def run(args):
                       f"{env['DBUS_SESSION_BUS_ADDRESS']}, accessibility bus {a11y_address}\n"
                       .encode())
             log.flush()
-            test = subprocess.Popen(dying_with_parent([sys.executable, args.test, *args.test_args]),
-                                    env=env, stdin=subprocess.DEVNULL)
+            # -B: the helpers are imported from the source tree, which stays clean.
+            test = subprocess.Popen(
+                dying_with_parent([sys.executable, "-B", args.test, *args.test_args]),
+                env=env, stdin=subprocess.DEVNULL)
             try:
                 status = test.wait(max(1.0, args.timeout - (time.monotonic() - started)))
             except subprocess.TimeoutExpired:
