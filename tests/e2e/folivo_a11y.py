@@ -16,6 +16,7 @@ here keeps up to date.
 import os
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import time
@@ -151,7 +152,10 @@ def describe_query(role, name):
 
 
 def describe(acc):
-    return f"[{acc.getRoleName()} {acc.name!r}]"
+    try:
+        return f"[{acc.getRoleName()} {acc.name!r}]"
+    except GLib.Error:
+        return "[an object that is gone]"
 
 
 def text_of(acc):
@@ -273,12 +277,21 @@ class Folivo:
             self.close()
             raise
 
+    def ended(self):
+        """None while folivo runs; else how it ended, with the end of its output."""
+        status = self.proc.poll()
+        if status is None:
+            return None
+        how = (f"was killed by {signal.Signals(-status).name}" if status < 0
+               else f"ended with status {status}")
+        with open(self.log_path, errors="replace") as f:
+            tail = f.read()[-2000:]
+        return f"folivo {how}; the end of its output:\n{tail}"
+
     def _check_running(self):
-        if self.proc.poll() is not None:
-            with open(self.log_path, errors="replace") as f:
-                tail = f.read()[-2000:]
-            raise FolivoExited(f"folivo ended with status {self.proc.returncode}; "
-                               f"its output:\n{tail}")
+        ended = self.ended()
+        if ended:
+            raise FolivoExited(ended)
 
     def _registered(self):
         self._check_running()
@@ -292,6 +305,7 @@ class Folivo:
                  showing=True):
         """Waits until exactly one object below `within` (default: the whole
         application) matches, and returns it."""
+        self._check_running()
         root = self.app if within is None else within
 
         def look():
@@ -397,6 +411,12 @@ class FolivoTestCase(unittest.TestCase):
 
     @staticmethod
     def _report(folivo, name):
+        # A crash shows in the test as a vanished object or a lost reply;
+        # say what really happened.
+        ended = folivo.ended()
+        if ended:
+            print(f"\n  {ended}", file=sys.stderr, flush=True)
+            return
         try:
             for path in folivo.capture(name):
                 print(f"\n  saved {path}", file=sys.stderr, flush=True)
