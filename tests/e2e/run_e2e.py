@@ -10,7 +10,8 @@ Whatever happens to the test, every process started here or by the test
 (folivo included) is ended before this returns, and the private folders go.
 
 The test sees:
-  DISPLAY, DBUS_SESSION_BUS_ADDRESS  the virtual display and the private bus
+  DISPLAY, XAUTHORITY                the virtual display and its cookie
+  DBUS_SESSION_BUS_ADDRESS           the private session bus
   FOLIVO_E2E_FOLIVO                  the folivo binary under test
   FOLIVO_E2E_ARTIFACTS               where screenshots and tree dumps go
 
@@ -22,9 +23,11 @@ import argparse
 import ctypes
 import importlib.util
 import os
+import secrets
 import select
 import shutil
 import signal
+import struct
 import subprocess
 import sys
 import tempfile
@@ -123,14 +126,27 @@ def start_announcing(what, make_argv, env, log):
         os.close(read_end)
 
 
+def write_cookie(path):
+    """An X authority file with one random cookie. Its entry names no
+    display (family "wild", empty number), so it fits whichever number
+    the server picks; without one, any local user could use the display."""
+
+    def field(data):
+        return struct.pack(">H", len(data)) + data
+
+    with open(os.open(path, os.O_WRONLY | os.O_CREAT | os.O_EXCL, 0o600), "wb") as f:
+        f.write(struct.pack(">H", 0xFFFF) + field(b"") + field(b"")
+                + field(b"MIT-MAGIC-COOKIE-1") + field(secrets.token_bytes(16)))
+
+
 def start_display(env, log):
     # -displayfd: the server takes the first free display number and tells
     # which once it accepts connections, so tests running side by side, or a
     # developer's own displays, never collide.
     proc, number = start_announcing(
         "Xvfb",
-        lambda fd: ["Xvfb", "-displayfd", str(fd), "-screen", "0", "1280x1024x24",
-                    "-nolisten", "tcp", "-noreset"],
+        lambda fd: ["Xvfb", "-displayfd", str(fd), "-auth", env["XAUTHORITY"],
+                    "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"],
         env,
         log,
     )
@@ -256,6 +272,8 @@ def private_environment(root, folivo, artifacts):
         path = os.path.join(root, name)
         os.mkdir(path, 0o700)
         env[variable] = path
+    env["XAUTHORITY"] = os.path.join(root, "Xauthority")
+    write_cookie(env["XAUTHORITY"])
     env.update({
         # The texts the tests compare are the English ones.
         "LANG": "C.UTF-8",
