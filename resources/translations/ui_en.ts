@@ -159,6 +159,10 @@
         <source>Open the user manual</source>
         <translation>Open the user manual</translation>
     </message>
+    <message id="SourceListAccessibleName">
+        <source>Files to convert</source>
+        <translation>Files to convert</translation>
+    </message>
     <message id="IndexColumnTitle">
         <source>#</source>
         <translation>#</translation>

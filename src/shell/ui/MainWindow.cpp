@@ -198,6 +198,8 @@ void MainWindow::buildCentralArea()
 
     imageListView = new QTableView(listArea);
     imageListView->setObjectName(QStringLiteral("imageListView"));
+    // Screen readers announce the list by this name; a table has no visible title.
+    imageListView->setAccessibleName(qtTrId("SourceListAccessibleName"));
     imageListView->setSelectionBehavior(QAbstractItemView::SelectRows);
     imageListView->setSelectionMode(QAbstractItemView::ExtendedSelection);
     imageListView->setEditTriggers(QAbstractItemView::NoEditTriggers);
