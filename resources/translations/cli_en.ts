@@ -307,5 +307,181 @@ do not matter):</translation>
         <source>(see %1)</source>
         <translation>(see %1)</translation>
     </message>
+    <message id="CliNoDestination">
+        <source>no output given: name the PDF to write with -o FILE.pdf, the folder for one PDF per source with -d DIR, or write each PDF beside its source with --beside</source>
+        <translation>no output given: name the PDF to write with -o FILE.pdf, the folder for one PDF per source with -d DIR, or write each PDF beside its source with --beside</translation>
+    </message>
+    <message id="CliDestinationsExclude">
+        <source>-o, -d and --beside exclude each other: merge into one file, or write one file per source into one folder or beside each source</source>
+        <translation>-o, -d and --beside exclude each other: merge into one file, or write one file per source into one folder or beside each source</translation>
+    </message>
+    <message id="CliNoSource">
+        <source>no source given</source>
+        <translation>no source given</translation>
+    </message>
+    <message id="CliOutputIsFolder">
+        <source>%1 is a folder; -o names the PDF file</source>
+        <translation>%1 is a folder; -o names the PDF file</translation>
+    </message>
+    <message id="CliDestIsFile">
+        <source>%1 is not a folder; -d names a folder</source>
+        <translation>%1 is not a folder; -d names a folder</translation>
+    </message>
+    <message id="CliOutputIsSource">
+        <source>the output %1 is also a source; choose another output file</source>
+        <translation>the output %1 is also a source; choose another output file</translation>
+    </message>
+    <message id="CliWarning">
+        <source>warning: %1</source>
+        <translation>warning: %1</translation>
+    </message>
+    <message id="CliAccessibilityAlwaysAllowed">
+        <source>--no-accessibility has no effect: the PDF library always lets accessibility tools extract text at these encryption levels</source>
+        <translation>--no-accessibility has no effect: the PDF library always lets accessibility tools extract text at these encryption levels</translation>
+    </message>
+    <message id="CliNothingWritten">
+        <source>nothing was written</source>
+        <translation>nothing was written</translation>
+    </message>
+    <message id="CliTargetNotWritten">
+        <source>%1 was not written</source>
+        <translation>%1 was not written</translation>
+    </message>
+    <message id="CliAddingCancelled">
+        <source>adding the sources was cancelled; %1</source>
+        <translation>adding the sources was cancelled; %1</translation>
+    </message>
+    <message id="CliFolderHoldsNothing">
+        <source>holds no image or PDF file to convert</source>
+        <translation>holds no image or PDF file to convert</translation>
+    </message>
+    <message id="CliNothingToConvert">
+        <source>nothing to convert; %1</source>
+        <translation>nothing to convert; %1</translation>
+    </message>
+    <message id="CliCannotMakeFolder">
+        <source>could not make the folder %1</source>
+        <translation>could not make the folder %1</translation>
+    </message>
+    <message id="CliWrote">
+        <source>wrote %1</source>
+        <translation>wrote %1</translation>
+    </message>
+    <message id="CliInterrupted">
+        <source>interrupted; %1</source>
+        <translation>interrupted; %1</translation>
+    </message>
+    <message id="CliInterruptedAfter">
+        <source>interrupted after %1 of %2 files</source>
+        <translation>interrupted after %1 of %2 files</translation>
+    </message>
+    <message id="CliNoPage">
+        <source>no source gave a page; %1</source>
+        <translation>no source gave a page; %1</translation>
+    </message>
+    <message id="CliPasswordAsk">
+        <source>'%1' is locked. Password (empty line: skip this file, :cancel or Ctrl-D: stop adding):</source>
+        <translation>'%1' is locked. Password (empty line: skip this file, :cancel or Ctrl-D: stop adding):</translation>
+    </message>
+    <message id="CliPasswordWrongAsk">
+        <source>wrong password for '%1'. Password (empty line: skip this file, :cancel or Ctrl-D: stop adding):</source>
+        <translation>wrong password for '%1'. Password (empty line: skip this file, :cancel or Ctrl-D: stop adding):</translation>
+    </message>
+    <message id="CliApplyToAllAsk">
+        <source>apply to all locked files? [y/N]</source>
+        <translation>apply to all locked files? [y/N]</translation>
+    </message>
+    <message id="CliVersion">
+        <source>folivo-cli %1 (build %2)</source>
+        <translation>folivo-cli %1 (build %2)</translation>
+    </message>
+    <message id="CliTryHelp">
+        <source>Try 'folivo-cli --help' for more information.</source>
+        <translation>Try 'folivo-cli --help' for more information.</translation>
+    </message>
+    <message id="IdentifyWebPFallback">
+        <source>libwebp (the WebP reader refused the file)</source>
+        <translation>libwebp (the WebP reader refused the file)</translation>
+    </message>
+    <message id="IdentifyLibvipsLoader">
+        <source>libvips %1</source>
+        <translation>libvips %1</translation>
+    </message>
+    <message id="IdentifyNamedButUnreadable">
+        <source>it is named as %1, but Folivo cannot read it as one</source>
+        <translation>it is named as %1, but Folivo cannot read it as one</translation>
+    </message>
+    <message id="IdentifyDoesNotDecode">
+        <source>its image data cannot be decoded (damaged, truncated or unsupported)</source>
+        <translation>its image data cannot be decoded (damaged, truncated or unsupported)</translation>
+    </message>
+    <message id="IdentifyNoSuchFile">
+        <source>no such file</source>
+        <translation>no such file</translation>
+    </message>
+    <message id="IdentifyFolder">
+        <source>it is a folder</source>
+        <translation>it is a folder</translation>
+    </message>
+    <message id="IdentifyNotRegular">
+        <source>it is not a regular file</source>
+        <translation>it is not a regular file</translation>
+    </message>
+    <message id="IdentifyUnreadable">
+        <source>it cannot be read (permission denied)</source>
+        <translation>it cannot be read (permission denied)</translation>
+    </message>
+    <message id="IdentifyEmpty">
+        <source>the file is empty</source>
+        <translation>the file is empty</translation>
+    </message>
+    <message id="IdentifyNotConvertible">
+        <source>not an image or PDF document that Folivo can read</source>
+        <translation>not an image or PDF document that Folivo can read</translation>
+    </message>
+    <message id="IdentifyCannotConvertFile">
+        <source>%1: cannot convert: %2</source>
+        <translation>%1: cannot convert: %2</translation>
+    </message>
+    <message id="IdentifyKind">
+        <source>kind: %1 (code %2)</source>
+        <translation>kind: %1 (code %2)</translation>
+    </message>
+    <message id="IdentifyPdfAsItIs">
+        <source>passed to the finishing step as it is</source>
+        <translation>passed to the finishing step as it is</translation>
+    </message>
+    <message id="IdentifyReadBy">
+        <source>read by: %1</source>
+        <translation>read by: %1</translation>
+    </message>
+    <message id="IdentifyRepresentations">
+        <source>representations: %1</source>
+        <translation>representations: %1</translation>
+    </message>
+    <message id="IdentifyNoHeader">
+        <source>header cannot be read</source>
+        <translation>header cannot be read</translation>
+    </message>
+    <message id="IdentifySizes">
+        <source>%1 x %2 px, %3 x %4 pt, %5 x %6 dpi</source>
+        <translation>%1 x %2 px, %3 x %4 pt, %5 x %6 dpi</translation>
+    </message>
+    <message id="IdentifyOrientation">
+        <source>, orientation %1 (points as shown upright)</source>
+        <translation>, orientation %1 (points as shown upright)</translation>
+    </message>
+    <message id="IdentifyCannotDecode">
+        <source>, cannot be decoded</source>
+        <translation>, cannot be decoded</translation>
+    </message>
+    <message id="IdentifyCannotConvert">
+        <source>cannot convert: %1</source>
+        <translation>cannot convert: %1</translation>
+    </message>
+    <message id="IdentifyNeedsFile">
+        <source>--identify needs at least one file</source>
+        <translation>--identify needs at least one file</translation>
+    </message>
 </context>
 </TS>

@@ -175,5 +175,9 @@
         <source>US Letter</source>
         <translation>US Letter</translation>
     </message>
+    <message id="ErrorUnknown">
+        <source>an unexpected error occurred</source>
+        <translation>an unexpected error occurred</translation>
+    </message>
 </context>
 </TS>

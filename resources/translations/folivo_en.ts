@@ -199,5 +199,61 @@
         <source>At this encryption level a password can hold at most 32 characters of the PDF character set (no tabs, line breaks or symbols outside it). Choose a 256-bit level for longer passwords or other characters.</source>
         <translation>At this encryption level a password can hold at most 32 characters of the PDF character set (no tabs, line breaks or symbols outside it). Choose a 256-bit level for longer passwords or other characters.</translation>
     </message>
+    <message id="ImproperWidthValue">
+        <source>The provided width value "%1" is not proper.</source>
+        <translation>The provided width value "%1" is not proper.</translation>
+    </message>
+    <message id="ImproperHeightValue">
+        <source>The provided height value "%1" is not proper.</source>
+        <translation>The provided height value "%1" is not proper.</translation>
+    </message>
+    <message id="ImproperLeftMarginValue">
+        <source>The provided left margin value "%1" is not proper.</source>
+        <translation>The provided left margin value "%1" is not proper.</translation>
+    </message>
+    <message id="ImproperTopMarginValue">
+        <source>The provided top margin value "%1" is not proper.</source>
+        <translation>The provided top margin value "%1" is not proper.</translation>
+    </message>
+    <message id="ImproperRightMarginValue">
+        <source>The provided right margin value "%1" is not proper.</source>
+        <translation>The provided right margin value "%1" is not proper.</translation>
+    </message>
+    <message id="ImproperBottomMarginValue">
+        <source>The provided bottom margin value "%1" is not proper.</source>
+        <translation>The provided bottom margin value "%1" is not proper.</translation>
+    </message>
+    <message id="MarginsExceedWidth">
+        <source>The provided total of left("%1") and right("%2") margin values are exceeding provided page width.</source>
+        <translation>The provided total of left("%1") and right("%2") margin values are exceeding provided page width.</translation>
+    </message>
+    <message id="MarginsExceedHeight">
+        <source>The provided total of top("%1") and bottom("%2") margin values are exceeding provided page height.</source>
+        <translation>The provided total of top("%1") and bottom("%2") margin values are exceeding provided page height.</translation>
+    </message>
+    <message id="PleaseEnterProperValue">
+        <source>Please enter proper value</source>
+        <translation>Please enter proper value</translation>
+    </message>
+    <message id="DiscardValueButton">
+        <source>Discard Value</source>
+        <translation>Discard Value</translation>
+    </message>
+    <message id="InvalidImageOptionTitle">
+        <source>Invalid Image Option</source>
+        <translation>Invalid Image Option</translation>
+    </message>
+    <message id="InvalidDownsamplingMsg">
+        <source>Downsampling images value should be greater than 0 dpi. Please enter proper downsampling dpi value</source>
+        <translation>Downsampling images value should be greater than 0 dpi. Please enter proper downsampling dpi value</translation>
+    </message>
+    <message id="InvalidInitialViewTitle">
+        <source>Invalid Initial View property</source>
+        <translation>Invalid Initial View property</translation>
+    </message>
+    <message id="InvalidOpenPageMsg">
+        <source>Open to page value cannot be blank and should be greater than 0. Please enter proper value</source>
+        <translation>Open to page value cannot be blank and should be greater than 0. Please enter proper value</translation>
+    </message>
 </context>
 </TS>

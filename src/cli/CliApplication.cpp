@@ -112,8 +112,9 @@ QString helpText()
 
 QString versionText()
 {
-    return QStringLiteral("folivo-cli %1 (build %2)\n")
-        .arg(QStringLiteral(FOLIVO_SHORT_VERSION), QStringLiteral(FOLIVO_BUILD_NUMBER));
+    return qtTrId("CliVersion")
+               .arg(QStringLiteral(FOLIVO_SHORT_VERSION), QStringLiteral(FOLIVO_BUILD_NUMBER)) +
+           QLatin1Char('\n');
 }
 
 int runCli(int argc, char** argv)
@@ -128,7 +129,7 @@ int runCli(int argc, char** argv)
     QTextStream out(stdout);
     QTextStream err(stderr);
     if (!parseCommandLine(arguments, job, error)) {
-        err << "folivo-cli: " << error << "\nTry 'folivo-cli --help' for more information.\n";
+        err << "folivo-cli: " << error << "\n" << qtTrId("CliTryHelp") << "\n";
         if (job.json || arguments.contains(QStringLiteral("--json")))
             out << QJsonDocument(QJsonObject{{"exitCode", int(ExitUsage)}, {"error", error}})
                        .toJson(QJsonDocument::Indented);
@@ -143,7 +144,7 @@ int runCli(int argc, char** argv)
         return ExitAllWritten;
     }
     for (const QString& problem : problems)
-        err << "folivo-cli: warning: " << problem << "\n";
+        err << "folivo-cli: " << qtTrId("CliWarning").arg(problem) << "\n";
     if (job.identify) {
         QStringList files;
         for (const CliSource& source : job.sources)

@@ -102,9 +102,8 @@ PasswordAnswer CliInteraction::askUser(const PasswordRequest& request)
     const QString path =
         m_typed.value(request.file, request.file.isLocalFile() ? request.file.toLocalFile()
                                                                : request.file.toString());
-    m_err << "folivo-cli: " << (request.retry ? "wrong password for '" : "'") << path
-          << (request.retry ? "'" : "' is locked")
-          << ". Password (empty line: skip this file, :cancel or Ctrl-D: stop adding): ";
+    m_err << "folivo-cli: "
+          << qtTrId(request.retry ? "CliPasswordWrongAsk" : "CliPasswordAsk").arg(path) << ' ';
     m_err.flush();
     TypedAnswer typed;
     {
@@ -130,7 +129,7 @@ PasswordAnswer CliInteraction::askUser(const PasswordRequest& request)
     }
     if (!m_applyToAllAsked) {
         m_applyToAllAsked = true;
-        m_err << "folivo-cli: apply to all locked files? [y/N] ";
+        m_err << "folivo-cli: " << qtTrId("CliApplyToAllAsk") << ' ';
         m_err.flush();
         answer.applyToAll = readYes(in);
     }

@@ -128,34 +128,28 @@ int runConvert(const CliJob& job, QTextStream& out, QTextStream& err, const Conv
     const int destinations =
         int(!job.output.isEmpty()) + int(!job.dest.isEmpty()) + int(job.beside);
     if (destinations == 0)
-        return usage(QStringLiteral(
-            "no output given: name the PDF to write with -o FILE.pdf, the folder for one PDF "
-            "per source with -d DIR, or write each PDF beside its source with --beside"));
+        return usage(qtTrId("CliNoDestination"));
     if (destinations > 1)
-        return usage(QStringLiteral("-o, -d and --beside exclude each other: merge into one "
-                                    "file, or write one file per source into one folder or "
-                                    "beside each source"));
+        return usage(qtTrId("CliDestinationsExclude"));
     if (job.sources.isEmpty())
-        return usage(QStringLiteral("no source given"));
+        return usage(qtTrId("CliNoSource"));
     const bool merged = !job.output.isEmpty();
     const QString targetPath = merged ? job.output : job.dest;
     const QFileInfo target(targetPath);
     if (merged && target.isDir())
-        return usage(shown(job.output) + QStringLiteral(" is a folder; -o names the PDF file"));
+        return usage(qtTrId("CliOutputIsFolder").arg(shown(job.output)));
     if (!job.dest.isEmpty() && target.exists() && !target.isDir())
-        return usage(shown(job.dest) + QStringLiteral(" is not a folder; -d names a folder"));
+        return usage(qtTrId("CliDestIsFile").arg(shown(job.dest)));
     auto isOutput = [&](const QString& path) {
         return merged && sameFile(QFileInfo(path), target);
     };
     for (const CliSource& source : job.sources) {
         if (isOutput(source.path))
-            return usage(QStringLiteral("the output %1 is also a source; choose another output "
-                                        "file")
-                             .arg(shown(job.output)));
+            return usage(qtTrId("CliOutputIsSource").arg(shown(job.output)));
     }
     if (job.accessibilityWithdrawn)
-        err << "folivo-cli: warning: --no-accessibility has no effect: the PDF library always "
-               "lets accessibility tools extract text at these encryption levels\n";
+        err << "folivo-cli: " << qtTrId("CliWarning").arg(qtTrId("CliAccessibilityAlwaysAllowed"))
+            << "\n";
 
     CliInteraction interaction(job.sourcePasswords, err);
     QList<AddJobSource> sources;
@@ -168,10 +162,10 @@ int runConvert(const CliJob& job, QTextStream& out, QTextStream& err, const Conv
     const CollectedSources collected = addSourcesForCli(sources, job.recursive, interaction);
     report.skipped = interaction.refusals();
     const QString shownTarget = shown(targetPath);
-    const QString notWritten = job.beside ? QStringLiteral("nothing was written")
-                                          : shownTarget + QStringLiteral(" was not written");
+    const QString notWritten =
+        job.beside ? qtTrId("CliNothingWritten") : qtTrId("CliTargetNotWritten").arg(shownTarget);
     if (collected.result.cancelled) {
-        err << "folivo-cli: adding the sources was cancelled; " << notWritten << "\n";
+        err << "folivo-cli: " << qtTrId("CliAddingCancelled").arg(notWritten) << "\n";
         report.cancelled = true;
         return finish(ExitInterrupted);
     }
@@ -179,9 +173,7 @@ int runConvert(const CliJob& job, QTextStream& out, QTextStream& err, const Conv
     for (const SourceItem& item : items) {
         // A folder source can hold an earlier output of the same command.
         if (isOutput(item.value(QString::fromLatin1(item::FilePath)).toUrl().toLocalFile()))
-            return usage(QStringLiteral("the output %1 is also a source; choose another output "
-                                        "file")
-                             .arg(shown(job.output)));
+            return usage(qtTrId("CliOutputIsSource").arg(shown(job.output)));
     }
     bool skipped = !interaction.refused().isEmpty();
     for (qsizetype i = 0; i < sources.size(); ++i) {
@@ -195,13 +187,13 @@ int runConvert(const CliJob& job, QTextStream& out, QTextStream& err, const Conv
             });
         // A folder whose files were all refused has been named with them already.
         if (!named) {
-            const QString reason = QStringLiteral("holds no image or PDF file to convert");
+            const QString reason = qtTrId("CliFolderHoldsNothing");
             err << "folivo-cli: " << shown(job.sources.at(i).path) << ": " << reason << "\n";
             report.skipped.append({job.sources.at(i).path, reason});
         }
     }
     if (items.isEmpty()) {
-        err << "folivo-cli: nothing to convert; " << notWritten << "\n";
+        err << "folivo-cli: " << qtTrId("CliNothingToConvert").arg(notWritten) << "\n";
         return finish(ExitNothingWritten);
     }
     if (job.beside && !isSelectedFilesHasExtension(items)) {
@@ -217,7 +209,7 @@ int runConvert(const CliJob& job, QTextStream& out, QTextStream& err, const Conv
                      names.join(QStringLiteral(", ")) + QLatin1Char(')'));
     }
     if (!job.dest.isEmpty() && !QDir().mkpath(target.absoluteFilePath())) {
-        err << "folivo-cli: could not make the folder " << shownTarget << "\n";
+        err << "folivo-cli: " << qtTrId("CliCannotMakeFolder").arg(shownTarget) << "\n";
         return finish(ExitNothingWritten);
     }
 
@@ -266,18 +258,18 @@ int runConvert(const CliJob& job, QTextStream& out, QTextStream& err, const Conv
     }
     const int written = result.writtenCount();
     if (merged && job.verbose && written > 0)
-        err << "folivo-cli: wrote " << shownTarget << "\n";
+        err << "folivo-cli: " << qtTrId("CliWrote").arg(shownTarget) << "\n";
     if (result.cancelled) {
         if (merged || written == 0)
-            err << "folivo-cli: interrupted; " << notWritten << "\n";
+            err << "folivo-cli: " << qtTrId("CliInterrupted").arg(notWritten) << "\n";
         else
-            err << "folivo-cli: interrupted after " << written << " of " << items.size()
-                << " files\n";
+            err << "folivo-cli: " << qtTrId("CliInterruptedAfter").arg(written).arg(items.size())
+                << "\n";
         return finish(ExitInterrupted);
     }
     if (written == 0) {
         if (result.mergeFailure.isEmpty() && failed == 0)
-            err << "folivo-cli: no source gave a page; " << notWritten << "\n";
+            err << "folivo-cli: " << qtTrId("CliNoPage").arg(notWritten) << "\n";
         else if (merged)
             err << "folivo-cli: " << notWritten << "\n";
         return finish(ExitNothingWritten);

@@ -36,18 +36,17 @@ QString readerDescription(const ImageSource& source)
 {
     const QString name = source.readerName();
     if (source.deletesOnClose())
-        return QStringLiteral("libwebp (the WebP reader refused the file)");
+        return qtTrId("IdentifyWebPFallback");
     if (name == QLatin1String("libraw") || name == QLatin1String("libicns"))
         return name;
-    return QStringLiteral("libvips ") + name;
+    return qtTrId("IdentifyLibvipsLoader").arg(name);
 }
 
 void describeImage(FileReport& report)
 {
     ImageSource source;
     if (!OpenImageSource(source, QUrl::fromLocalFile(report.path))) {
-        report.problem =
-            QStringLiteral("it is named as %1, but Folivo cannot read it as one").arg(report.kind);
+        report.problem = qtTrId("IdentifyNamedButUnreadable").arg(report.kind);
         return;
     }
     report.reader = readerDescription(source);
@@ -65,8 +64,7 @@ void describeImage(FileReport& report)
     }
     report.convertible = anyDecodes;
     if (!anyDecodes)
-        report.problem =
-            QStringLiteral("its image data cannot be decoded (damaged, truncated or unsupported)");
+        report.problem = qtTrId("IdentifyDoesNotDecode");
 }
 
 FileReport identify(const QString& file)
@@ -76,30 +74,30 @@ FileReport identify(const QString& file)
     const QFileInfo info(file);
     report.path = info.absoluteFilePath();
     if (!info.exists()) {
-        report.problem = QStringLiteral("no such file");
+        report.problem = qtTrId("IdentifyNoSuchFile");
         return report;
     }
     if (info.isDir()) {
-        report.problem = QStringLiteral("it is a folder");
+        report.problem = qtTrId("IdentifyFolder");
         return report;
     }
     if (!info.isFile()) {
-        report.problem = QStringLiteral("it is not a regular file");
+        report.problem = qtTrId("IdentifyNotRegular");
         return report;
     }
     if (!info.isReadable()) {
-        report.problem = QStringLiteral("it cannot be read (permission denied)");
+        report.problem = qtTrId("IdentifyUnreadable");
         return report;
     }
     if (info.size() == 0) {
-        report.problem = QStringLiteral("the file is empty");
+        report.problem = qtTrId("IdentifyEmpty");
         return report;
     }
     int code = InputKindNotConvertible;
     const std::optional<QString> kind = CanConvertFile(QUrl::fromLocalFile(report.path), code);
     report.kindCode = code;
     if (!kind) {
-        report.problem = QStringLiteral("not an image or PDF document that Folivo can read");
+        report.problem = qtTrId("IdentifyNotConvertible");
         return report;
     }
     report.kind = *kind;
@@ -120,39 +118,40 @@ QString number(double value)
 void writeText(const FileReport& report, QTextStream& out)
 {
     if (report.kind.isEmpty()) {
-        out << report.file << ": cannot convert: " << report.problem << '\n';
+        out << qtTrId("IdentifyCannotConvertFile").arg(report.file, report.problem) << '\n';
         return;
     }
     out << report.file << '\n';
-    out << "  kind: " << report.kind << " (code " << report.kindCode << ")\n";
+    out << "  " << qtTrId("IdentifyKind").arg(report.kind).arg(report.kindCode) << '\n';
     if (report.kindCode == InputKindPDF) {
-        out << "  passed to the finishing step as it is\n";
+        out << "  " << qtTrId("IdentifyPdfAsItIs") << '\n';
         return;
     }
     if (!report.reader.isEmpty()) {
-        out << "  read by: " << report.reader << '\n';
-        out << "  representations: " << report.representations.size() << '\n';
+        out << "  " << qtTrId("IdentifyReadBy").arg(report.reader) << '\n';
+        out << "  " << qtTrId("IdentifyRepresentations").arg(report.representations.size()) << '\n';
     }
     int index = 0;
     for (const RepresentationReport& r : report.representations) {
         out << "    " << ++index << ": ";
         if (!r.facts) {
-            out << "header cannot be read\n";
+            out << qtTrId("IdentifyNoHeader") << '\n';
             continue;
         }
         const QSizeF points = r.facts->pointSize();
-        out << r.facts->pixelWidth << " x " << r.facts->pixelHeight << " px, "
-            << number(points.width()) << " x " << number(points.height()) << " pt, "
-            << number(r.facts->horizontalResolution) << " x " << number(r.facts->verticalResolution)
-            << " dpi";
+        out << qtTrId("IdentifySizes")
+                   .arg(r.facts->pixelWidth)
+                   .arg(r.facts->pixelHeight)
+                   .arg(number(points.width()), number(points.height()),
+                        number(r.facts->horizontalResolution), number(r.facts->verticalResolution));
         if (r.facts->orientation != 1)
-            out << ", orientation " << r.facts->orientation << " (points as shown upright)";
+            out << qtTrId("IdentifyOrientation").arg(r.facts->orientation);
         if (!r.decodes)
-            out << ", cannot be decoded";
+            out << qtTrId("IdentifyCannotDecode");
         out << '\n';
     }
     if (!report.convertible)
-        out << "  cannot convert: " << report.problem << '\n';
+        out << "  " << qtTrId("IdentifyCannotConvert").arg(report.problem) << '\n';
 }
 
 QJsonObject toJson(const FileReport& report)
@@ -194,7 +193,7 @@ QJsonObject toJson(const FileReport& report)
 int runIdentify(const QStringList& files, bool json, QTextStream& out, QTextStream& err)
 {
     if (files.isEmpty()) {
-        err << "folivo-cli: --identify needs at least one file\n";
+        err << "folivo-cli: " << qtTrId("IdentifyNeedsFile") << "\n";
         err.flush();
         return 64;
     }

@@ -111,7 +111,8 @@ void TerminalProgress::outputWritten(const QUrl& output, const SourceItem&,
         return;
     const QString bar = m_shown;
     clear();
-    m_err << "folivo-cli: wrote '" << output.toLocalFile() << "'\n";
+    m_err << "folivo-cli: "
+          << qtTrId("CliWrote").arg(QStringLiteral("'%1'").arg(output.toLocalFile())) << "\n";
     m_err.flush();
     if (!bar.isEmpty())
         draw();

@@ -454,7 +454,7 @@ int runFinishingJob(FinishingJobOptions& options)
     } catch (const std::exception& e) {
         options.errorMessage = e.what();
     } catch (...) {
-        options.errorMessage = "unknown error";
+        options.errorMessage = qtTrId("ErrorUnknown").toStdString();
     }
     return 1;
 }

@@ -11,8 +11,6 @@ QString key(const char* name)
     return QString::fromLatin1(name);
 }
 
-const QString kPleaseEnter = QStringLiteral("Please enter proper value");
-
 } // namespace
 
 std::optional<OptionCheckFailure> ISExportOptionValid(const ControlStateRecord& controls,
@@ -23,12 +21,11 @@ std::optional<OptionCheckFailure> ISExportOptionValid(const ControlStateRecord& 
         const auto typed = fieldTexts.constFind(key(field));
         return typed != fieldTexts.cend() ? *typed : QString::number(value(field));
     };
-    auto pageValue = [&](int check, const char* what, const char* field) {
+    auto pageValue = [&](int check, const char* titleKey, const char* field) {
         return OptionCheckFailure{check,
-                                  QStringLiteral("The provided %1 value \"%2\" is not proper.")
-                                      .arg(QLatin1String(what), text(field)),
-                                  kPleaseEnter,
-                                  {QStringLiteral("OK"), QStringLiteral("Discard Value")},
+                                  qtTrId(titleKey).arg(text(field)),
+                                  qtTrId("PleaseEnterProperValue"),
+                                  {qtTrId("OkButtonString"), qtTrId("DiscardValueButton")},
                                   OptionPanel::PageSetup,
                                   key(field)};
     };
@@ -39,55 +36,47 @@ std::optional<OptionCheckFailure> ISExportOptionValid(const ControlStateRecord& 
     const double R = value(keys::RightMargin);
     const double B = value(keys::BottomMargin);
     if (!(W > 0))
-        return pageValue(1, "width", keys::PageWidth);
+        return pageValue(1, "ImproperWidthValue", keys::PageWidth);
     if (!(H > 0))
-        return pageValue(2, "height", keys::PageHeight);
+        return pageValue(2, "ImproperHeightValue", keys::PageHeight);
     if (!(L >= 0 && L <= W))
-        return pageValue(3, "left margin", keys::LeftMargin);
+        return pageValue(3, "ImproperLeftMarginValue", keys::LeftMargin);
     if (!(T >= 0 && T <= H))
-        return pageValue(4, "top margin", keys::TopMargin);
+        return pageValue(4, "ImproperTopMarginValue", keys::TopMargin);
     if (!(R >= 0 && R <= W))
-        return pageValue(5, "right margin", keys::RightMargin);
+        return pageValue(5, "ImproperRightMarginValue", keys::RightMargin);
     if (!(B >= 0 && B <= H))
-        return pageValue(6, "bottom margin", keys::BottomMargin);
+        return pageValue(6, "ImproperBottomMarginValue", keys::BottomMargin);
     // Margins that add up to the whole side leave nothing to draw on: refused as well.
-    auto sumTooLarge = [&](int check, const char* first, const char* second, const char* side,
-                           const char* firstField, const char* secondField) {
+    auto sumTooLarge = [&](int check, const char* titleKey, const char* firstField,
+                           const char* secondField) {
         return OptionCheckFailure{check,
-                                  QStringLiteral("The provided total of %1(\"%2\") and "
-                                                 "%3(\"%4\") margin values are exceeding "
-                                                 "provided page %5.")
-                                      .arg(QLatin1String(first), text(firstField),
-                                           QLatin1String(second), text(secondField),
-                                           QLatin1String(side)),
-                                  kPleaseEnter,
-                                  {QStringLiteral("OK")},
+                                  qtTrId(titleKey).arg(text(firstField), text(secondField)),
+                                  qtTrId("PleaseEnterProperValue"),
+                                  {qtTrId("OkButtonString")},
                                   OptionPanel::PageSetup,
                                   key(firstField)};
     };
     if (L + R >= W)
-        return sumTooLarge(7, "left", "right", "width", keys::LeftMargin, keys::RightMargin);
+        return sumTooLarge(7, "MarginsExceedWidth", keys::LeftMargin, keys::RightMargin);
     if (T + B >= H)
-        return sumTooLarge(8, "top", "bottom", "height", keys::TopMargin, keys::BottomMargin);
+        return sumTooLarge(8, "MarginsExceedHeight", keys::TopMargin, keys::BottomMargin);
     auto outOfDomain = [&](const char* field) {
         const OptionSpec* spec = findOption(key(field));
         return !spec->domain.contains(controls.value(key(field)), spec->kind);
     };
     if (controls.intValue(key(keys::DownSampleState)) != 0 && outOfDomain(keys::DownSampleValue))
         return OptionCheckFailure{9,
-                                  QStringLiteral("Invalid Image Option"),
-                                  QStringLiteral("Downsampling images value should be greater "
-                                                 "than 0 dpi. Please enter proper downsampling "
-                                                 "dpi value"),
-                                  {QStringLiteral("OK")},
+                                  qtTrId("InvalidImageOptionTitle"),
+                                  qtTrId("InvalidDownsamplingMsg"),
+                                  {qtTrId("OkButtonString")},
                                   OptionPanel::ImageOptions,
                                   key(keys::DownSampleValue)};
     if (outOfDomain(keys::InitialPage))
         return OptionCheckFailure{10,
-                                  QStringLiteral("Invalid Initial View property"),
-                                  QStringLiteral("Open to page value cannot be blank and should "
-                                                 "be greater than 0. Please enter proper value"),
-                                  {QStringLiteral("OK")},
+                                  qtTrId("InvalidInitialViewTitle"),
+                                  qtTrId("InvalidOpenPageMsg"),
+                                  {qtTrId("OkButtonString")},
                                   OptionPanel::InitialView,
                                   key(keys::InitialPage)};
 

@@ -254,6 +254,7 @@ TEST(ConvertProgram, SetupPagesOnANamedPaper)
 
 TEST(ConvertProgram, SourcesThatCannotBeConvertedAreNamedAndSkipped)
 {
+    FOLIVO_REQUIRE_CORPUS();
     const QString output = workFolder() + QStringLiteral("/partial.pdf");
     const QString missing = workFolder() + QStringLiteral("/missing.jpg");
     const QString text = workFolder() + QStringLiteral("/notes.txt");

@@ -70,6 +70,7 @@ QString sourceTree(const char* name)
 
 TEST(ExportCommand, BesideWritesNextToEachSourceAndReportsOneJsonDocument)
 {
+    FOLIVO_REQUIRE_CORPUS();
     const QString root = sourceTree("beside");
     const enginetest::ProcessResult run = runCli({"-r", "--beside", "--json", root});
     EXPECT_EQ(run.exitCode, ExitAllWritten) << run.err.toStdString();
@@ -91,6 +92,7 @@ TEST(ExportCommand, BesideWritesNextToEachSourceAndReportsOneJsonDocument)
 
 TEST(ExportCommand, KeepTreeMirrorsTheFoldersAndPreserveDatesCopiesTheTimes)
 {
+    FOLIVO_REQUIRE_CORPUS();
     const QString root = sourceTree("tree");
     const QDateTime then = QDateTime::fromSecsSinceEpoch(1000000000);
     QFile b(root + QStringLiteral("/sub/b.png"));
@@ -108,6 +110,7 @@ TEST(ExportCommand, KeepTreeMirrorsTheFoldersAndPreserveDatesCopiesTheTimes)
 
 TEST(ExportCommand, AFailedSourceOfAMergeIsNamedInTheReport)
 {
+    FOLIVO_REQUIRE_CORPUS();
     const QString folder = workFolder("merge-failure");
     // It passes for a JPEG when listed; its data ends early.
     const QString broken = folder + QStringLiteral("/broken.jpg");

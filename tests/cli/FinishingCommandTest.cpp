@@ -225,6 +225,7 @@ TEST(FinishingProgram, OptionChecksRefuseBeforeAnythingIsRead)
 
 TEST(FinishingProgram, MergesImagesAndPDFsWithGroupedBookmarks)
 {
+    FOLIVO_REQUIRE_CORPUS();
     const QString output = path("merged.pdf");
     const QString outlined = corpus("pypdf-pdflatex-outline.pdf");
     const enginetest::ProcessResult run = runCli(
@@ -247,6 +248,7 @@ TEST(FinishingProgram, MergesImagesAndPDFsWithGroupedBookmarks)
 
 TEST(FinishingProgram, DestWritesOneFinishedPDFPerSource)
 {
+    FOLIVO_REQUIRE_CORPUS();
     const QString dest = path("made/on/demand");
     QDir(path("made")).removeRecursively();
     const enginetest::ProcessResult run = runCli({"-d", dest, "--title", "Shared", image("one.png"),
@@ -345,6 +347,7 @@ TEST(FinishingProgram, APermissionsPasswordRestrictsUntilFlagsAllow)
 
 TEST(FinishingProgram, ViewFlagsReachTheCatalog)
 {
+    FOLIVO_REQUIRE_CORPUS();
     const QString output = path("view.pdf");
     const enginetest::ProcessResult run = runCli(
         {"-o", output, "--page-mode", "outlines", "--layout", "two-column-left", "--open-page", "2",
@@ -363,6 +366,7 @@ TEST(FinishingProgram, ViewFlagsReachTheCatalog)
 
 TEST(FinishingProgram, LockedSourcesOpenWithThePasswordFile)
 {
+    FOLIVO_REQUIRE_CORPUS();
     const QString output = path("unlocked.pdf");
     const QString locked = corpus("qpdf-20-pages-user-owner.pdf");
     const QString passwords = passwordFile("passwords.txt", "wrong\r\nuser\n");

@@ -47,6 +47,7 @@ QJsonArray identifyJson(const QStringList& files, int* exitCode = nullptr)
 
 TEST(Identify, TextShowsKindCodeAndEveryRepresentation)
 {
+    FOLIVO_REQUIRE_CORPUS();
     const IdentifyRun run = identify(
         {image("tiff-g4-multipage-a4-400dpi.tiff"), image("jpeg-exif-orient8-2x1.jpg")}, false);
     EXPECT_EQ(run.exitCode, 0);
@@ -72,6 +73,7 @@ TEST(Identify, TextShowsKindCodeAndEveryRepresentation)
 
 TEST(Identify, FilesThatCannotBeConvertedGetOneClearLineAndTheExitCodeCounts)
 {
+    FOLIVO_REQUIRE_CORPUS();
     QTemporaryDir dir;
     const QString text = dir.filePath(QStringLiteral("notes.txt"));
     test::writeFile(text, "Dear reader\n");
@@ -109,6 +111,7 @@ TEST(Identify, FilesThatCannotBeConvertedGetOneClearLineAndTheExitCodeCounts)
 
 TEST(Identify, JsonIsOneArrayWithAnObjectPerFile)
 {
+    FOLIVO_REQUIRE_CORPUS();
     int exitCode = -1;
     const QJsonArray files = identifyJson(
         {image("ico-3-sizes.ico"), test::corpusPath(QStringLiteral("pdfs/qpdf-rotated.pdf")),
@@ -145,6 +148,7 @@ TEST(Identify, JsonIsOneArrayWithAnObjectPerFile)
 // What a newcomer would check first: every corpus image gets the verdict its name tells.
 TEST(Identify, TheWholeImageCorpusGetsTheVerdictItsProvenanceTells)
 {
+    FOLIVO_REQUIRE_CORPUS();
     const QDir corpus(test::corpusPath(QStringLiteral("images")));
     QStringList files;
     for (const QString& name : corpus.entryList(QDir::Files, QDir::Name))

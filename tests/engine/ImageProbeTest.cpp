@@ -77,6 +77,7 @@ struct ProbeCase {
 
 TEST(ImageProbe, DecodesTheFirstImageOnlyThroughRasterLoaders)
 {
+    FOLIVO_REQUIRE_CORPUS();
     QTemporaryDir dir;
     const auto fixture = [&](const char* name, const QByteArray& bytes) {
         const QString path = dir.filePath(QLatin1String(name));
@@ -121,6 +122,7 @@ TEST(ImageProbe, DecodesTheFirstImageOnlyThroughRasterLoaders)
 
 TEST(ImageLoaders, DocumentAndDataLoadersNeverClaimAFileAndStayBlockedInLibvips)
 {
+    FOLIVO_REQUIRE_CORPUS();
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("document.pdf"));
     test::writeFile(pdf, corpusPdf());
@@ -183,6 +185,7 @@ TEST(ImageLoadersWithoutPolicyInChild, ImageMagickStaysOff)
 
 TEST(ImageLoaders, WithoutItsPolicyImageMagickStaysOff)
 {
+    FOLIVO_REQUIRE_CORPUS();
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("FOLIVO_NO_POLICY_CHILD"), QStringLiteral("1"));
@@ -198,6 +201,7 @@ TEST(ImageLoaders, WithoutItsPolicyImageMagickStaysOff)
 
 TEST(ImageLoaders, MacPaintAndFaxFilesAreReadByTheirNames)
 {
+    FOLIVO_REQUIRE_CORPUS();
     QTemporaryDir dir;
     struct Case {
         const char* name;

@@ -53,6 +53,7 @@ struct RepresentationCase {
 
 TEST(ImageSource, EveryRepresentationKindOfTheCorpusOpensWithItsSizesAndDecodes)
 {
+    FOLIVO_REQUIRE_CORPUS();
     const std::vector<RepresentationCase> cases = {
         {"jpeg-baseline-rgb.jpg", "jpegload", {{128, 128}}},
         {"png-palette-trns.png", "pngload", {{32, 32}}},
@@ -101,6 +102,7 @@ TEST(ImageSource, EveryRepresentationKindOfTheCorpusOpensWithItsSizesAndDecodes)
 
 TEST(ImageSource, HeifFilesGiveEveryTopLevelImage)
 {
+    FOLIVO_REQUIRE_CORPUS();
     ASSERT_TRUE(startImageRuntime());
     // Two pictures stored as two images of one AVIF file, made here.
     const vips::VImage colour =
@@ -129,6 +131,7 @@ TEST(ImageSource, HeifFilesGiveEveryTopLevelImage)
 
 TEST(ImageSource, IconSizesAgreeWithQtsOwnIconReader)
 {
+    FOLIVO_REQUIRE_CORPUS();
     for (const char* file : {"ico-3-sizes.ico", "ico-5-sizes-with-png.ico"}) {
         SCOPED_TRACE(file);
         QImageReader reader(corpusUrl(file).toLocalFile());
@@ -147,6 +150,7 @@ TEST(ImageSource, IconSizesAgreeWithQtsOwnIconReader)
 
 TEST(ImageSource, AnimationFramesAreTheWholeCanvasOfEachFrameInOrder)
 {
+    FOLIVO_REQUIRE_CORPUS();
     const QString path = corpusUrl("gif-animated-42.gif").toLocalFile();
     QImageReader qtReader(path);
     ImageSource source;
@@ -169,6 +173,7 @@ TEST(ImageSource, AnimationFramesAreTheWholeCanvasOfEachFrameInOrder)
 
 TEST(ImageSource, AppleIconClassicIconsHaveTheRightColoursAndRetinaIconsCountDouble)
 {
+    FOLIVO_REQUIRE_CORPUS();
     ImageSource source;
     ASSERT_TRUE(OpenImageSource(source, corpusUrl("icns-legacy-and-png.icns")));
     // it32 (run-length, libicns) and ic08 (PNG) are the same drawing at 128 and 256 pixels:
@@ -215,6 +220,7 @@ struct ResolutionCase {
 
 TEST(ImageSource, PointSizeComesFromTheFilesOwnResolutionOr72)
 {
+    FOLIVO_REQUIRE_CORPUS();
     const std::vector<ResolutionCase> cases = {
         {"jpeg-200dpi.jpg", 200, {72, 72}},
         {"jpeg-photo-180dpi.jpg", 180, {192, 144}},
@@ -266,6 +272,7 @@ TEST(ImageSource, PngResolutionIsReadFromItsPhysChunk)
 
 TEST(ImageSource, OrientationIsRecordedAndThePointSizeIsTheUprightOne)
 {
+    FOLIVO_REQUIRE_CORPUS();
     ImageSource source;
     ASSERT_TRUE(OpenImageSource(source, corpusUrl("jpeg-exif-orient8-2x1.jpg")));
     EXPECT_EQ(source.orientation(), 8);
@@ -282,6 +289,7 @@ TEST(ImageSource, OrientationIsRecordedAndThePointSizeIsTheUprightOne)
 
 TEST(ImageSource, BottomUpTargaReportsTheFlipThatMakesItMatchItsTopDownTwin)
 {
+    FOLIVO_REQUIRE_CORPUS();
     // The two Targa files hold one picture, stored from the bottom and from the top.
     ImageSource bottomUp;
     ImageSource topDown;
@@ -300,6 +308,7 @@ TEST(ImageSource, BottomUpTargaReportsTheFlipThatMakesItMatchItsTopDownTwin)
 
 TEST(ImageSource, MakeRepresentationCurrentMovesOnlyForlaterExistingEntries)
 {
+    FOLIVO_REQUIRE_CORPUS();
     ImageSource source;
     ASSERT_TRUE(OpenImageSource(source, corpusUrl("tiff-multipage-3.tiff")));
     source.makeRepresentationCurrent(2);
@@ -318,6 +327,7 @@ TEST(ImageSource, MakeRepresentationCurrentMovesOnlyForlaterExistingEntries)
 
 TEST(ImageSource, WithoutARepresentationSizesAreZeroAndResolutions72)
 {
+    FOLIVO_REQUIRE_CORPUS();
     ImageSource source;
     EXPECT_EQ(source.representationCount(), 0);
     EXPECT_EQ(source.pixelWidth(), 0);
@@ -360,6 +370,7 @@ TEST(ImageSource, FilesThatAreNoReadableImageDoNotOpen)
 
 TEST(ImageSource, CameraRawIsDecodedFromTheSensorDataNotItsPreview)
 {
+    FOLIVO_REQUIRE_CORPUS();
     ImageSource source;
     ASSERT_TRUE(OpenImageSource(source, corpusUrl("raw-dng-phone.dng")));
     const std::optional<vips::VImage> picture = source.drawableImage(0);
@@ -383,6 +394,7 @@ TEST(ImageSource, CameraRawIsDecodedFromTheSensorDataNotItsPreview)
 
 TEST(ImageSource, TruncatedFilesOpenFromTheirHeaderButDoNotDecode)
 {
+    FOLIVO_REQUIRE_CORPUS();
     ImageSource source;
     ASSERT_TRUE(OpenImageSource(source, corpusUrl("bad-jpeg-truncated.jpg")));
     const std::optional<vips::VImage> image = source.drawableImage(0, PixelAccess::Sequential);

@@ -83,6 +83,7 @@ TEST(RotatePage, SetsOrAddsAngles)
 
 TEST(FinishingJob, MergeKeepsListOrderAndAddsAngles)
 {
+    FOLIVO_REQUIRE_CORPUS();
     const QString files[] = {test::corpusPdf("pdfjs-three_pages_tagged.pdf"),
                              test::corpusPdf("qpdf-rotated.pdf"),
                              test::corpusPdf("qpdf-link-annots.pdf")};
@@ -136,6 +137,7 @@ QString inheritedRotationFixture(const QString& folder, const QString& name)
 
 TEST(FinishingJob, InheritedRotationCountsForPrimaryAndFurtherDocuments)
 {
+    FOLIVO_REQUIRE_CORPUS();
     QTemporaryDir dir;
     const QString first = inheritedRotationFixture(dir.path(), "first.pdf");
     const QString second = inheritedRotationFixture(dir.path(), "second.pdf");
@@ -158,6 +160,7 @@ TEST(FinishingJob, InheritedRotationCountsForPrimaryAndFurtherDocuments)
 
 TEST(FinishingJob, OddRotationsOfARealFile)
 {
+    FOLIVO_REQUIRE_CORPUS();
     QTemporaryDir dir;
     const QString input = dir.filePath("odd.pdf");
     {
@@ -191,6 +194,7 @@ TEST(FinishingJob, OddRotationsOfARealFile)
 
 TEST(FinishingJob, StructureTreeIsRemoved)
 {
+    FOLIVO_REQUIRE_CORPUS();
     const QString tagged = test::corpusPdf("pdfjs-three_pages_tagged.pdf");
     ASSERT_TRUE(test::openPdf(tagged)->getRoot().getKey("/StructTreeRoot").isDictionary());
     QTemporaryDir dir;
@@ -210,6 +214,7 @@ TEST(FinishingJob, StructureTreeIsRemoved)
 
 TEST(FinishingJob, EncryptedAndDamagedInputsMerge)
 {
+    FOLIVO_REQUIRE_CORPUS();
     const struct {
         const char* file;
         const char* password;
@@ -249,6 +254,7 @@ TEST(FinishingJob, EncryptedAndDamagedInputsMerge)
 
 TEST(FinishingJob, SamePathTwiceIsTakenTwice)
 {
+    FOLIVO_REQUIRE_CORPUS();
     // qpdf 11 copies a page that is already in the output instead of refusing it.
     const QString path = test::corpusPdf("qpdf-link-annots.pdf");
     QTemporaryDir dir;
@@ -270,6 +276,7 @@ TEST(FinishingJob, SamePathTwiceIsTakenTwice)
 
 TEST(FinishingJob, PrimaryPagesNotTakenAgainAreDropped)
 {
+    FOLIVO_REQUIRE_CORPUS();
     const QString path = test::corpusPdf("qpdf-rotated.pdf");
     FinishingJobOptions options;
     options.primaryPath = path.toStdString();
@@ -302,6 +309,7 @@ TEST(FinishingJob, PrimaryPagesNotTakenAgainAreDropped)
 
 TEST(FinishingJob, FailuresNameTheSource)
 {
+    FOLIVO_REQUIRE_CORPUS();
     const QString zeroPages = test::corpusPdf("bad-pdfjs-issue15590-zero-pages.pdf");
     const QString encrypted = test::corpusPdf("qpdf-c-r4-aes128.pdf");
     const QString missing = test::privateRoot() + "/missing.pdf";

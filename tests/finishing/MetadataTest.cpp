@@ -221,6 +221,7 @@ TEST(EditXmpPacket, EditsTheElementsTheJobOwns)
 // Through the entry point, read back with poppler and qpdf.
 TEST(Metadata, RealDocumentGetsInfoAndXmpEdits)
 {
+    FOLIVO_REQUIRE_CORPUS();
     QTemporaryDir dir;
     const QString input = test::corpusPdf(QStringLiteral("pdfjs-outlines_se-tagged.pdf"));
     const QString output = dir.filePath(QStringLiteral("out.pdf"));
@@ -260,6 +261,7 @@ TEST(Metadata, RealDocumentGetsInfoAndXmpEdits)
 
 TEST(Metadata, DocumentWithoutXmpGetsNone)
 {
+    FOLIVO_REQUIRE_CORPUS();
     QTemporaryDir dir;
     const QString output = dir.filePath(QStringLiteral("out.pdf"));
     const OutputItem item{QUrl::fromLocalFile(test::corpusPdf("qpdf-rotated.pdf")),

@@ -82,6 +82,7 @@ TEST(Thumbnails, ImagesAreTurnedUprightAndFittedIntoTheBox)
 
 TEST(Thumbnails, EveryReaderOfTheCorpusGivesAThumbnailOfTheRightShape)
 {
+    FOLIVO_REQUIRE_CORPUS();
     for (const char* name : {"bmp-rgb24.bmp",
                              "bmp-rgba32.bmp",
                              "gif-animated-42.gif",
@@ -126,6 +127,7 @@ TEST(Thumbnails, EveryReaderOfTheCorpusGivesAThumbnailOfTheRightShape)
 
 TEST(Thumbnails, AnImageThatDoesNotDecodeHasNone)
 {
+    FOLIVO_REQUIRE_CORPUS();
     ImageSource source;
     ASSERT_TRUE(OpenImageSource(source, QUrl::fromLocalFile(test::corpusPath(
                                             QStringLiteral("images/bad-jpeg-truncated.jpg")))));
