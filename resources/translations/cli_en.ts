@@ -483,5 +483,9 @@ do not matter):</translation>
         <source>--identify needs at least one file</source>
         <translation>--identify needs at least one file</translation>
     </message>
+    <message id="CliOutputFolderMissing">
+        <source>the folder %1 of the output does not exist</source>
+        <translation>the folder %1 of the output does not exist</translation>
+    </message>
 </context>
 </TS>

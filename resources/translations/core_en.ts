@@ -15,10 +15,6 @@
         <source>No page could be made of “%1”: the image data is damaged or of a kind Folivo cannot read.</source>
         <translation>No page could be made of “%1”: the image data is damaged or of a kind Folivo cannot read.</translation>
     </message>
-    <message id="ErrorPdfNotWritten">
-        <source>The PDF for “%1” could not be written.</source>
-        <translation>The PDF for “%1” could not be written.</translation>
-    </message>
     <message id="ErrorNoTemporaryFile">
         <source>No temporary file could be made beside “%1”.</source>
         <translation>No temporary file could be made beside “%1”.</translation>
@@ -178,6 +174,30 @@
     <message id="ErrorUnknown">
         <source>an unexpected error occurred</source>
         <translation>an unexpected error occurred</translation>
+    </message>
+    <message id="SecretFileTooLong">
+        <source>the password file '%1' holds a password longer than %2 bytes, more than any encryption level can use</source>
+        <translation>the password file '%1' holds a password longer than %2 bytes, more than any encryption level can use</translation>
+    </message>
+    <message id="SecretFileNotUtf8">
+        <source>the password file '%1' is not UTF-8 text; save it as UTF-8</source>
+        <translation>the password file '%1' is not UTF-8 text; save it as UTF-8</translation>
+    </message>
+    <message id="TemporaryFolderReplaced">
+        <source>TMPDIR names “%1”, which is not a folder Folivo can write to; temporary files go to %2 instead.</source>
+        <translation>TMPDIR names “%1”, which is not a folder Folivo can write to; temporary files go to %2 instead.</translation>
+    </message>
+    <message id="TemporaryFolderUnusable">
+        <source>TMPDIR names “%1”, which is not a folder Folivo can write to, and /tmp cannot be used either; exports will fail.</source>
+        <translation>TMPDIR names “%1”, which is not a folder Folivo can write to, and /tmp cannot be used either; exports will fail.</translation>
+    </message>
+    <message id="JobCancelled">
+        <source>stopped on request</source>
+        <translation>stopped on request</translation>
+    </message>
+    <message id="ErrorPagesNotWritten">
+        <source>The pages made of “%1” could not be written: %2.</source>
+        <translation>The pages made of “%1” could not be written: %2.</translation>
     </message>
 </context>
 </TS>

@@ -196,8 +196,8 @@
         <translation>Encryption needs an open password or a permissions password.</translation>
     </message>
     <message id="PasswordDoesNotFitLevel">
-        <source>At this encryption level a password can hold at most 32 characters of the PDF character set (no tabs, line breaks or symbols outside it). Choose a 256-bit level for longer passwords or other characters.</source>
-        <translation>At this encryption level a password can hold at most 32 characters of the PDF character set (no tabs, line breaks or symbols outside it). Choose a 256-bit level for longer passwords or other characters.</translation>
+        <source>At this encryption level a password can hold at most 32 characters of the PDF character set (no tabs, line breaks or symbols outside it), and at the AES 256-bit levels at most 127 bytes of UTF-8 (about 40 characters of Chinese, Japanese or Korean). Choose a shorter password or, for other characters, a 256-bit level.</source>
+        <translation>At this encryption level a password can hold at most 32 characters of the PDF character set (no tabs, line breaks or symbols outside it), and at the AES 256-bit levels at most 127 bytes of UTF-8 (about 40 characters of Chinese, Japanese or Korean). Choose a shorter password or, for other characters, a 256-bit level.</translation>
     </message>
     <message id="ImproperWidthValue">
         <source>The provided width value "%1" is not proper.</source>

@@ -35,5 +35,21 @@
         <source>“%1” has no pages and was not added.</source>
         <translation>“%1” has no pages and was not added.</translation>
     </message>
+    <message id="RefusedUndecodableNameMsg">
+        <source>“%1” has a name that is not valid UTF-8 and was not added; rename it to add it.</source>
+        <translation>“%1” has a name that is not valid UTF-8 and was not added; rename it to add it.</translation>
+    </message>
+    <message id="RefusedBrokenLinkMsg">
+        <source>“%1” is a link to a file that does not exist and was not added.</source>
+        <translation>“%1” is a link to a file that does not exist and was not added.</translation>
+    </message>
+    <message id="RefusedLinkToFolderMsg">
+        <source>“%1” is a link to a folder; links to folders are not followed inside an added folder.</source>
+        <translation>“%1” is a link to a folder; links to folders are not followed inside an added folder.</translation>
+    </message>
+    <message id="RefusedNotAFileMsg">
+        <source>“%1” is not a regular file (a pipe, socket or device) and was not added.</source>
+        <translation>“%1” is not a regular file (a pipe, socket or device) and was not added.</translation>
+    </message>
 </context>
 </TS>

@@ -93,6 +93,37 @@ bool finishTemporary(const QString& path, mode_t mode)
     return fd.close() == 0;
 }
 
+// The permission bits a new file gets from this process: 0666 less the umask, read without
+// changing it (setting it to ask would race with other threads).
+mode_t newFileMode()
+{
+    static const mode_t mode = [] {
+        QFile status(QStringLiteral("/proc/self/status"));
+        if (status.open(QIODevice::ReadOnly)) {
+            for (const QByteArray& line : status.readAll().split('\n')) {
+                if (line.startsWith("Umask:")) {
+                    bool ok = false;
+                    const uint umask = line.mid(6).trimmed().toUInt(&ok, 8);
+                    if (ok)
+                        return mode_t(0666 & ~umask);
+                }
+            }
+        }
+        return mode_t(0644);
+    }();
+    return mode;
+}
+
+// What the file put at target should allow: the bits of the file it replaces, so a
+// private file stays private, or those of any new file.
+mode_t modeFor(const QString& target)
+{
+    struct stat existing;
+    if (::stat(encoded(target).constData(), &existing) == 0 && S_ISREG(existing.st_mode))
+        return existing.st_mode & 07777;
+    return newFileMode();
+}
+
 bool renameOver(const QString& from, const QString& to)
 {
     return ::rename(encoded(from).constData(), encoded(to).constData()) == 0;
@@ -258,14 +289,11 @@ Result MoveFileReplacing(const QUrl& from, const QUrl& to, bool move)
     const QString fromPath = from.toLocalFile();
     const QString toPath = to.toLocalFile();
 
+    const mode_t mode = modeFor(toPath);
     // Within one file system a rename replaces the target atomically.
-    if (move && renameOver(fromPath, toPath))
+    if (move && ::chmod(encoded(fromPath).constData(), mode) == 0 && renameOver(fromPath, toPath))
         return Result::success();
 
-    struct stat sourceInfo;
-    mode_t mode = 0644;
-    if (::stat(encoded(fromPath).constData(), &sourceInfo) == 0)
-        mode = sourceInfo.st_mode;
     const int error = copyThroughOwnCopy(fromPath, toPath, mode);
     if (error != 0 && !(pathExists(fromPath) && copyThroughQFile(fromPath, toPath, mode)))
         return Result::failure(qtTrId("ErrorFileNotReplaced")

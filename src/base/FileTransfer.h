@@ -34,7 +34,8 @@ inline constexpr size_t kCopyChunkSize = 20'000'000;
 int CopyFileContents(const QString& from, const QString& to) noexcept;
 int CopyFileContents(const QString& from, const QString& to, FileIo& io) noexcept;
 
-// Puts the file at from in place of the one at to. A move renames where it can;
+// Puts the file at from in place of the one at to, with the permission bits of the file it
+// replaces (a new file gets those the umask allows). A move renames where it can;
 // otherwise, and for a copy, the bytes go to a hidden temporary file beside the
 // target that is renamed over it once complete, so the target is never left
 // truncated or missing. A successful move removes the source. Equal or empty URLs

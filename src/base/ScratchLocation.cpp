@@ -121,6 +121,12 @@ ScratchLocation GetScratchFolderURL(const QUrl& url)
     return scratchLocationFor(url, QDir::tempPath());
 }
 
+bool makePrivateFolder(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    return ::mkdir(name.constData(), 0700) == 0 && ::chmod(name.constData(), 0700) == 0;
+}
+
 QUrl GetTemporaryItemURL()
 {
     return QUrl::fromLocalFile(QDir(QDir::tempPath()).filePath(newUuidName()));

@@ -48,6 +48,10 @@ ScratchLocation GetScratchFolderURL(const QUrl& url);
 // GetScratchFolderURL with an explicit temporary folder.
 ScratchLocation scratchLocationFor(const QUrl& url, const QString& temporaryFolder);
 
+// Makes the folder at path (its parent must exist) readable by this user only, whatever the
+// umask: intermediate pages there are not yet encrypted. False when it cannot be made.
+bool makePrivateFolder(const QString& path);
+
 // The temporary folder / a new UUID; nothing is created and nobody owns it.
 QUrl GetTemporaryItemURL();
 

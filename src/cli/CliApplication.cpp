@@ -2,6 +2,7 @@
 
 #include "BuildInfo.h"
 #include "cli/CliOptions.h"
+#include "cli/CliText.h"
 #include "cli/ConvertCommand.h"
 #include "cli/Identify.h"
 #include "options/OptionFlags.h"
@@ -129,7 +130,8 @@ int runCli(int argc, char** argv)
     QTextStream out(stdout);
     QTextStream err(stderr);
     if (!parseCommandLine(arguments, job, error)) {
-        err << "folivo-cli: " << error << "\n" << qtTrId("CliTryHelp") << "\n";
+        tell(err, error);
+        err << qtTrId("CliTryHelp") << "\n";
         if (job.json || arguments.contains(QStringLiteral("--json")))
             out << QJsonDocument(QJsonObject{{"exitCode", int(ExitUsage)}, {"error", error}})
                        .toJson(QJsonDocument::Indented);
@@ -144,7 +146,7 @@ int runCli(int argc, char** argv)
         return ExitAllWritten;
     }
     for (const QString& problem : problems)
-        err << "folivo-cli: " << qtTrId("CliWarning").arg(problem) << "\n";
+        tell(err, qtTrId("CliWarning").arg(problem));
     if (job.identify) {
         QStringList files;
         for (const CliSource& source : job.sources)

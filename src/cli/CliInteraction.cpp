@@ -1,5 +1,7 @@
 #include "cli/CliInteraction.h"
 
+#include "cli/CliText.h"
+
 #include <QFile>
 #include <QTextStream>
 
@@ -83,11 +85,10 @@ void CliInteraction::reportRefused(const QUrl& file, RefusalReason, const QStrin
     const QString path =
         m_typed.value(file, file.isLocalFile() ? file.toLocalFile() : file.toString());
     m_refusals.append({path, message});
-    m_err << "folivo-cli: " << message;
     // The message names the file only; in a walked folder the path tells which one.
-    if (!path.isEmpty() && !message.contains(path))
-        m_err << " (" << path << ")";
-    m_err << "\n";
+    tell(m_err, !path.isEmpty() && !message.contains(path)
+                    ? message + QStringLiteral(" (") + path + QLatin1Char(')')
+                    : message);
     m_err.flush();
 }
 
@@ -103,7 +104,8 @@ PasswordAnswer CliInteraction::askUser(const PasswordRequest& request)
         m_typed.value(request.file, request.file.isLocalFile() ? request.file.toLocalFile()
                                                                : request.file.toString());
     m_err << "folivo-cli: "
-          << qtTrId(request.retry ? "CliPasswordWrongAsk" : "CliPasswordAsk").arg(path) << ' ';
+          << printable(qtTrId(request.retry ? "CliPasswordWrongAsk" : "CliPasswordAsk").arg(path))
+          << ' ';
     m_err.flush();
     TypedAnswer typed;
     {

@@ -101,12 +101,24 @@ QList<CliFlag> buildFlags()
                           error = qtTrId("SecretFileUnreadable").arg(value, file.errorString());
                           return false;
                       }
-                      const QString text = QString::fromUtf8(file.readAll());
-                      for (QString line : text.split(QLatin1Char('\n'))) {
-                          if (line.endsWith(QLatin1Char('\r')))
+                      // A line per password, none longer than a PDF can use: a file larger
+                      // than a thousand of them is not a password file.
+                      const qint64 limit = 1000 * (kMaxPasswordBytes + 2);
+                      const QByteArray bytes = file.read(limit + 1);
+                      for (QByteArray line : bytes.split('\n')) {
+                          if (line.endsWith('\r'))
                               line.chop(1);
-                          if (!line.isEmpty() && !job.sourcePasswords.contains(line))
-                              job.sourcePasswords.append(line);
+                          const std::optional<QString> text = strictUtf8(line);
+                          if (bytes.size() > limit || line.size() > kMaxPasswordBytes) {
+                              error = qtTrId("SecretFileTooLong").arg(value).arg(kMaxPasswordBytes);
+                              return false;
+                          }
+                          if (!text) {
+                              error = qtTrId("SecretFileNotUtf8").arg(value);
+                              return false;
+                          }
+                          if (!text->isEmpty() && !job.sourcePasswords.contains(*text))
+                              job.sourcePasswords.append(*text);
                       }
                       return true;
                   }),

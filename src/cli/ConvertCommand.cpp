@@ -2,6 +2,7 @@
 
 #include "cli/CliApplication.h"
 #include "cli/CliInteraction.h"
+#include "cli/CliText.h"
 #include "cli/TerminalProgress.h"
 #include "shell/AddJob.h"
 #include "shell/ExportDriver.h"
@@ -15,6 +16,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <csignal>
 #include <utility>
 
@@ -29,8 +31,9 @@ extern "C" void noteInterrupt(int)
     g_interrupted = 1;
 }
 
-// The first SIGINT or SIGTERM asks the job to stop after the current source, so nothing
-// is left half-written; a second one ends the program at once.
+// SIGINT, SIGTERM and SIGHUP ask the run to stop at the next step: finished outputs stay,
+// nothing is left half-written, and the report says so. Later ones change nothing: a run
+// killed midway would leave intermediate files, unencrypted pages among them.
 class InterruptGuard {
 public:
     InterruptGuard()
@@ -38,26 +41,27 @@ public:
         g_interrupted = 0;
         struct sigaction action = {};
         action.sa_handler = noteInterrupt;
-        action.sa_flags = SA_RESETHAND;
         sigemptyset(&action.sa_mask);
-        for (const auto& [signal, old] : {std::pair{SIGINT, &m_oldInt}, {SIGTERM, &m_oldTerm}}) {
-            sigaction(signal, nullptr, old);
+        for (std::size_t i = 0; i < kSignals.size(); ++i) {
+            sigaction(kSignals[i], nullptr, &m_old[i]);
             // A signal the caller ignores (a background job of a script) stays ignored.
-            if (old->sa_handler != SIG_IGN)
-                sigaction(signal, &action, nullptr);
+            if (m_old[i].sa_handler != SIG_IGN)
+                sigaction(kSignals[i], &action, nullptr);
         }
     }
     ~InterruptGuard()
     {
-        sigaction(SIGINT, &m_oldInt, nullptr);
-        sigaction(SIGTERM, &m_oldTerm, nullptr);
+        for (std::size_t i = 0; i < kSignals.size(); ++i)
+            sigaction(kSignals[i], &m_old[i], nullptr);
     }
     InterruptGuard(const InterruptGuard&) = delete;
     InterruptGuard& operator=(const InterruptGuard&) = delete;
 
+    static bool interrupted() { return g_interrupted != 0; }
+
 private:
-    struct sigaction m_oldInt = {};
-    struct sigaction m_oldTerm = {};
+    static constexpr std::array<int, 3> kSignals{SIGINT, SIGTERM, SIGHUP};
+    std::array<struct sigaction, 3> m_old = {};
 };
 
 QString shown(const QString& path)
@@ -114,6 +118,8 @@ bool showsBar(const CliJob& job)
 
 int runConvert(const CliJob& job, QTextStream& out, QTextStream& err, const ConvertHooks& hooks)
 {
+    // From the start: a signal while the sources are read stops the reading too.
+    const InterruptGuard guard;
     Report report;
     auto finish = [&](int code) {
         if (job.json)
@@ -121,7 +127,7 @@ int runConvert(const CliJob& job, QTextStream& out, QTextStream& err, const Conv
         return code;
     };
     auto usage = [&](const QString& message) {
-        err << "folivo-cli: " << message << "\n";
+        tell(err, message);
         report.error = message;
         return finish(ExitUsage);
     };
@@ -138,6 +144,8 @@ int runConvert(const CliJob& job, QTextStream& out, QTextStream& err, const Conv
     const QFileInfo target(targetPath);
     if (merged && target.isDir())
         return usage(qtTrId("CliOutputIsFolder").arg(shown(job.output)));
+    if (merged && !QFileInfo(target.absolutePath()).isDir())
+        return usage(qtTrId("CliOutputFolderMissing").arg(shown(target.absolutePath())));
     if (!job.dest.isEmpty() && target.exists() && !target.isDir())
         return usage(qtTrId("CliDestIsFile").arg(shown(job.dest)));
     auto isOutput = [&](const QString& path) {
@@ -148,8 +156,7 @@ int runConvert(const CliJob& job, QTextStream& out, QTextStream& err, const Conv
             return usage(qtTrId("CliOutputIsSource").arg(shown(job.output)));
     }
     if (job.accessibilityWithdrawn)
-        err << "folivo-cli: " << qtTrId("CliWarning").arg(qtTrId("CliAccessibilityAlwaysAllowed"))
-            << "\n";
+        tell(err, qtTrId("CliWarning").arg(qtTrId("CliAccessibilityAlwaysAllowed")));
 
     CliInteraction interaction(job.sourcePasswords, err);
     QList<AddJobSource> sources;
@@ -159,13 +166,14 @@ int runConvert(const CliJob& job, QTextStream& out, QTextStream& err, const Conv
         sources.append({url, source.angle});
         interaction.nameAs(url, source.path);
     }
-    const CollectedSources collected = addSourcesForCli(sources, job.recursive, interaction);
+    const CollectedSources collected =
+        addSourcesForCli(sources, job.recursive, interaction, &InterruptGuard::interrupted);
     report.skipped = interaction.refusals();
     const QString shownTarget = shown(targetPath);
     const QString notWritten =
         job.beside ? qtTrId("CliNothingWritten") : qtTrId("CliTargetNotWritten").arg(shownTarget);
     if (collected.result.cancelled) {
-        err << "folivo-cli: " << qtTrId("CliAddingCancelled").arg(notWritten) << "\n";
+        tell(err, qtTrId("CliAddingCancelled").arg(notWritten));
         report.cancelled = true;
         return finish(ExitInterrupted);
     }
@@ -188,12 +196,12 @@ int runConvert(const CliJob& job, QTextStream& out, QTextStream& err, const Conv
         // A folder whose files were all refused has been named with them already.
         if (!named) {
             const QString reason = qtTrId("CliFolderHoldsNothing");
-            err << "folivo-cli: " << shown(job.sources.at(i).path) << ": " << reason << "\n";
+            tell(err, shown(job.sources.at(i).path) + QStringLiteral(": ") + reason);
             report.skipped.append({job.sources.at(i).path, reason});
         }
     }
     if (items.isEmpty()) {
-        err << "folivo-cli: " << qtTrId("CliNothingToConvert").arg(notWritten) << "\n";
+        tell(err, qtTrId("CliNothingToConvert").arg(notWritten));
         return finish(ExitNothingWritten);
     }
     if (job.beside && !isSelectedFilesHasExtension(items)) {
@@ -209,7 +217,7 @@ int runConvert(const CliJob& job, QTextStream& out, QTextStream& err, const Conv
                      names.join(QStringLiteral(", ")) + QLatin1Char(')'));
     }
     if (!job.dest.isEmpty() && !QDir().mkpath(target.absoluteFilePath())) {
-        err << "folivo-cli: " << qtTrId("CliCannotMakeFolder").arg(shownTarget) << "\n";
+        tell(err, qtTrId("CliCannotMakeFolder").arg(shownTarget));
         return finish(ExitNothingWritten);
     }
 
@@ -221,9 +229,9 @@ int runConvert(const CliJob& job, QTextStream& out, QTextStream& err, const Conv
     request.controls = job.controls;
     request.mergeBookmarks = job.mergeBookmarks;
     request.groupBookmarks = job.groupBookmarks;
+    request.untouchable = interaction.refused();
     ExportResult result;
     {
-        InterruptGuard guard;
         TerminalProgress progress(err, showsBar(job), job.verbose,
                                   [] { return g_interrupted != 0; });
         progress.statusSeen = hooks.statusSeen;
@@ -233,8 +241,8 @@ int runConvert(const CliJob& job, QTextStream& out, QTextStream& err, const Conv
     report.outcome = result.outcome;
     report.cancelled = result.cancelled;
     if (result.permissionRefused) {
-        err << "folivo-cli: " << permissionRefusedTitle() << ": " << permissionRefusedMessage()
-            << " (" << shownTarget << ")\n";
+        tell(err, permissionRefusedTitle() + QStringLiteral(": ") + permissionRefusedMessage() +
+                      QStringLiteral(" (") + shownTarget + QLatin1Char(')'));
         report.error = permissionRefusedTitle();
         return finish(ExitNothingWritten);
     }
@@ -244,7 +252,7 @@ int runConvert(const CliJob& job, QTextStream& out, QTextStream& err, const Conv
         const QString source =
             items.at(i).value(QString::fromLatin1(item::FilePath)).toUrl().toLocalFile();
         if (!itemResult.failure.isEmpty()) {
-            err << "folivo-cli: " << itemResult.failure << "\n";
+            tell(err, itemResult.failure);
             report.failures.append({source, itemResult.failure});
             ++failed;
         }
@@ -253,25 +261,24 @@ int runConvert(const CliJob& job, QTextStream& out, QTextStream& err, const Conv
             report.outputs.append(written);
     }
     if (!result.mergeFailure.isEmpty()) {
-        err << "folivo-cli: " << result.mergeFailure << "\n";
+        tell(err, result.mergeFailure);
         report.mergeFailure = result.mergeFailure;
     }
     const int written = result.writtenCount();
     if (merged && job.verbose && written > 0)
-        err << "folivo-cli: " << qtTrId("CliWrote").arg(shownTarget) << "\n";
+        tell(err, qtTrId("CliWrote").arg(shownTarget));
     if (result.cancelled) {
         if (merged || written == 0)
-            err << "folivo-cli: " << qtTrId("CliInterrupted").arg(notWritten) << "\n";
+            tell(err, qtTrId("CliInterrupted").arg(notWritten));
         else
-            err << "folivo-cli: " << qtTrId("CliInterruptedAfter").arg(written).arg(items.size())
-                << "\n";
+            tell(err, qtTrId("CliInterruptedAfter").arg(written).arg(items.size()));
         return finish(ExitInterrupted);
     }
     if (written == 0) {
         if (result.mergeFailure.isEmpty() && failed == 0)
-            err << "folivo-cli: " << qtTrId("CliNoPage").arg(notWritten) << "\n";
+            tell(err, qtTrId("CliNoPage").arg(notWritten));
         else if (merged)
-            err << "folivo-cli: " << notWritten << "\n";
+            tell(err, notWritten);
         return finish(ExitNothingWritten);
     }
     return finish(!skipped && failed == 0 && result.mergeFailure.isEmpty() ? ExitAllWritten

@@ -1,5 +1,6 @@
 #include "cli/Identify.h"
 
+#include "cli/CliText.h"
 #include "engine/ImageSource.h"
 #include "shell/InputKinds.h"
 
@@ -118,10 +119,11 @@ QString number(double value)
 void writeText(const FileReport& report, QTextStream& out)
 {
     if (report.kind.isEmpty()) {
-        out << qtTrId("IdentifyCannotConvertFile").arg(report.file, report.problem) << '\n';
+        out << printable(qtTrId("IdentifyCannotConvertFile").arg(report.file, report.problem))
+            << '\n';
         return;
     }
-    out << report.file << '\n';
+    out << printable(report.file) << '\n';
     out << "  " << qtTrId("IdentifyKind").arg(report.kind).arg(report.kindCode) << '\n';
     if (report.kindCode == InputKindPDF) {
         out << "  " << qtTrId("IdentifyPdfAsItIs") << '\n';
@@ -193,7 +195,7 @@ QJsonObject toJson(const FileReport& report)
 int runIdentify(const QStringList& files, bool json, QTextStream& out, QTextStream& err)
 {
     if (files.isEmpty()) {
-        err << "folivo-cli: " << qtTrId("IdentifyNeedsFile") << "\n";
+        tell(err, qtTrId("IdentifyNeedsFile"));
         err.flush();
         return 64;
     }

@@ -1,5 +1,7 @@
 #include "cli/TerminalProgress.h"
 
+#include "cli/CliText.h"
+
 #include <QFileInfo>
 
 #include <sys/ioctl.h>
@@ -75,7 +77,7 @@ void TerminalProgress::draw()
 {
     if (!m_drawBar)
         return;
-    const QString line = progressLine(m_counters, terminalWidth());
+    const QString line = printable(progressLine(m_counters, terminalWidth()));
     if (line == m_shown)
         return;
     m_err << "\r\x1b[K" << line;
@@ -111,8 +113,7 @@ void TerminalProgress::outputWritten(const QUrl& output, const SourceItem&,
         return;
     const QString bar = m_shown;
     clear();
-    m_err << "folivo-cli: "
-          << qtTrId("CliWrote").arg(QStringLiteral("'%1'").arg(output.toLocalFile())) << "\n";
+    tell(m_err, qtTrId("CliWrote").arg(QStringLiteral("'%1'").arg(output.toLocalFile())));
     m_err.flush();
     if (!bar.isEmpty())
         draw();

@@ -71,24 +71,26 @@ ConversionOutcome runConversionJob(const AllToPDFConversionOptions& options)
             return outcome;
         }
     }
+    QStringList names;
+    for (const SourceItem& item : options.sourceURLs)
+        names.append(
+            QFileInfo(item.value(QString::fromLatin1(item::FilePath)).toUrl().toLocalFile())
+                .fileName());
+    const QString sources = names.join(QStringLiteral(", "));
     if (document.pageCount() == 0) {
-        QStringList names;
-        for (const SourceItem& item : options.sourceURLs)
-            names.append(
-                QFileInfo(item.value(QString::fromLatin1(item::FilePath)).toUrl().toLocalFile())
-                    .fileName());
-        outcome.result =
-            Result::failure(qtTrId("ErrorNoPageMade").arg(names.join(QStringLiteral(", "))));
+        outcome.result = Result::failure(qtTrId("ErrorNoPageMade").arg(sources));
         return outcome;
     }
 
     report(options, ProgressSaving);
     ScratchLocation scratch = GetScratchFolderURL(options.destinationURL);
-    if (document.write(scratch.path(), options.pdfDocumentAttributes))
-        outcome.result = MoveFileReplacing(scratch.url(), options.destinationURL, true);
-    else
+    // The scratch file is an implementation detail: a failure names the sources.
+    if (const Result written = document.write(scratch.path(), options.pdfDocumentAttributes);
+        !written)
         outcome.result =
-            Result::failure(qtTrId("ErrorPdfNotWritten").arg(options.destinationURL.toLocalFile()));
+            Result::failure(qtTrId("ErrorPagesNotWritten").arg(sources, written.message()));
+    else
+        outcome.result = MoveFileReplacing(scratch.url(), options.destinationURL, true);
     report(options, ProgressSaved);
     return outcome;
 }

@@ -305,7 +305,8 @@ ImagePageJob::ImagePageJob(const AllToPDFConversionOptions& options)
       centerVertically(options.centerVertically), quality(options.jpegQuality),
       format(options.imageFormat), colorModel(options.colorSpaceModel),
       pageSizeOption(options.imagePageSizeOption),
-      downsampleResolution(options.downsampleResolution), scalePercent(options.scalePercent)
+      downsampleResolution(options.downsampleResolution), scalePercent(options.scalePercent),
+      progress(options.progressCallback)
 {}
 
 double ImagePageJob::layoutWidth() const
@@ -351,6 +352,47 @@ double ImagePageJob::DerivePageImageSettings(const ImageSource& source,
     return percent;
 }
 
+namespace {
+
+// Asks the progress callback while libvips computes an image and stops the computation when
+// the job is cancelled.
+class CancelWatch {
+public:
+    CancelWatch(const vips::VImage& image, ProgressCallbackInfo* progress)
+        : m_image(image.get_image()), m_progress(progress)
+    {
+        if (!m_progress)
+            return;
+        vips_image_set_progress(m_image, TRUE);
+        m_handler = g_signal_connect(m_image, "eval", G_CALLBACK(&CancelWatch::onEval), this);
+    }
+    ~CancelWatch()
+    {
+        if (m_handler)
+            g_signal_handler_disconnect(m_image, m_handler);
+    }
+    CancelWatch(const CancelWatch&) = delete;
+    CancelWatch& operator=(const CancelWatch&) = delete;
+
+    bool stopped() const { return m_stopped; }
+
+private:
+    static void onEval(VipsImage* image, VipsProgress*, CancelWatch* self)
+    {
+        if (!self->m_stopped && self->m_progress->isConversionCancelled()) {
+            self->m_stopped = true;
+            vips_image_set_kill(image, TRUE);
+        }
+    }
+
+    VipsImage* m_image;
+    ProgressCallbackInfo* m_progress;
+    gulong m_handler = 0;
+    bool m_stopped = false;
+};
+
+} // namespace
+
 bool ImagePageJob::AppendImagePages(const QUrl& fileURL, const QVariant& angle,
                                     PdfOutputDocument& document, std::uint64_t& insertionIndex)
 {
@@ -366,7 +408,7 @@ bool ImagePageJob::AppendImagePages(const QUrl& fileURL, const QVariant& angle,
     if (OpenImageSource(source, fileURL)) {
         PageImageSettings settings;
         const int count = source.representationCount();
-        for (int i = 0; i < count; ++i) {
+        for (int i = 0; i < count && !cancelled(); ++i) {
             if (i > 0) {
                 source.makeRepresentationCurrent(i);
                 if (source.currentRepresentationIndex() != i)
@@ -463,7 +505,11 @@ bool ImagePageJob::RenderRepresentation(ImageSource& source, PageImageSettings& 
         canvas = resizeTo(canvas, width, height);
         canvas = turn(canvas, settings.rotation);
 
+        // A single huge page can take a long time to compute; a cancel stops it midway.
+        const CancelWatch watch(canvas, progress);
         const QByteArray jpeg = EncodePageImage(settings, canvas);
+        if (watch.stopped())
+            return false;
         source.setEncodedPageImage(jpeg);
         return ComposeImagePage(jpeg, source);
     } catch (const vips::VError&) {

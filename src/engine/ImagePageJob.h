@@ -63,6 +63,8 @@ public:
     std::int64_t scalePercent = 100;
     // Clockwise degrees, a multiple of 90 from -270 to 270; anything else counts as 0.
     std::int64_t rotation = 0;
+    // Asked between pages and while a page image is computed; null: never cancelled.
+    ProgressCallbackInfo* progress = nullptr;
 
     // The page as laid out: turned for landscape; (0, 0) when pages follow their images.
     double layoutWidth() const;
@@ -88,6 +90,8 @@ public:
     // Puts the JPEG on a new page at the insertion index. False, and no page, when the
     // data is not a JPEG or the page cannot be made.
     bool ComposeImagePage(const QByteArray& jpeg, const ImageSource& source);
+
+    bool cancelled() const { return progress && progress->isConversionCancelled(); }
 
 private:
     PdfOutputDocument* m_document = nullptr;

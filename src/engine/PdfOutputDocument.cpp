@@ -1,6 +1,7 @@
 #include "engine/PdfOutputDocument.h"
 
 #include "base/PDFDocEncoding.h"
+#include "base/PdfFileOutput.h"
 #include "engine/AllToPDFConversionOptions.h"
 
 #include <QDir>
@@ -10,6 +11,7 @@
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
+#include <qpdf/QPDFSystemError.hh>
 #include <qpdf/QPDFWriter.hh>
 
 #include <fcntl.h>
@@ -18,6 +20,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <vector>
 
@@ -267,7 +270,7 @@ int PdfOutputDocument::outlineEntryCount() const
     return int(m_state->outline.size());
 }
 
-bool PdfOutputDocument::write(const QString& path, const DocumentAttributes& documentAttributes)
+Result PdfOutputDocument::write(const QString& path, const DocumentAttributes& documentAttributes)
 {
     try {
         QPDF& pdf = m_state->pdf;
@@ -322,14 +325,19 @@ bool PdfOutputDocument::write(const QString& path, const DocumentAttributes& doc
         else
             pdf.getTrailer().replaceKey("/Info", pdf.makeIndirectObject(info));
 
-        QPDFWriter writer(pdf, QFile::encodeName(path).constData());
+        PdfFileOutput file(QFile::encodeName(path).toStdString());
+        QPDFWriter writer(pdf);
+        writer.setOutputPipeline(&file);
         writer.setObjectStreamMode(qpdf_o_generate);
         writer.setCompressStreams(true);
         writer.setDecodeLevel(qpdf_dl_generalized);
         writer.write();
-        return true;
-    } catch (const std::exception&) {
-        return false;
+        file.close();
+        return Result::success();
+    } catch (const QPDFSystemError& e) {
+        return Result::failure(QString::fromLocal8Bit(std::strerror(e.getErrno())));
+    } catch (const std::exception& e) {
+        return Result::failure(QString::fromLocal8Bit(e.what()));
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Result.h"
 #include "engine/AllToPDFConversionOptions.h"
 #include "engine/JpegData.h"
 
@@ -50,10 +51,11 @@ public:
     void addOutlineEntry(const QString& title, int pageIndex);
     int outlineEntryCount() const;
 
-    // Writes the document to path. The attributes become the document information, each
-    // entry only when its text is not empty. False when
-    // writing failed; a partly written file is then left for the caller to remove.
-    bool write(const QString& path, const DocumentAttributes& documentAttributes);
+    // Writes the document to path, a new file readable by its owner only. The attributes
+    // become the document information, each entry only when its text is not empty. A failure
+    // says why (a full disk, say); a partly written file is then left for the caller to
+    // remove.
+    Result write(const QString& path, const DocumentAttributes& documentAttributes);
 
 private:
     struct State;

@@ -6,9 +6,13 @@
 #include <QLoggingCategory>
 #include <QMutex>
 #include <QMutexLocker>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QStringList>
+#include <QUuid>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -88,27 +92,117 @@ void logLibraryMessage(const gchar* domain, GLogLevelFlags, const gchar* message
     qCDebug(lcImageRuntime) << domain << message;
 }
 
+class Descriptor {
+public:
+    explicit Descriptor(int fd = -1) : m_fd(fd) {}
+    ~Descriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return m_fd; }
+    bool isOpen() const { return m_fd >= 0; }
+
+private:
+    int m_fd;
+};
+
+// A folder nobody but this user can change: a policy there cannot be swapped under
+// ImageMagick's feet.
+bool ownedPrivately(int fd)
+{
+    struct stat status;
+    return ::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode) && status.st_uid == ::geteuid() &&
+           (status.st_mode & 022) == 0;
+}
+
+// The folder name inside parent, made when missing; never through a link.
+int openOwnFolder(int parent, const char* name)
+{
+    if (::mkdirat(parent, name, 0700) != 0 && errno != EEXIST)
+        return -1;
+    const int fd = ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd >= 0 && !ownedPrivately(fd)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Writes text as name inside the folder: complete or not at all, without following a link
+// someone may have planted there.
+bool writePolicyIn(int folder, const QByteArray& text)
+{
+    const Descriptor existing(::openat(folder, "policy.xml", O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    if (existing.isOpen()) {
+        QFile file;
+        if (file.open(existing.get(), QIODevice::ReadOnly) && file.readAll() == text)
+            return true;
+    }
+    const QByteArray temporary =
+        ".policy-" + QUuid::createUuid().toString(QUuid::WithoutBraces).toLatin1();
+    const Descriptor out(::openat(folder, temporary.constData(),
+                                  O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!out.isOpen())
+        return false;
+    const bool written = ::write(out.get(), text.constData(), size_t(text.size())) == text.size() &&
+                         ::fsync(out.get()) == 0 &&
+                         ::renameat(folder, temporary.constData(), folder, "policy.xml") == 0;
+    if (!written)
+        ::unlinkat(folder, temporary.constData(), 0);
+    return written;
+}
+
+// The per-process folder used when the cache folder is not this user's own; it goes with the
+// process.
+struct ProcessPolicyFolder {
+    QString path;
+    ~ProcessPolicyFolder()
+    {
+        if (!path.isEmpty())
+            QDir(path).removeRecursively();
+    }
+};
+
 QString installImageMagickPolicy()
 {
     const QByteArray text(kImageMagickPolicy);
-    const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
-    if (base.isEmpty())
-        return {};
     // The folder is named after the content so two Folivo versions never share one file.
-    const QString hash = QString::fromLatin1(
-        QCryptographicHash::hash(text, QCryptographicHash::Sha256).toHex().left(12));
-    const QString folder = base + QStringLiteral("/folivo/imagemagick-") + hash;
-    const QString path = folder + QStringLiteral("/policy.xml");
-    QFile existing(path);
-    if (existing.open(QIODevice::ReadOnly) && existing.readAll() == text)
-        return folder;
-    existing.close();
-    if (!QDir().mkpath(folder))
+    const QByteArray hashed =
+        "imagemagick-" +
+        QCryptographicHash::hash(text, QCryptographicHash::Sha256).toHex().left(12);
+    const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    if (!base.isEmpty()) {
+        QDir().mkpath(base);
+        const Descriptor cache(
+            ::open(QFile::encodeName(base).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (cache.isOpen() && ownedPrivately(cache.get())) {
+            const Descriptor folivo(openOwnFolder(cache.get(), "folivo"));
+            const Descriptor folder(
+                folivo.isOpen() ? openOwnFolder(folivo.get(), hashed.constData()) : -1);
+            if (folder.isOpen() && writePolicyIn(folder.get(), text))
+                return base + QStringLiteral("/folivo/") + QString::fromLatin1(hashed);
+        }
+    }
+    // A cache folder of another user (a root run with someone's HOME, say) or a planted link:
+    // a folder of this process's own instead.
+    static ProcessPolicyFolder own;
+    // An unusable TMPDIR gives an empty temporary path, which would put the folder into the
+    // working folder.
+    const QString temporary = QDir::tempPath();
+    if (temporary.isEmpty())
         return {};
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
+    QByteArray pattern = QFile::encodeName(temporary + QStringLiteral("/folivo-magick-XXXXXX"));
+    if (!::mkdtemp(pattern.data()))
         return {};
-    return folder;
+    own.path = QFile::decodeName(pattern);
+    const Descriptor folder(
+        ::open(pattern.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!folder.isOpen() || !writePolicyIn(folder.get(), text))
+        return {};
+    return own.path;
 }
 
 void startOnce()

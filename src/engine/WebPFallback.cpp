@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QUuid>
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <webp/decode.h>
 
 #include <vips/vips8>
@@ -53,6 +55,15 @@ WebPConversion ConvertWebPToTemporaryTIFF(const QString& webpPath)
         WebPFreeDecBuffer(&config.output);
         return result;
     }
+    // Made first, private and exclusively: the TIFF holds the picture in the clear, and a
+    // name someone else placed there is never written through.
+    const int fd = ::open(QFile::encodeName(temporaryPath).constData(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        WebPFreeDecBuffer(&config.output);
+        return result;
+    }
+    ::close(fd);
     try {
         vips::VImage picture =
             vips::VImage::new_from_memory(decoded.rgba, decoded.size, config.output.width,

@@ -10,6 +10,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <qpdf/QPDF.hh>
 
 #include <cstdint>
 
@@ -69,6 +70,8 @@ Result writeThroughTemporary(FinishingJobOptions& options, const QUrl& destinati
 {
     options.objectStreamSet = true;
     options.objectStreamMode = ObjectStreamMode::Generate;
+    if (progress)
+        options.isCancelled = [progress] { return progress->isConversionCancelled(); };
 
     std::optional<ScratchLocation> temporary;
     if (destination.isLocalFile() && !destination.toLocalFile().isEmpty())
@@ -93,12 +96,23 @@ Result writeThroughTemporary(FinishingJobOptions& options, const QUrl& destinati
                 ? qtTrId("ErrorPdfNotWrittenBecause").arg(destination.toLocalFile(), message)
                 : message);
     }
+    // A cancel that came while the file was being finished keeps the destination as it was.
+    if (progress && progress->isConversionCancelled())
+        return Result::failure(qtTrId("JobCancelled"));
     Result moved = MoveFileReplacing(temporary->url(), destination, true);
     if (!moved)
         return moved;
     if (destinationReplaced)
         destinationReplaced(destination);
     return Result::success();
+}
+
+bool isSameFile(const QUrl& a, const QUrl& b)
+{
+    const QFileInfo first(a.toLocalFile());
+    const QFileInfo second(b.toLocalFile());
+    return first.exists() && second.exists() &&
+           first.canonicalFilePath() == second.canonicalFilePath();
 }
 
 } // namespace
@@ -176,6 +190,13 @@ Result ApplyOptionsToOutputPDFFile(const OutputItem& outputItem,
     source.range = "1-z";
     source.rotations = repeatedAngle(outputItem, pages);
     options.pageSources.push_back(std::move(source));
+    // A locked PDF finished in place, with no encryption asked for, stays locked as it was:
+    // writing it in the clear would open it to everyone without a word.
+    if (!securityOptions && isSameFile(url, outputItem.destinationFileURL)) {
+        const auto opened = options.openedDocuments.find(path);
+        if (opened != options.openedDocuments.end() && opened->second->isEncrypted())
+            options.dropInputEncryption = false;
+    }
 
     return writeThroughTemporary(options, outputItem.destinationFileURL, progress, ProgressSaved,
                                  {});

@@ -1,5 +1,6 @@
 #include "finishing/FinishingJob.h"
 
+#include "base/PdfFileOutput.h"
 #include "finishing/Bookmarks.h"
 #include "finishing/Metadata.h"
 #include "finishing/PageRange.h"
@@ -38,6 +39,15 @@ public:
     bool inOutput;
 };
 
+// Thrown where the job notices a cancel; not a failure of any source.
+struct JobCancelled {};
+
+void stopWhenCancelled(const FinishingJobOptions& options)
+{
+    if (options.isCancelled && options.isCancelled())
+        throw JobCancelled{};
+}
+
 // Call from a catch block: the current exception as a failure of the source at
 // path (none for an empty document). The library names the file itself in most
 // of its messages.
@@ -47,6 +57,8 @@ public:
     try {
         throw;
     } catch (const JobError&) {
+        throw;
+    } catch (const JobCancelled&) {
         throw;
     } catch (const QPDFExc& e) {
         if (e.getFilename() == path)
@@ -67,73 +79,6 @@ template <typename Step> auto forSource(const std::string& path, Step&& step)
         rethrowForSource(path);
     }
 }
-
-constexpr size_t kOutputBufferSize = 1 << 20;
-
-// The output file, written through our own buffer because the library does not
-// report a failure of its final flush: a full disk could pass for a finished file.
-// The library finishes its pipelines from destructors, where nothing may throw, so
-// a failure stops the writing and is reported by close().
-class FileOutput : public Pipeline {
-public:
-    explicit FileOutput(const std::string& path)
-        : Pipeline("output file", nullptr),
-          m_fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666))
-    {
-        if (m_fd < 0)
-            throw QPDFSystemError("open", errno);
-        m_buffer.reserve(kOutputBufferSize);
-    }
-    ~FileOutput() override
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-
-    void write(unsigned char const* data, size_t length) override
-    {
-        if (m_buffer.size() + length > kOutputBufferSize)
-            flush();
-        if (length >= kOutputBufferSize)
-            writeAll(data, length);
-        else if (m_error == 0)
-            m_buffer.insert(m_buffer.end(), data, data + length);
-    }
-    void finish() override { flush(); }
-
-    void close()
-    {
-        flush();
-        if (m_error != 0)
-            throw QPDFSystemError("write", m_error);
-        if (::close(std::exchange(m_fd, -1)) != 0)
-            throw QPDFSystemError("close", errno);
-    }
-
-private:
-    void flush()
-    {
-        writeAll(m_buffer.data(), m_buffer.size());
-        m_buffer.clear();
-    }
-    void writeAll(unsigned char const* data, size_t length)
-    {
-        while (length > 0 && m_error == 0) {
-            const ssize_t written = ::write(m_fd, data, length);
-            if (written < 0) {
-                if (errno != EINTR)
-                    m_error = errno;
-                continue;
-            }
-            data += written;
-            length -= static_cast<size_t>(written);
-        }
-    }
-
-    int m_fd;
-    int m_error = 0;
-    std::vector<unsigned char> m_buffer;
-};
 
 std::unique_ptr<QPDF> newDocument()
 {
@@ -276,6 +221,7 @@ void assemblePages(FinishingJobOptions& options, Documents& documents)
         forSource(selection.source->path, [&] {
             const auto& rotations = selection.source->rotations;
             for (size_t i = 0; i < selection.numbers.size(); ++i) {
+                stopWhenCancelled(options);
                 const QPDFObjectHandle& page = selection.pages[selection.numbers[i] - 1];
                 primary.addPage(page, false);
                 // What was added may be a copy: of a foreign page, or of a page
@@ -332,6 +278,17 @@ void removeStructureTree(QPDF& pdf)
         root.removeKey("/StructTreeRoot");
 }
 
+// Writing a large file takes a while; the library reports its progress, and a cancel stops it
+// there.
+class CancelReporter : public QPDFWriter::ProgressReporter {
+public:
+    explicit CancelReporter(const FinishingJobOptions& options) : m_options(options) {}
+    void reportProgress(int) override { stopWhenCancelled(m_options); }
+
+private:
+    const FinishingJobOptions& m_options;
+};
+
 void writeOutput(FinishingJobOptions& options, QPDF& primary)
 {
     if (options.outputPath && *options.outputPath == "-")
@@ -339,12 +296,12 @@ void writeOutput(FinishingJobOptions& options, QPDF& primary)
     const bool toMemory = options.writeToMemory || !options.outputPath;
 
     std::unique_ptr<QPDF> encryptionSource;
-    std::unique_ptr<FileOutput> file;
+    std::unique_ptr<PdfFileOutput> file;
     QPDFWriter writer(primary);
     if (toMemory) {
         writer.setOutputMemory();
     } else {
-        file = std::make_unique<FileOutput>(*options.outputPath);
+        file = std::make_unique<PdfFileOutput>(*options.outputPath);
         writer.setOutputPipeline(file.get());
     }
     if (options.qdfMode)
@@ -371,6 +328,8 @@ void writeOutput(FinishingJobOptions& options, QPDF& primary)
         writer.copyEncryptionParameters(*encryptionSource);
     }
     applyEncryption(writer, options);
+    if (options.isCancelled)
+        writer.registerProgressReporter(std::make_shared<CancelReporter>(options));
     if (options.linearize)
         writer.setLinearization(true);
     if (options.objectStreamSet && CompareSystemVersion(10, 7, 0) >= 0)
@@ -445,9 +404,13 @@ int runFinishingJob(FinishingJobOptions& options)
 {
     options.errorMessage.clear();
     options.outputFailed = false;
+    options.cancelled = false;
     try {
         runJob(options);
         return 0;
+    } catch (const JobCancelled&) {
+        options.cancelled = true;
+        options.errorMessage = qtTrId("JobCancelled").toStdString();
     } catch (const JobError& e) {
         options.errorMessage = e.what();
         options.outputFailed = e.inOutput;

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -124,6 +125,11 @@ struct FinishingJobOptions {
     std::uint64_t uiFlags = 0;
 
     bool rotationIsRelative = false;
+
+    // Asked between pages and while writing: true stops the job, which then fails with
+    // cancelled set. Empty: never cancelled.
+    std::function<bool()> isCancelled;
+    bool cancelled = false;
 
     // Why the job failed. Failures that belong to one source name it at the start
     // of the message; outputFailed says the output could not be written, and the

@@ -114,11 +114,14 @@ std::optional<OptionCheckFailure> ISExportOptionValid(const ControlStateRecord& 
 
 bool passwordFitsLevel(const QString& password, int level)
 {
-    if (level != 0 && level != 1)
-        return true;
-    // The 128-bit levels keep a password as at most 32 bytes of PDFDocEncoding.
-    const std::string bytes = toPDFDocEncodingBytes(password);
-    return !bytes.empty() && bytes.size() <= 32;
+    if (level == 0 || level == 1) {
+        // The 128-bit levels keep a password as at most 32 bytes of PDFDocEncoding.
+        const std::string bytes = toPDFDocEncodingBytes(password);
+        return !bytes.empty() && bytes.size() <= 32;
+    }
+    // The 256-bit levels read only the first 127 bytes of UTF-8; a longer password would
+    // be cut where no reader agrees on the cut, and the file would open for nobody.
+    return password.toUtf8().size() <= kMaxPasswordBytes;
 }
 
 } // namespace folivo

@@ -1,6 +1,9 @@
 #include "options/OptionFlags.h"
 
+#include "options/ExportOptionCheck.h"
+
 #include <QFile>
+#include <QStringDecoder>
 
 #include <cmath>
 #include <optional>
@@ -245,13 +248,28 @@ Result readSecretFile(const QString& path, QString& secret)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return Result::failure(qtTrId("SecretFileUnreadable").arg(path, file.errorString()));
-    QString line = QString::fromUtf8(file.readLine());
-    while (line.endsWith(QLatin1Char('\n')) || line.endsWith(QLatin1Char('\r')))
+    // No level can use more than this; reading a huge file whole would only cost time.
+    QByteArray line = file.readLine(kMaxPasswordBytes + 3);
+    while (line.endsWith('\n') || line.endsWith('\r'))
         line.chop(1);
     if (line.isEmpty())
         return Result::failure(qtTrId("SecretFileEmpty").arg(path));
-    secret = line;
+    if (line.size() > kMaxPasswordBytes)
+        return Result::failure(qtTrId("SecretFileTooLong").arg(path).arg(kMaxPasswordBytes));
+    std::optional<QString> text = strictUtf8(line);
+    if (!text)
+        return Result::failure(qtTrId("SecretFileNotUtf8").arg(path));
+    secret = *text;
     return Result::success();
+}
+
+std::optional<QString> strictUtf8(const QByteArray& bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
 }
 
 } // namespace folivo

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <optional>
 #include <vector>
 
 namespace folivo {
@@ -57,7 +58,11 @@ Result applyOptionFlag(const FlagUse& use, const QString& value, FlagReading& re
 Result checkFlagNeeds(const FlagReading& reading);
 
 // The first line of the file at path, without its line end, for a password; a failure names
-// the file (unreadable, empty first line).
+// the file (unreadable, empty first line, longer than any level can use, not UTF-8: two
+// different binary passwords must never become the same text).
 Result readSecretFile(const QString& path, QString& secret);
+
+// The text of UTF-8 bytes, or none when they are not valid UTF-8.
+std::optional<QString> strictUtf8(const QByteArray& bytes);
 
 } // namespace folivo

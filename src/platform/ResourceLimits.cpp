@@ -1,5 +1,7 @@
 #include "platform/ResourceLimits.h"
 
+#include <sys/prctl.h>
+
 namespace folivo {
 
 void raiseOpenFileLimit()
@@ -15,6 +17,15 @@ void raiseOpenFileLimit()
         return;
     limit.rlim_cur = kWantedOpenFiles;
     (void)setrlimit(RLIMIT_NOFILE, &limit);
+}
+
+void forbidCoreDumps()
+{
+    const rlimit none{0, 0};
+    (void)setrlimit(RLIMIT_CORE, &none);
+    // A core handler reached through a pipe ignores the limit; a process that is not
+    // dumpable gives it nothing.
+    (void)prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
 }
 
 } // namespace folivo

@@ -12,4 +12,9 @@ inline constexpr rlim_t kWantedOpenFiles = 10000;
 // and failures leave the process with whatever limit it had.
 void raiseOpenFileLimit();
 
+// No core file, and no other process of the same user reading this one's memory: Folivo
+// holds passwords (of encrypted outputs and of locked sources), which a crash must not write
+// to disk.
+void forbidCoreDumps();
+
 } // namespace folivo

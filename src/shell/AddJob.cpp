@@ -12,6 +12,8 @@
 #include <QFileInfo>
 #include <QMutexLocker>
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -41,15 +43,71 @@ RefusalReason unclassifiedReason(const QUrl& fileURL)
     return RefusalReason::NotConvertible;
 }
 
-// The entries of a folder as a file manager lists them; hidden entries, "." and "..", and
-// what is neither a file nor a folder (sockets, pipes, devices, broken links) left out.
-QFileInfoList entriesForDisplay(const QString& folder)
+// The name as a path can carry it: none when the bytes are not the encoding of any text.
+std::optional<QString> decodedFileName(const QByteArray& bytes)
 {
-    QFileInfoList entries =
-        QDir(folder).entryInfoList(QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot, QDir::NoSort);
-    std::stable_sort(entries.begin(), entries.end(), [](const QFileInfo& a, const QFileInfo& b) {
-        return CompareForDisplay(a.fileName(), b.fileName()) < 0;
-    });
+    QString name = QFile::decodeName(bytes);
+    if (QFile::encodeName(name) != bytes)
+        return std::nullopt;
+    return name;
+}
+
+// One entry of a folder as the walk meets it.
+struct FolderEntry {
+    QString name;
+    enum class Type { File, Folder, Refused } type = Type::File;
+    RefusalReason reason = RefusalReason::NotConvertible;
+};
+
+// The entries of a folder as a file manager lists them, hidden ones left out, each with what
+// the walk makes of it. Read by bytes: a name Qt cannot decode would otherwise vanish without
+// a word. Links to files count as files; links to folders are not followed (they may lead out
+// of the tree, or anywhere), broken links and special files are refused with their reason.
+std::optional<std::vector<FolderEntry>> entriesForDisplay(const QString& folder)
+{
+    DIR* stream = ::opendir(QFile::encodeName(folder).constData());
+    if (!stream)
+        return std::nullopt;
+    std::vector<FolderEntry> entries;
+    const int folderFd = ::dirfd(stream);
+    while (const dirent* entry = ::readdir(stream)) {
+        const QByteArray bytes(entry->d_name);
+        if (bytes.startsWith('.'))
+            continue;
+        FolderEntry e;
+        const std::optional<QString> name = decodedFileName(bytes);
+        e.name = name ? *name : QString::fromUtf8(bytes);
+        struct stat link;
+        struct stat target;
+        if (!name) {
+            e.type = FolderEntry::Type::Refused;
+            e.reason = RefusalReason::UndecodableName;
+        } else if (::fstatat(folderFd, entry->d_name, &link, AT_SYMLINK_NOFOLLOW) != 0) {
+            continue; // gone since it was listed
+        } else if (S_ISLNK(link.st_mode)) {
+            if (::fstatat(folderFd, entry->d_name, &target, 0) != 0) {
+                e.type = FolderEntry::Type::Refused;
+                e.reason = RefusalReason::BrokenLink;
+            } else if (S_ISDIR(target.st_mode)) {
+                e.type = FolderEntry::Type::Refused;
+                e.reason = RefusalReason::LinkToFolder;
+            } else if (!S_ISREG(target.st_mode)) {
+                e.type = FolderEntry::Type::Refused;
+                e.reason = RefusalReason::NotAFile;
+            }
+        } else if (S_ISDIR(link.st_mode)) {
+            e.type = FolderEntry::Type::Folder;
+        } else if (!S_ISREG(link.st_mode)) {
+            e.type = FolderEntry::Type::Refused;
+            e.reason = RefusalReason::NotAFile;
+        }
+        entries.push_back(std::move(e));
+    }
+    ::closedir(stream);
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const FolderEntry& a, const FolderEntry& b) {
+                         return CompareForDisplay(a.name, b.name) < 0;
+                     });
     return entries;
 }
 
@@ -112,15 +170,15 @@ AddJobResult AddJob::addSources(const QList<AddJobSource>& sources, bool recursi
 
 bool AddJob::shouldStop() const
 {
-    return m_cancelRequested.load() || m_password.cancel;
+    return m_cancelRequested.load() || m_password.cancel || (m_cancelCheck && m_cancelCheck());
 }
 
 void AddJob::walkFolder(const QUrl& folder, int angle, bool recursive, int& index, int& inserted)
 {
     struct Level {
         QString path;
-        QFileInfoList entries;
-        qsizetype next = 0;
+        std::vector<FolderEntry> entries;
+        size_t next = 0;
     };
     std::vector<Level> levels;
     std::set<FolderIdentity> entered;
@@ -129,11 +187,14 @@ void AddJob::walkFolder(const QUrl& folder, int angle, bool recursive, int& inde
         if (identity && !entered.insert(*identity).second)
             return;
         const QFileInfo info(path);
-        if (!identity || !info.isReadable() || !info.isExecutable()) {
+        std::optional<std::vector<FolderEntry>> entries;
+        if (identity && info.isReadable() && info.isExecutable())
+            entries = entriesForDisplay(path);
+        if (!entries) {
             refuse(QUrl::fromLocalFile(path), RefusalReason::UnreadableFolder);
             return;
         }
-        levels.push_back({path, entriesForDisplay(path), 0});
+        levels.push_back({path, std::move(*entries), 0});
     };
 
     // The folder as the items name it: "/scans/" and "/scans" are one folder.
@@ -146,19 +207,27 @@ void AddJob::walkFolder(const QUrl& folder, int angle, bool recursive, int& inde
             levels.pop_back();
             continue;
         }
-        const QFileInfo entry = level.entries.at(level.next++);
-        // Joined by name, not resolved, so the path stays below the added folder even
-        // through a link: the folder tree is mirrored from it.
+        const FolderEntry entry = level.entries.at(level.next++);
+        // Joined by name, not resolved, so the path stays below the added folder: the folder
+        // tree is mirrored from it.
         const QString path = level.path.endsWith(QLatin1Char('/'))
-                                 ? level.path + entry.fileName()
-                                 : level.path + QLatin1Char('/') + entry.fileName();
-        if (entry.isDir()) {
+                                 ? level.path + entry.name
+                                 : level.path + QLatin1Char('/') + entry.name;
+        switch (entry.type) {
+        case FolderEntry::Type::Folder:
             if (recursive)
                 enter(path);
-            continue;
+            break;
+        case FolderEntry::Type::Refused:
+            // Without recursion folders are passed over, linked ones too.
+            if (entry.reason != RefusalReason::LinkToFolder || recursive)
+                refuse(QUrl::fromLocalFile(path), entry.reason);
+            break;
+        case FolderEntry::Type::File:
+            if (InsertObjectIntoArray(QUrl::fromLocalFile(path), parent, angle, index))
+                ++inserted;
+            break;
         }
-        if (InsertObjectIntoArray(QUrl::fromLocalFile(path), parent, angle, index))
-            ++inserted;
     }
 }
 
@@ -345,12 +414,14 @@ public:
 } // namespace
 
 CollectedSources addSourcesForCli(const QList<AddJobSource>& sources, bool recursive,
-                                  UserInteraction& interaction)
+                                  UserInteraction& interaction,
+                                  const std::function<bool()>& cancelled)
 {
     QMutex lock;
     ItemCollector collector;
     AddJob job(lock, collector, interaction);
     job.setMakesThumbnails(false);
+    job.setCancelCheck(cancelled);
     CollectedSources collected;
     collected.result = job.addSources(sources, recursive, -1);
     collected.items = std::move(collector.items);

@@ -9,6 +9,7 @@
 #include <QUrl>
 
 #include <atomic>
+#include <functional>
 #include <optional>
 
 namespace folivo {
@@ -78,6 +79,8 @@ public:
     // Asks a running job to stop after the file in hand; from any thread. Also stops a job
     // that has not started yet, and every later run of this object: one object per job.
     void cancel() { m_cancelRequested.store(true); }
+    // Also stops the job when it answers true; asked on the job's thread between files.
+    void setCancelCheck(std::function<bool()> check) { m_cancelCheck = std::move(check); }
     bool isCancelRequested() const { return m_cancelRequested.load(); }
 
 private:
@@ -106,6 +109,7 @@ private:
     UserInteraction& m_interaction;
     bool m_makesThumbnails = true;
     std::atomic<bool> m_cancelRequested{false};
+    std::function<bool()> m_cancelCheck;
     PasswordState m_password;
     AddJobResult m_result;
 };
@@ -119,6 +123,7 @@ struct CollectedSources {
 // with it, folders walked as the window walks them (subfolders when recursive). No icons
 // are made; a PDF's page count, size and password come from one opening of it.
 CollectedSources addSourcesForCli(const QList<AddJobSource>& sources, bool recursive,
-                                  UserInteraction& interaction);
+                                  UserInteraction& interaction,
+                                  const std::function<bool()>& cancelled = {});
 
 } // namespace folivo

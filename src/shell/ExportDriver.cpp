@@ -15,6 +15,9 @@
 #include <QSet>
 #include <QUuid>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <utility>
 #include <vector>
 
@@ -77,7 +80,7 @@ ItemRun runItem(const SourceItem& source, const QUrl& scratchNear,
     }
 
     run.scratch = GetScratchFolderURL(scratchNear);
-    if (!QDir().mkpath(run.scratch.path())) {
+    if (!makePrivateFolder(run.scratch.path())) {
         run.failure =
             qtTrId("ErrorNoScratchFolder").arg(sourceURL.toLocalFile(), run.scratch.path());
         run.skipped = true;
@@ -172,9 +175,12 @@ bool IsDestinationHasPermission(const QUrl& destinationURL, bool merged)
     if (info.isWritable())
         return true;
     if (merged) {
-        if (info.exists() || info.isSymLink())
+        // A link to nothing is replaced by the finished file, as any file is, so what counts
+        // is the folder it is in.
+        if (info.exists())
             return false;
-        QFile probe(path);
+        QFile probe(info.absolutePath() + QStringLiteral("/.folivo-") +
+                    QUuid::createUuid().toString(QUuid::WithoutBraces));
         if (!probe.open(QIODevice::NewOnly | QIODevice::WriteOnly))
             return false;
         probe.close();
@@ -208,28 +214,24 @@ std::optional<FileDates> GetFileAttributes(const QUrl& sourceURL, bool preserveC
 {
     if (!preserveCreationDate)
         return std::nullopt;
-    const QFileInfo info(sourceURL.toLocalFile());
-    if (!info.exists())
+    struct stat status;
+    if (::stat(QFile::encodeName(sourceURL.toLocalFile()).constData(), &status) != 0)
         return std::nullopt;
+    // To the nanosecond: an output a fraction of a second older than its source would look
+    // out of date to every tool that compares the two.
     FileDates dates;
-    dates.access = info.fileTime(QFileDevice::FileAccessTime);
+    dates.access = status.st_atim;
     if (preserveModificationDate)
-        dates.modification = info.fileTime(QFileDevice::FileModificationTime);
+        dates.modification = status.st_mtim;
     return dates;
 }
 
 bool applyFileDates(const QString& path, const FileDates& dates)
 {
-    QFile file(path);
-    // Setting times needs an open file; append never changes the content.
-    if (!file.open(QIODevice::Append))
-        return false;
-    bool ok = true;
-    if (dates.access.isValid())
-        ok = file.setFileTime(dates.access, QFileDevice::FileAccessTime) && ok;
-    if (dates.modification.isValid())
-        ok = file.setFileTime(dates.modification, QFileDevice::FileModificationTime) && ok;
-    return ok;
+    timespec times[2];
+    times[0] = dates.access.value_or(timespec{0, UTIME_OMIT});
+    times[1] = dates.modification.value_or(timespec{0, UTIME_OMIT});
+    return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0;
 }
 
 QList<int> resetPDFFileDataForDestURL(SourceListModel& model, const QUrl& output,
@@ -301,6 +303,8 @@ ExportResult ExportToPDF(const ExportRequest& request, ExportHost* host)
     QSet<QString> reserved;
     for (const SourceItem& source : request.sourceURLs)
         reserved.insert(QFileInfo(sourceURLOf(source).toLocalFile()).absoluteFilePath());
+    for (const QUrl& file : request.untouchable)
+        reserved.insert(QFileInfo(file.toLocalFile()).absoluteFilePath());
     for (qsizetype i = 0; i < count && !cancelled(host); ++i) {
         const SourceItem& source = request.sourceURLs.at(i);
         const QUrl sourceURL = sourceURLOf(source);
@@ -325,11 +329,8 @@ ExportResult ExportToPDF(const ExportRequest& request, ExportHost* host)
         if (run.output) {
             itemResult.produced = true;
             if (request.merged) {
-                // A converted image counts as written here, where the merge decides the
-                // rest; a separate export counts only the files it put in place, so one whose
-                // every output failed to be finished is not reported as a partial success.
-                if (source.value(key(item::FileType)).toInt() == InputKindImage)
-                    result.outcome |= ExportSomethingWritten;
+                // Only the merge writes anything here: a report must not claim a written file
+                // when the merge then fails.
                 produced.append(*run.output);
                 producedIndex.append(i);
                 kept.push_back(std::move(run.scratch));
@@ -347,6 +348,10 @@ ExportResult ExportToPDF(const ExportRequest& request, ExportHost* host)
                     if (host)
                         host->outputWritten(target, source, security);
                     result.outcome |= ExportSomethingWritten;
+                } else if (cancelled(host)) {
+                    // Stopped while being finished: nothing failed, the file stays as it was.
+                    result.cancelled = true;
+                    break;
                 } else {
                     itemResult.failure = finished.message();
                     result.outcome |= ExportSomethingFailed;
@@ -368,6 +373,8 @@ ExportResult ExportToPDF(const ExportRequest& request, ExportHost* host)
             result.outcome |= ExportSomethingWritten;
             for (qsizetype i : producedIndex)
                 result.items[i].written = request.destinationURL;
+        } else if (cancelled(host)) {
+            result.cancelled = true;
         } else {
             result.mergeFailure = merged.message();
             result.outcome |= ExportSomethingFailed | ExportMergeFailed;
@@ -402,12 +409,12 @@ FinalAlert AlertOnSuccessConversion(int outcome, const ExportRequest& request,
                 .arg(QFileInfo(sourceURLOf(request.sourceURLs.first()).toLocalFile()).fileName());
         return qtTrId("FailureConvertMsg");
     };
-    if (!written) {
-        alert.title = qtTrId("FailureConvertMsgTitle");
-        alert.message = failureMessage();
-    } else if (mergeFailed) {
+    if (mergeFailed) {
         alert.title = qtTrId("MergeErrorTitle");
         alert.message = qtTrId("MergeErrorMsg2");
+    } else if (!written) {
+        alert.title = qtTrId("FailureConvertMsgTitle");
+        alert.message = failureMessage();
     } else if (failed) {
         alert.title = qtTrId("ConvertMsgTitle");
         alert.message = failureMessage();

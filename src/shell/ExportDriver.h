@@ -11,6 +11,8 @@
 #include <QUrl>
 #include <QVariantMap>
 
+#include <sys/stat.h>
+
 #include <optional>
 
 namespace folivo {
@@ -19,7 +21,7 @@ class SourceListModel;
 
 // Bits of an export's outcome.
 enum ExportOutcomeBit : int {
-    ExportSomethingWritten = 1, // at least one source was converted or written
+    ExportSomethingWritten = 1, // at least one output file was written
     ExportSomethingFailed = 2,  // at least one source or step failed
     ExportMerged = 4,           // merged mode
     ExportMergeFailed = 8,      // the merge step itself failed
@@ -37,6 +39,9 @@ struct ExportRequest {
     ControlStateRecord controls;
     bool mergeBookmarks = false; // merged mode only
     bool groupBookmarks = false;
+    // Files no output may replace besides the sources: those the add job met but left out
+    // (a locked PDF nobody unlocked, a damaged one). They were meant as sources too.
+    QList<QUrl> untouchable;
 };
 
 // What became of one source item.
@@ -108,8 +113,8 @@ QUrl GetDestinationFolderURL(const QUrl& sourceURL, const QUrl& destination, con
 // systems but cannot set one, so the creation-date box copies the access time and the
 // modification-date box adds the modification time.
 struct FileDates {
-    QDateTime access;
-    QDateTime modification; // invalid: leave the output's own
+    std::optional<timespec> access;
+    std::optional<timespec> modification; // none: leave the output's own
 };
 std::optional<FileDates> GetFileAttributes(const QUrl& sourceURL, bool preserveCreationDate,
                                            bool preserveModificationDate);

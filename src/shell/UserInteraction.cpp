@@ -26,6 +26,14 @@ QString refusalFormat(RefusalReason reason)
         return qtTrId("RefusedNoPasswordMsg");
     case RefusalReason::PDFWithoutPages:
         return qtTrId("RefusedPDFWithoutPagesMsg");
+    case RefusalReason::UndecodableName:
+        return qtTrId("RefusedUndecodableNameMsg");
+    case RefusalReason::BrokenLink:
+        return qtTrId("RefusedBrokenLinkMsg");
+    case RefusalReason::LinkToFolder:
+        return qtTrId("RefusedLinkToFolderMsg");
+    case RefusalReason::NotAFile:
+        return qtTrId("RefusedNotAFileMsg");
     }
     return qtTrId("RefusedNotConvertibleMsg");
 }

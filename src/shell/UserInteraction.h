@@ -17,6 +17,11 @@ enum class RefusalReason {
     UnreadablePDF,    // a PDF or Illustrator document that cannot be opened
     NoPassword,       // locked, and no password that opens it was given
     PDFWithoutPages,  // opens, but has no page to convert
+    // Met while walking a folder:
+    UndecodableName, // a name that is not valid UTF-8, which no path here can carry
+    BrokenLink,      // a symbolic link to nothing
+    LinkToFolder,    // a symbolic link to a folder: not followed, it may lead anywhere
+    NotAFile,        // a pipe, socket or device
 };
 
 // A locked PDF that neither the empty password nor a remembered one opens.

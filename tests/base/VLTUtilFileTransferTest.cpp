@@ -205,20 +205,42 @@ TEST_F(MoveFileReplacingTest, MoveRenamesOverTheTarget)
     EXPECT_EQ(leftovers(dir.path(), {"out.pdf"}), QStringList());
 }
 
-TEST_F(MoveFileReplacingTest, CopyKeepsTheSourceAndGivesItsPermissions)
+TEST_F(MoveFileReplacingTest, CopyKeepsTheSource)
 {
     test::writeFile(path("new.pdf"), "new");
-    ASSERT_EQ(::chmod(QFile::encodeName(path("new.pdf")).constData(), 0640), 0);
     test::writeFile(path("out.pdf"), "old");
     EXPECT_TRUE(MoveFileReplacing(url("new.pdf"), url("out.pdf"), false));
     EXPECT_EQ(test::readFile(path("out.pdf")), "new");
     EXPECT_EQ(test::readFile(path("new.pdf")), "new");
-    EXPECT_EQ(permissionBits(path("out.pdf")), mode_t(0640));
     EXPECT_EQ(leftovers(dir.path(), {"out.pdf", "new.pdf"}), QStringList());
 
     // A target that does not exist yet is created.
     EXPECT_TRUE(MoveFileReplacing(url("new.pdf"), url("fresh.pdf"), false));
     EXPECT_EQ(test::readFile(path("fresh.pdf")), "new");
+}
+
+// A private file replaced by a new one stays private; a new file gets what the umask allows,
+// whatever the bits of the (private) temporary file it came from.
+TEST_F(MoveFileReplacingTest, TheTargetKeepsItsPermissionBits)
+{
+    const mode_t umaskNow = ::umask(022);
+    ::umask(umaskNow);
+    for (const bool move : {true, false}) {
+        SCOPED_TRACE(move ? "move" : "copy");
+        test::writeFile(path("new.pdf"), "new");
+        ASSERT_EQ(::chmod(QFile::encodeName(path("new.pdf")).constData(), 0600), 0);
+        test::writeFile(path("private.pdf"), "old");
+        ASSERT_EQ(::chmod(QFile::encodeName(path("private.pdf")).constData(), 0640), 0);
+        EXPECT_TRUE(MoveFileReplacing(url("new.pdf"), url("private.pdf"), move));
+        EXPECT_EQ(test::readFile(path("private.pdf")), "new");
+        EXPECT_EQ(permissionBits(path("private.pdf")), mode_t(0640));
+
+        test::writeFile(path("new.pdf"), "new");
+        ASSERT_EQ(::chmod(QFile::encodeName(path("new.pdf")).constData(), 0600), 0);
+        QFile::remove(path("fresh.pdf"));
+        EXPECT_TRUE(MoveFileReplacing(url("new.pdf"), url("fresh.pdf"), move));
+        EXPECT_EQ(permissionBits(path("fresh.pdf")), mode_t(0666 & ~umaskNow));
+    }
 }
 
 TEST_F(MoveFileReplacingTest, EqualOrMissingURLsDoNothing)

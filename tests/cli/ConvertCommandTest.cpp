@@ -286,12 +286,14 @@ TEST(ConvertProgram, SourcesThatCannotBeConvertedAreNamedAndSkipped)
     EXPECT_FALSE(QFile::exists(none));
 }
 
-TEST(ConvertProgram, AnOutputThatCannotBeWrittenKeepsWhatWasThere)
+TEST(ConvertProgram, AnOutputInAMissingFolderNamesTheFolder)
 {
     const QString output = workFolder() + QStringLiteral("/no/such/folder/out.pdf");
     const enginetest::ProcessResult run = runCli({"-o", output, image("good.png", 20, 20)});
-    EXPECT_EQ(run.exitCode, ExitNothingWritten);
-    EXPECT_TRUE(QString::fromUtf8(run.err).contains(output)) << run.err.toStdString();
+    EXPECT_EQ(run.exitCode, ExitUsage);
+    EXPECT_TRUE(
+        QString::fromUtf8(run.err).contains(workFolder() + QStringLiteral("/no/such/folder")))
+        << run.err.toStdString();
     EXPECT_FALSE(QFileInfo::exists(workFolder() + QStringLiteral("/no")));
 }
 

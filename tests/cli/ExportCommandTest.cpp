@@ -291,6 +291,54 @@ TEST(ExportCommand, RepeatedRunsLeaveTheFilesOfOneRun)
     }
 }
 
+// SIGTERM and SIGHUP stop a run as Ctrl-C does, also in the middle of a long step: an
+// encrypted merge being written is abandoned, the -o file stays as it was, and the report
+// says the run was cancelled.
+TEST(ExportCommand, TermAndHangupStopEvenTheFinalSave)
+{
+    const QString folder = workFolder("terminate");
+    test::writeFile(folder + QStringLiteral("/open.txt"), "sesame\n");
+    const QString output = folder + QStringLiteral("/all.pdf");
+    test::writeFile(output, "an older file");
+    const struct {
+        int signal;
+        int atStatus; // 3 an image being converted, 8 the merge being written
+    } cases[] = {{SIGTERM, 8}, {SIGHUP, 8}, {SIGTERM, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "signal " << c.signal << " at status " << c.atStatus);
+        CliJob job;
+        QString error;
+        ASSERT_TRUE(parseCommandLine({"--json", "-o", output, "--encrypt", "aes-256",
+                                      "--open-password-file", folder + QStringLiteral("/open.txt"),
+                                      image(folder + QStringLiteral("/a.png")),
+                                      image(folder + QStringLiteral("/b.png"))},
+                                     job, error))
+            << error.toStdString();
+        const QStringList temporaryBefore = everythingUnder(QDir::tempPath());
+        QString jsonText;
+        QString errText;
+        QTextStream jsonStream(&jsonText);
+        QTextStream errStream(&errText);
+        ConvertHooks hooks;
+        bool raised = false;
+        hooks.statusSeen = [&](int status) {
+            if (status == c.atStatus && !raised) {
+                raised = true;
+                std::raise(c.signal);
+            }
+        };
+        EXPECT_EQ(runConvert(job, jsonStream, errStream, hooks), ExitInterrupted)
+            << errText.toStdString();
+        EXPECT_TRUE(raised);
+        EXPECT_EQ(test::readFile(output), "an older file");
+        EXPECT_EQ(everythingUnder(QDir::tempPath()), temporaryBefore);
+        const QJsonObject report = QJsonDocument::fromJson(jsonText.toUtf8()).object();
+        EXPECT_TRUE(report.value("cancelled").toBool());
+        EXPECT_EQ(report.value("exitCode").toInt(), int(ExitInterrupted));
+        EXPECT_TRUE(jsonStrings(report.value("outputs")).isEmpty());
+    }
+}
+
 TEST(ExportCommand, TheManualPageDescribesEveryFlag)
 {
     QString page = QString::fromUtf8(

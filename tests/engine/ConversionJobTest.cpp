@@ -86,7 +86,8 @@ TEST(ConversionJob, ReportsEachSourceThenTheWrite)
         &progress);
     ASSERT_TRUE(ConvertAllToPDF(&options));
     EXPECT_EQ(progress.statuses, (QList<int>{3, 3, 6, 7}));
-    EXPECT_EQ(progress.polls, 2);
+    // At least after each source; also between pages and while a page image is computed.
+    EXPECT_GE(progress.polls, 2);
     const std::vector<enginetest::PageFacts> pages = enginetest::readPages(output);
     ASSERT_EQ(pages.size(), 2u);
     EXPECT_EQ(pages[0].imageWidth, 30);

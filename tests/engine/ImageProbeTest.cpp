@@ -174,9 +174,10 @@ TEST(ImageLoadersWithoutPolicyInChild, ImageMagickStaysOff)
 {
     if (qEnvironmentVariableIsEmpty("FOLIVO_NO_POLICY_CHILD"))
         GTEST_SKIP() << "runs inside ImageLoaders.WithoutItsPolicyImageMagickStaysOff";
-    // Before anything starts libvips: a cache folder that cannot be created, so the policy
-    // file cannot be written.
+    // Before anything starts libvips: neither a cache folder nor a temporary folder can be
+    // created, so the policy file cannot be written anywhere.
     qputenv("XDG_CACHE_HOME", "/proc/folivo-no-cache");
+    qputenv("TMPDIR", "/proc/folivo-no-tmp");
     EXPECT_FALSE(imageMagickPolicyInstalled());
     ImageSource source;
     EXPECT_FALSE(OpenImageSource(source, QUrl::fromLocalFile(corpusImage("ico-3-sizes.ico"))));
@@ -197,6 +198,36 @@ TEST(ImageLoaders, WithoutItsPolicyImageMagickStaysOff)
     const QString output = QString::fromLocal8Bit(child.readAll());
     EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
     EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
+}
+
+// The policy file goes only into a folder of this user's own, never through a link planted
+// in the cache folder (where a run as root would otherwise write into another user's tree).
+TEST(ImageLoaders, ThePolicyIsNeverWrittenThroughAPlantedLink)
+{
+    QTemporaryDir dir;
+    // A 1 x 1 BMP, which only ImageMagick reads here.
+    const QString bmp = dir.filePath(QStringLiteral("dot.bmp"));
+    test::writeFile(bmp,
+                    QByteArray::fromHex("424d3a000000000000003600000028000000010000000100000001"
+                                        "0018000000000004000000130b0000130b000000000000000000"
+                                        "00ff000000"));
+    const QString cache = dir.filePath(QStringLiteral("cache"));
+    const QString victim = dir.filePath(QStringLiteral("victim"));
+    ASSERT_TRUE(QDir().mkpath(cache));
+    ASSERT_TRUE(QDir().mkpath(victim));
+    ASSERT_TRUE(QFile::link(victim, cache + QStringLiteral("/folivo")));
+    QProcess cli;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"), cache);
+    cli.setProcessEnvironment(environment);
+    cli.start(test::builtProgram(QStringLiteral("folivo-cli")),
+              {QStringLiteral("--identify"), bmp});
+    ASSERT_TRUE(cli.waitForFinished(60000));
+    const QString out = QString::fromUtf8(cli.readAllStandardOutput());
+    EXPECT_EQ(cli.exitCode(), 0) << out.toStdString() << cli.readAllStandardError().toStdString();
+    // Read through ImageMagick under Folivo's policy, written elsewhere.
+    EXPECT_TRUE(out.contains(QStringLiteral("magickload"))) << out.toStdString();
+    EXPECT_TRUE(QDir(victim).isEmpty());
 }
 
 TEST(ImageLoaders, MacPaintAndFaxFilesAreReadByTheirNames)

@@ -1,6 +1,7 @@
 #include "platform/ResourceLimits.h"
 
 #include <gtest/gtest.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -52,6 +53,22 @@ TEST(ResourceLimits, RaisesTheSoftOpenFileLimitWhereTheHardLimitAllows)
             GTEST_SKIP() << "hard limit of this process is below " << c.hard;
         EXPECT_EQ(raiseInChild(c), 0);
     }
+}
+
+TEST(ResourceLimits, ACrashWritesNoCoreFile)
+{
+    const pid_t pid = fork();
+    if (pid == 0) {
+        forbidCoreDumps();
+        rlimit core{};
+        if (getrlimit(RLIMIT_CORE, &core) != 0)
+            _exit(3);
+        _exit(core.rlim_cur == 0 && core.rlim_max == 0 && prctl(PR_GET_DUMPABLE) == 0 ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 } // namespace

@@ -12,8 +12,12 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -78,7 +82,8 @@ protected:
         test::writeFile(folder + QStringLiteral("/notes.txt"), "not an image\n");
         test::writeFile(folder + QStringLiteral("/empty.png"), {});
         test::writeFile(folder + QStringLiteral("/broken.png"), "\x89PNG\r\n\x1a\n broken");
-        // A link to a file is a file; links to folders above make a walk go round for ever.
+        // A link to a file is a file; links to folders are not followed: they may lead out of
+        // the tree, or back to a folder above it.
         ASSERT_TRUE(QFile::link(folder + QStringLiteral("/scan 2.png"),
                                 folder + QStringLiteral("/linked.png")));
         ASSERT_TRUE(QFile::link(folder, folder + QStringLiteral("/sub/up")));
@@ -95,11 +100,10 @@ TEST_F(FolderWalk, FoldersAreWalkedInDisplayOrderSkippingHiddenEntries)
         QStringList expected;
     } cases[] = {
         {"flat", false, {"linked.png", "Scan 1.png", "scan 2.png", "scan 10.png", "zz.png"}},
-        // "side" leads to "sub", which is entered once only; "sub/up" leads back to the top.
         {"recursive",
          true,
-         {"linked.png", "Scan 1.png", "scan 2.png", "scan 10.png", "side/a.png",
-          "side/deeper/b.png", "zz.png"}},
+         {"linked.png", "Scan 1.png", "scan 2.png", "scan 10.png", "sub/a.png", "sub/deeper/b.png",
+          "zz.png"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -117,15 +121,44 @@ TEST_F(FolderWalk, FoldersAreWalkedInDisplayOrderSkippingHiddenEntries)
             EXPECT_EQ(item.value(QLatin1String(item::Kind)).toString(),
                       QStringLiteral("PNG image"));
         }
-        const QList<std::pair<QString, RefusalReason>> refused{
+        QList<std::pair<QString, RefusalReason>> refused{
             {"broken.png", RefusalReason::UnreadableImage},
             {"empty.png", RefusalReason::EmptyFile},
             {"notes.txt", RefusalReason::NotConvertible},
         };
+        // Walking down, the links to folders are told, not followed.
+        if (c.recursive)
+            refused += {{"side", RefusalReason::LinkToFolder}, {"up", RefusalReason::LinkToFolder}};
         EXPECT_EQ(run.interaction.refused, refused);
         EXPECT_EQ(run.interaction.started, 1);
         EXPECT_EQ(run.interaction.finished, 1);
     }
+}
+
+// Everything a walk meets is either taken or told with its reason; nothing vanishes.
+TEST_F(AddJobTest, EntriesThatCannotBeAddedAreToldWithTheirReason)
+{
+    const QString folder = path(QStringLiteral("odd"));
+    writeImage(folder + QStringLiteral("/fine.png"), 8, 6);
+    const QByteArray latin1 = QFile::encodeName(folder) + "/caf\xe9.png";
+    const int fd = ::open(latin1.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(folder + QStringLiteral("/queue.png")).constData(), 0644),
+              0);
+    ASSERT_TRUE(QFile::link(folder + QStringLiteral("/gone.png"),
+                            folder + QStringLiteral("/dangling.png")));
+    ListRun run;
+    const AddJobResult result = run.job.AddUrlsIntoImageListView({urlOf(folder)}, true, 0);
+    EXPECT_EQ(result.insertedCount, 1);
+    QList<RefusalReason> reasons;
+    for (const auto& [name, reason] : run.interaction.refused)
+        reasons.append(reason);
+    std::sort(reasons.begin(), reasons.end());
+    EXPECT_EQ(reasons, (QList<RefusalReason>{RefusalReason::UndecodableName,
+                                             RefusalReason::BrokenLink, RefusalReason::NotAFile}));
+    for (const QString& message : run.interaction.refusalMessages)
+        EXPECT_FALSE(message.isEmpty());
 }
 
 TEST_F(FolderWalk, FilesGivenDirectlyKeepTheirOrderAndHaveNoParentFolder)

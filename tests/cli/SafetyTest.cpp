@@ -1,0 +1,327 @@
+// folivo-cli tried as an attacker and a careless user would: user files are never lost,
+// secrets stay private, nothing is written outside the destination, and the report tells
+// what really happened. Every outcome is checked from outside: bytes and hashes of files,
+// permission bits, qpdf's view of the encryption.
+
+#include "cli/CliApplication.h"
+#include "cli/CliOptions.h"
+#include "cli/ConvertCommand.h"
+#include "engine/PdfChecks.h"
+#include "support/TestSupport.h"
+
+#include <QCryptographicHash>
+#include <QDirIterator>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace folivo::cli {
+namespace {
+
+struct CliRun {
+    int exitCode = -1;
+    QString out;
+    QString err;
+    QJsonObject json() const { return QJsonDocument::fromJson(out.toUtf8()).object(); }
+};
+
+CliRun runCli(const QStringList& arguments, const QString& workingFolder = {},
+              const QMap<QString, QString>& environment = {})
+{
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (auto it = environment.cbegin(); it != environment.cend(); ++it)
+        env.insert(it.key(), it.value());
+    process.setProcessEnvironment(env);
+    if (!workingFolder.isEmpty())
+        process.setWorkingDirectory(workingFolder);
+    process.start(test::builtProgram(QStringLiteral("folivo-cli")), arguments);
+    CliRun run;
+    if (!process.waitForFinished(120000)) {
+        process.kill();
+        process.waitForFinished();
+        return run;
+    }
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+CliRun runTool(const QString& program, const QStringList& arguments)
+{
+    const enginetest::ProcessResult r = enginetest::runTool(program, arguments);
+    return {r.exitCode, QString::fromUtf8(r.out), QString::fromUtf8(r.err)};
+}
+
+QString folderFor(const char* name)
+{
+    const QString folder = test::privateRoot() + QStringLiteral("/safety/") + name;
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    return folder;
+}
+
+QString jpeg(const QString& path)
+{
+    return enginetest::saveImage(enginetest::flatImage(40, 30, {30, 120, 200}), path);
+}
+
+// A one-page PDF locked with the open password "u" (owner "o", AES-256).
+QString lockedPdf(const QString& path)
+{
+    const QString plain = path + QStringLiteral(".plain.pdf");
+    const QString image = jpeg(path + QStringLiteral(".jpg"));
+    EXPECT_EQ(runCli({"-q", "-o", plain, image}).exitCode, 0);
+    EXPECT_EQ(
+        runTool(QStringLiteral("qpdf"), {"--encrypt", "u", "o", "256", "--", plain, path}).exitCode,
+        0);
+    QFile::remove(plain);
+    QFile::remove(image);
+    return path;
+}
+
+QByteArray sha256(const QString& path)
+{
+    return QCryptographicHash::hash(test::readFile(path), QCryptographicHash::Sha256).toHex();
+}
+
+mode_t modeOf(const QString& path)
+{
+    struct stat status;
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_mode & 07777 : 0;
+}
+
+QString passwordFile(const QString& folder, const QByteArray& content)
+{
+    const QString path = folder + QStringLiteral("/password.txt");
+    test::writeFile(path, content);
+    return path;
+}
+
+// 1. A source that was left out (locked, damaged) is still a source: no other output takes
+// its place.
+TEST(Safety, AnOutputNeverReplacesASourceTheAddJobLeftOut)
+{
+    const QString folder = folderFor("left-out");
+    jpeg(folder + QStringLiteral("/contract.jpg"));
+    lockedPdf(folder + QStringLiteral("/contract.pdf"));
+    test::writeFile(folder + QStringLiteral("/report.pdf"), "%PDF-1.7 damaged beyond repair");
+    jpeg(folder + QStringLiteral("/report.jpg"));
+    const QByteArray locked = sha256(folder + QStringLiteral("/contract.pdf"));
+    const QByteArray damaged = sha256(folder + QStringLiteral("/report.pdf"));
+    for (const QStringList& line :
+         {QStringList{"--beside", folder}, QStringList{"-d", folder, "--overwrite", folder}}) {
+        SCOPED_TRACE(line.join(' ').toStdString());
+        const CliRun run = runCli(QStringList{"-q", "--json"} + QStringList(line));
+        EXPECT_EQ(run.exitCode, ExitSomeFailed) << run.err.toStdString();
+        EXPECT_EQ(sha256(folder + QStringLiteral("/contract.pdf")), locked);
+        EXPECT_EQ(sha256(folder + QStringLiteral("/report.pdf")), damaged);
+        EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/contract 1.pdf")));
+        EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/report 1.pdf")));
+    }
+}
+
+// 2. A locked PDF finished in place stays locked, and every replaced file keeps its bits.
+TEST(Safety, ReplacedFilesKeepTheirEncryptionAndPermissionBits)
+{
+    const QString folder = folderFor("replaced");
+    const QString pdf = lockedPdf(folder + QStringLiteral("/p.pdf"));
+    ASSERT_EQ(::chmod(QFile::encodeName(pdf).constData(), 0600), 0);
+    const QString passwords = passwordFile(folder, "u\n");
+    CliRun run = runCli({"-q", "--beside", "--password-file", passwords, pdf});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(modeOf(pdf), mode_t(0600));
+    const CliRun shown =
+        runTool(QStringLiteral("qpdf"), {"--show-encryption", "--password=u", pdf});
+    EXPECT_TRUE(shown.out.contains(QStringLiteral("R = 6"))) << shown.out.toStdString();
+    EXPECT_NE(runTool(QStringLiteral("qpdf"), {"--check", pdf}).exitCode, 0) << "opens without "
+                                                                                "its password";
+    // The owner password still opens it as the owner.
+    EXPECT_TRUE(runTool(QStringLiteral("qpdf"), {"--show-encryption", "--password=o", pdf})
+                    .out.contains(QStringLiteral("owner password")));
+
+    const QString merged = folder + QStringLiteral("/merged.pdf");
+    test::writeFile(merged, "old");
+    ASSERT_EQ(::chmod(QFile::encodeName(merged).constData(), 0640), 0);
+    run = runCli({"-q", "-o", merged, jpeg(folder + QStringLiteral("/a.jpg"))});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(modeOf(merged), mode_t(0640));
+}
+
+// 3. Passwords that no reader could use, or that two different files would share.
+TEST(Safety, PasswordsNoLevelCanUseAreRefusedAtOnce)
+{
+    const QString folder = folderFor("passwords");
+    const QString image = jpeg(folder + QStringLiteral("/a.jpg"));
+    const QString output = folder + QStringLiteral("/out.pdf");
+    const struct {
+        const char* name;
+        QByteArray content;
+        const char* level;
+        const char* mentions;
+    } cases[] = {
+        {"50 CJK characters at AES-256", QString(50, QChar(0x6f22)).toUtf8() + "\n", "aes-256",
+         "127"},
+        {"not UTF-8", "caf\xe9\n", "aes-256", "UTF-8"},
+        {"300 KB on one line", QByteArray(300 * 1024, 'x'), "aes-256", "127"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CliRun run = runCli({"-o", output, "--encrypt", c.level, "--open-password-file",
+                                   passwordFile(folder, c.content), image});
+        EXPECT_EQ(run.exitCode, ExitUsage);
+        EXPECT_TRUE(run.err.contains(QLatin1String(c.mentions))) << run.err.toStdString();
+        EXPECT_FALSE(QFile::exists(output));
+    }
+    // The same rules for the passwords of locked sources.
+    const CliRun sources =
+        runCli({"-o", output, "--password-file", passwordFile(folder, "fine\ncaf\xe9\n"), image});
+    EXPECT_EQ(sources.exitCode, ExitUsage);
+    EXPECT_TRUE(sources.err.contains(QStringLiteral("UTF-8"))) << sources.err.toStdString();
+}
+
+// 4. While a run works, what it keeps in the temporary folder is this user's alone.
+TEST(Safety, IntermediateFilesArePrivateWhateverTheUmask)
+{
+    const QString folder = folderFor("private");
+    test::writeFile(folder + QStringLiteral("/open.txt"), "sesame\n");
+    CliJob job;
+    QString error;
+    ASSERT_TRUE(parseCommandLine(
+        {"-q", "-o", folder + QStringLiteral("/out.pdf"), "--encrypt", "aes-256",
+         "--open-password-file", folder + QStringLiteral("/open.txt"),
+         jpeg(folder + QStringLiteral("/a.jpg")), jpeg(folder + QStringLiteral("/b.jpg"))},
+        job, error))
+        << error.toStdString();
+    const mode_t previous = ::umask(0);
+    const QDir temporary(QDir::tempPath());
+    const QStringList before =
+        temporary.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    QStringList seen;
+    ConvertHooks hooks;
+    hooks.statusSeen = [&](int status) {
+        // While the merge is being written, intermediate pages and the output both exist.
+        if (status != 8)
+            return;
+        for (const QString& entry :
+             temporary.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
+            if (before.contains(entry))
+                continue;
+            const mode_t mode = modeOf(temporary.filePath(entry));
+            seen.append(entry);
+            EXPECT_EQ(mode & 077, 0u) << entry.toStdString() << " has mode " << std::oct << mode;
+        }
+    };
+    QString out;
+    QString err;
+    QTextStream outStream(&out);
+    QTextStream errStream(&err);
+    const int exitCode = runConvert(job, outStream, errStream, hooks);
+    ::umask(previous);
+    EXPECT_EQ(exitCode, 0) << err.toStdString();
+    EXPECT_FALSE(seen.isEmpty()) << "nothing of the run was seen in the temporary folder";
+}
+
+// 8. An unusable TMPDIR is said, and nothing lands in the working folder instead.
+TEST(Safety, AMissingTemporaryFolderIsToldAndNothingLandsElsewhere)
+{
+    const QString folder = folderFor("tmpdir");
+    const QString work = folder + QStringLiteral("/work");
+    QDir().mkpath(work);
+    const QString image = jpeg(folder + QStringLiteral("/a.jpg"));
+    const CliRun run = runCli({"-q", "-o", folder + QStringLiteral("/out.pdf"), image}, work,
+                              {{QStringLiteral("TMPDIR"), QStringLiteral("/nonexistent-folivo")}});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(QStringLiteral("/nonexistent-folivo"))) << run.err.toStdString();
+    EXPECT_TRUE(QDir(work).isEmpty());
+    EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/out.pdf")));
+}
+
+// 14. Messages say what happened and name the user's path; names do not steer the terminal;
+// a link to nothing is a place like any other for -o.
+TEST(Safety, MessagesSayWhatHappenedAndNeverSteerTheTerminal)
+{
+    const QString folder = folderFor("messages");
+    const QString image = jpeg(folder + QStringLiteral("/a.jpg"));
+
+    const QString dangling = folder + QStringLiteral("/dangling.pdf");
+    ASSERT_TRUE(QFile::link(folder + QStringLiteral("/nowhere/x.pdf"), dangling));
+    CliRun run = runCli({"-q", "-o", dangling, image});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_FALSE(QFileInfo(dangling).isSymLink());
+    EXPECT_EQ(enginetest::readPages(dangling).size(), 1u);
+
+    run = runCli({"-o", folder + QStringLiteral("/missing/x.pdf"), image});
+    EXPECT_EQ(run.exitCode, ExitUsage);
+    EXPECT_TRUE(run.err.contains(folder + QStringLiteral("/missing"))) << run.err.toStdString();
+    EXPECT_FALSE(run.err.contains(QStringLiteral("write protected")));
+
+    // A source name of 253 bytes gives an output name of 257 with its extension kept.
+    const QString longName =
+        folder + QLatin1Char('/') + QString(249, QLatin1Char('n')) + QStringLiteral(".jpg");
+    QFile::copy(image, longName);
+    run = runCli(
+        {"-q", "--json", "-d", folder + QStringLiteral("/out"), "--keep-extension", longName});
+    EXPECT_EQ(run.exitCode, ExitNothingWritten);
+    EXPECT_TRUE(run.err.contains(QString::fromLocal8Bit(std::strerror(ENAMETOOLONG))))
+        << run.err.toStdString();
+    EXPECT_EQ(run.json().value("outcome").toInt() & 1, 0);
+
+    const QString steering = folder + QStringLiteral("/evil\x1b]0;owned\x07\x1b[2J.png");
+    test::writeFile(steering, "not an image");
+    run = runCli({"-o", folder + QStringLiteral("/x.pdf"), image, steering});
+    EXPECT_EQ(run.exitCode, ExitSomeFailed);
+    EXPECT_FALSE(run.err.contains(QChar(0x1b))) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(QStringLiteral("\\x1b"))) << run.err.toStdString();
+}
+
+// 14. A full disk is told as one, naming the user's file, and the report claims nothing
+// written.
+TEST(Safety, AFullDiskIsToldAsOne)
+{
+    QTemporaryDir holder;
+    const QString mountPoint = holder.filePath(QStringLiteral("small"));
+    ASSERT_TRUE(QDir().mkpath(mountPoint));
+    if (::mount("tmpfs", QFile::encodeName(mountPoint).constData(), "tmpfs", 0, "size=64k") != 0)
+        GTEST_SKIP() << "cannot mount a small file system here";
+    const QString image = enginetest::saveImage(enginetest::markedImage(1200, 900),
+                                                holder.filePath(QStringLiteral("big.png")));
+    for (const QStringList& line : {QStringList{"-o", mountPoint + QStringLiteral("/all.pdf")},
+                                    QStringList{"-d", mountPoint}}) {
+        SCOPED_TRACE(line.join(' ').toStdString());
+        const CliRun run =
+            runCli(QStringList{"-q", "--json", "--quality", "1"} + line + QStringList{image});
+        EXPECT_EQ(run.exitCode, ExitNothingWritten);
+        EXPECT_TRUE(run.err.contains(QString::fromLocal8Bit(std::strerror(ENOSPC))))
+            << run.err.toStdString();
+        EXPECT_FALSE(run.err.contains(QStringLiteral(".folivo-"))) << run.err.toStdString();
+        EXPECT_EQ(run.json().value("outcome").toInt() & 1, 0);
+        EXPECT_TRUE(QDir(mountPoint).isEmpty());
+    }
+    ::umount(QFile::encodeName(mountPoint).constData());
+}
+
+// 15. Dates to the nanosecond: an output is never older than its source.
+TEST(Safety, PreservedDatesKeepTheirNanoseconds)
+{
+    const QString folder = folderFor("dates");
+    const QString image = jpeg(folder + QStringLiteral("/a.jpg"));
+    const timespec times[2] = {{1700000000, 123456789}, {1700000100, 987654321}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(image).constData(), times, 0), 0);
+    const CliRun run = runCli({"-q", "--beside", "--preserve-dates", image});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    struct stat output;
+    ASSERT_EQ(::stat(QFile::encodeName(folder + QStringLiteral("/a.pdf")).constData(), &output), 0);
+    EXPECT_EQ(output.st_mtim.tv_sec, times[1].tv_sec);
+    EXPECT_EQ(output.st_mtim.tv_nsec, times[1].tv_nsec);
+}
+
+} // namespace
+} // namespace folivo::cli
