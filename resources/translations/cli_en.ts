@@ -444,8 +444,8 @@ do not matter):</translation>
         <translation>%1: cannot convert: %2</translation>
     </message>
     <message id="IdentifyKind">
-        <source>kind: %1 (code %2)</source>
-        <translation>kind: %1 (code %2)</translation>
+        <source>kind: %1</source>
+        <translation>kind: %1</translation>
     </message>
     <message id="IdentifyPdfAsItIs">
         <source>passed to the finishing step as it is</source>
@@ -486,6 +486,42 @@ do not matter):</translation>
     <message id="CliOutputFolderMissing">
         <source>the folder %1 of the output does not exist</source>
         <translation>the folder %1 of the output does not exist</translation>
+    </message>
+    <message id="IdentifyRefusedFile">
+        <source>%1: refused: %2</source>
+        <translation>%1: refused: %2</translation>
+    </message>
+    <message id="IdentifyPages">
+        <source>pages: %1</source>
+        <translation>pages: %1</translation>
+    </message>
+    <message id="IdentifyFirstPage">
+        <source>first page: %1 x %2 pt</source>
+        <translation>first page: %1 x %2 pt</translation>
+    </message>
+    <message id="IdentifyNotEncrypted">
+        <source>not encrypted</source>
+        <translation>not encrypted</translation>
+    </message>
+    <message id="IdentifyLockedByPassword">
+        <source>encrypted: opens with a password</source>
+        <translation>encrypted: opens with a password</translation>
+    </message>
+    <message id="IdentifyEncryptedOpenToAll">
+        <source>encrypted: opens without a password (permissions only)</source>
+        <translation>encrypted: opens without a password (permissions only)</translation>
+    </message>
+    <message id="IdentifyAccepted">
+        <source>accepted: an export takes it</source>
+        <translation>accepted: an export takes it</translation>
+    </message>
+    <message id="IdentifyRefused">
+        <source>refused: %1</source>
+        <translation>refused: %1</translation>
+    </message>
+    <message id="IdentifyFormat">
+        <source>format: %1 (%2)</source>
+        <translation>format: %1 (%2)</translation>
     </message>
 </context>
 </TS>

@@ -34,6 +34,10 @@ inline constexpr char ParentFolderName[] = "ParentFolderName"; // QUrl of the ad
 // QStringList, the desktop theme's names for the file's icon, best first; set when no
 // "Icon" could be made. The core has no icon theme, so the window resolves them.
 inline constexpr char IconNames[] = "IconNames";
+// QList<qint64> {access seconds, nanoseconds, modification seconds, nanoseconds}: the file's
+// times when the add job first met it, before anything read it (reading moves the access
+// time).
+inline constexpr char Times[] = "Times";
 } // namespace item
 
 } // namespace folivo

@@ -151,7 +151,7 @@ int runCli(int argc, char** argv)
         QStringList files;
         for (const CliSource& source : job.sources)
             files.append(source.path);
-        return runIdentify(files, job.json, out, err);
+        return runIdentify(files, job.sourcePasswords, job.json, out, err);
     }
     return runConvert(job, out, err);
 }

@@ -2,14 +2,18 @@
 
 #include "cli/CliText.h"
 #include "engine/ImageSource.h"
+#include "finishing/PdfSource.h"
 #include "shell/InputKinds.h"
+#include "shell/UserInteraction.h"
 
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
+#include <QMimeDatabase>
 #include <QRegularExpression>
+#include <qpdf/QPDF.hh>
 
 #include <optional>
 #include <vector>
@@ -22,15 +26,26 @@ struct RepresentationReport {
     bool decodes = false;
 };
 
+// What an export would make of one file: the same checks the add job runs.
 struct FileReport {
     QString file;
     QString path;
-    bool convertible = false;
+    bool accepted = false;
     int kindCode = InputKindNotConvertible;
     QString kind;
+    QString mimeType; // the file's format as the desktop names it, for kinds the tables
+    QString format;   // only call "Image"
+    QString refusal;  // why an export leaves the file out; empty when accepted
+
+    // Images.
     QString reader;
     std::vector<RepresentationReport> representations;
-    QString problem;
+
+    // PDF and Illustrator documents.
+    int pages = 0;
+    std::optional<QSizeF> firstPageSize;
+    bool encrypted = false;
+    bool needsPassword = false; // the empty password does not open it
 };
 
 QString readerDescription(const ImageSource& source)
@@ -43,11 +58,17 @@ QString readerDescription(const ImageSource& source)
     return qtTrId("IdentifyLibvipsLoader").arg(name);
 }
 
+void refuse(FileReport& report, RefusalReason reason)
+{
+    report.accepted = false;
+    report.refusal = refusalMessage(reason, QUrl::fromLocalFile(report.path));
+}
+
 void describeImage(FileReport& report)
 {
     ImageSource source;
     if (!OpenImageSource(source, QUrl::fromLocalFile(report.path))) {
-        report.problem = qtTrId("IdentifyNamedButUnreadable").arg(report.kind);
+        refuse(report, RefusalReason::UnreadableImage);
         return;
     }
     report.reader = readerDescription(source);
@@ -63,49 +84,85 @@ void describeImage(FileReport& report)
         anyDecodes = anyDecodes || r.decodes;
         report.representations.push_back(r);
     }
-    report.convertible = anyDecodes;
+    report.accepted = anyDecodes;
     if (!anyDecodes)
-        report.problem = qtTrId("IdentifyDoesNotDecode");
+        report.refusal = qtTrId("IdentifyDoesNotDecode");
 }
 
-FileReport identify(const QString& file)
+// As the add job opens a PDF: the empty password first, then the given ones in order.
+void describePdf(FileReport& report, const QStringList& passwords)
+{
+    PdfSource pdf(report.path);
+    PdfSource::Status status = pdf.open(QString());
+    report.needsPassword = status == PdfSource::Status::WrongPassword;
+    for (qsizetype i = 0; status == PdfSource::Status::WrongPassword && i < passwords.size(); ++i)
+        status = pdf.open(passwords.at(i));
+    if (status == PdfSource::Status::WrongPassword) {
+        report.encrypted = true;
+        refuse(report, RefusalReason::NoPassword);
+        return;
+    }
+    const std::optional<PdfSource::Pages> pages =
+        status == PdfSource::Status::Opened ? pdf.pages() : std::nullopt;
+    if (!pages) {
+        refuse(report, RefusalReason::UnreadablePDF);
+        return;
+    }
+    report.encrypted = pdf.document()->isEncrypted();
+    report.pages = pages->count;
+    report.firstPageSize = pages->firstPageSize;
+    if (report.pages == 0) {
+        refuse(report, RefusalReason::PDFWithoutPages);
+        return;
+    }
+    report.accepted = true;
+}
+
+FileReport identify(const QString& file, const QStringList& passwords)
 {
     FileReport report;
     report.file = file;
     const QFileInfo info(file);
     report.path = info.absoluteFilePath();
-    if (!info.exists()) {
-        report.problem = qtTrId("IdentifyNoSuchFile");
+    if (!info.exists() && !info.isSymLink()) {
+        refuse(report, RefusalReason::NotFound);
+        return report;
+    }
+    if (info.isSymLink() && !info.exists()) {
+        refuse(report, RefusalReason::BrokenLink);
         return report;
     }
     if (info.isDir()) {
-        report.problem = qtTrId("IdentifyFolder");
+        report.refusal = qtTrId("IdentifyFolder");
         return report;
     }
     if (!info.isFile()) {
-        report.problem = qtTrId("IdentifyNotRegular");
+        refuse(report, RefusalReason::NotAFile);
         return report;
     }
     if (!info.isReadable()) {
-        report.problem = qtTrId("IdentifyUnreadable");
+        report.refusal = qtTrId("IdentifyUnreadable");
         return report;
     }
     if (info.size() == 0) {
-        report.problem = qtTrId("IdentifyEmpty");
+        refuse(report, RefusalReason::EmptyFile);
         return report;
     }
     int code = InputKindNotConvertible;
     const std::optional<QString> kind = CanConvertFile(QUrl::fromLocalFile(report.path), code);
     report.kindCode = code;
     if (!kind) {
-        report.problem = qtTrId("IdentifyNotConvertible");
+        refuse(report, RefusalReason::NotConvertible);
         return report;
     }
     report.kind = *kind;
+    const QMimeType mime = QMimeDatabase().mimeTypeForFile(report.path);
+    report.mimeType = mime.name();
+    report.format = mime.comment();
     if (code == InputKindImage)
         describeImage(report);
     else
-        report.convertible = true;
+        describePdf(report, passwords);
     return report;
 }
 
@@ -118,18 +175,30 @@ QString number(double value)
 
 void writeText(const FileReport& report, QTextStream& out)
 {
-    if (report.kind.isEmpty()) {
-        out << printable(qtTrId("IdentifyCannotConvertFile").arg(report.file, report.problem))
-            << '\n';
+    if (report.kind.isEmpty() ||
+        (!report.accepted && report.representations.empty() && report.kindCode != InputKindPDF)) {
+        out << printable(qtTrId("IdentifyRefusedFile").arg(report.file, report.refusal)) << '\n';
         return;
     }
     out << printable(report.file) << '\n';
-    out << "  " << qtTrId("IdentifyKind").arg(report.kind).arg(report.kindCode) << '\n';
+    out << "  " << qtTrId("IdentifyKind").arg(report.kind) << '\n';
+    if (!report.format.isEmpty())
+        out << "  " << qtTrId("IdentifyFormat").arg(report.format, report.mimeType) << '\n';
     if (report.kindCode == InputKindPDF) {
-        out << "  " << qtTrId("IdentifyPdfAsItIs") << '\n';
-        return;
-    }
-    if (!report.reader.isEmpty()) {
+        if (report.pages > 0)
+            out << "  " << qtTrId("IdentifyPages").arg(report.pages) << '\n';
+        if (report.firstPageSize)
+            out << "  "
+                << qtTrId("IdentifyFirstPage")
+                       .arg(number(report.firstPageSize->width()),
+                            number(report.firstPageSize->height()))
+                << '\n';
+        out << "  "
+            << qtTrId(!report.encrypted      ? "IdentifyNotEncrypted"
+                      : report.needsPassword ? "IdentifyLockedByPassword"
+                                             : "IdentifyEncryptedOpenToAll")
+            << '\n';
+    } else if (!report.reader.isEmpty()) {
         out << "  " << qtTrId("IdentifyReadBy").arg(report.reader) << '\n';
         out << "  " << qtTrId("IdentifyRepresentations").arg(report.representations.size()) << '\n';
     }
@@ -152,8 +221,10 @@ void writeText(const FileReport& report, QTextStream& out)
             out << qtTrId("IdentifyCannotDecode");
         out << '\n';
     }
-    if (!report.convertible)
-        out << "  " << qtTrId("IdentifyCannotConvert").arg(report.problem) << '\n';
+    out << "  "
+        << printable(report.accepted ? qtTrId("IdentifyAccepted")
+                                     : qtTrId("IdentifyRefused").arg(report.refusal))
+        << '\n';
 }
 
 QJsonObject toJson(const FileReport& report)
@@ -161,12 +232,26 @@ QJsonObject toJson(const FileReport& report)
     QJsonObject object{
         {QStringLiteral("file"), report.file},
         {QStringLiteral("path"), report.path},
-        {QStringLiteral("convertible"), report.convertible},
+        {QStringLiteral("accepted"), report.accepted},
+        {QStringLiteral("convertible"), report.accepted},
         {QStringLiteral("kindCode"), report.kindCode},
         {QStringLiteral("kind"), report.kind.isEmpty() ? QJsonValue() : QJsonValue(report.kind)},
     };
-    if (!report.problem.isEmpty())
-        object.insert(QStringLiteral("problem"), report.problem);
+    if (!report.refusal.isEmpty())
+        object.insert(QStringLiteral("problem"), report.refusal);
+    if (!report.mimeType.isEmpty()) {
+        object.insert(QStringLiteral("mimeType"), report.mimeType);
+        object.insert(QStringLiteral("format"), report.format);
+    }
+    if (report.kindCode == InputKindPDF) {
+        object.insert(QStringLiteral("pages"), report.pages);
+        object.insert(QStringLiteral("encrypted"), report.encrypted);
+        object.insert(QStringLiteral("needsPassword"), report.needsPassword);
+        if (report.firstPageSize) {
+            object.insert(QStringLiteral("pageWidth"), report.firstPageSize->width());
+            object.insert(QStringLiteral("pageHeight"), report.firstPageSize->height());
+        }
+    }
     if (report.kindCode == InputKindImage && !report.reader.isEmpty()) {
         object.insert(QStringLiteral("reader"), report.reader);
         object.insert(QStringLiteral("representationCount"), int(report.representations.size()));
@@ -192,19 +277,20 @@ QJsonObject toJson(const FileReport& report)
 
 } // namespace
 
-int runIdentify(const QStringList& files, bool json, QTextStream& out, QTextStream& err)
+int runIdentify(const QStringList& files, const QStringList& passwords, bool json, QTextStream& out,
+                QTextStream& err)
 {
     if (files.isEmpty()) {
         tell(err, qtTrId("IdentifyNeedsFile"));
         err.flush();
         return 64;
     }
-    int convertible = 0;
+    int accepted = 0;
     QJsonArray array;
     for (const QString& file : files) {
-        const FileReport report = identify(file);
-        if (report.convertible)
-            ++convertible;
+        const FileReport report = identify(file, passwords);
+        if (report.accepted)
+            ++accepted;
         if (json)
             array.append(toJson(report));
         else
@@ -213,9 +299,9 @@ int runIdentify(const QStringList& files, bool json, QTextStream& out, QTextStre
     if (json)
         out << QJsonDocument(array).toJson(QJsonDocument::Indented);
     out.flush();
-    if (convertible == files.size())
+    if (accepted == files.size())
         return 0;
-    return convertible == 0 ? 2 : 1;
+    return accepted == 0 ? 2 : 1;
 }
 
 } // namespace folivo::cli

@@ -234,6 +234,9 @@ void AddJob::walkFolder(const QUrl& folder, int angle, bool recursive, int& inde
 bool AddJob::InsertObjectIntoArray(const QUrl& fileURL, const QUrl& parentFolder, int angle,
                                    int& index)
 {
+    // Before classification reads the file: reading moves its access time.
+    struct stat status;
+    const bool stated = ::stat(QFile::encodeName(fileURL.toLocalFile()).constData(), &status) == 0;
     int kindCode = InputKindNotConvertible;
     const std::optional<QString> kind = CanConvertFile(fileURL, kindCode);
     if (!kind) {
@@ -251,6 +254,11 @@ bool AddJob::InsertObjectIntoArray(const QUrl& fileURL, const QUrl& parentFolder
         return false;
 
     item->insert(QLatin1String(item::Angle), angle);
+    if (stated)
+        item->insert(
+            QLatin1String(item::Times),
+            QVariant::fromValue(QList<qint64>{status.st_atim.tv_sec, status.st_atim.tv_nsec,
+                                              status.st_mtim.tv_sec, status.st_mtim.tv_nsec}));
     if (parentFolder.isValid())
         item->insert(QLatin1String(item::ParentFolderName), parentFolder);
     const int row = m_target.insertItem(index, *item);

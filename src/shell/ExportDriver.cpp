@@ -209,18 +209,24 @@ QUrl GetDestinationFolderURL(const QUrl& sourceURL, const QUrl& destination, con
     return QDir().mkpath(folder) ? QUrl::fromLocalFile(folder) : destination;
 }
 
-std::optional<FileDates> GetFileAttributes(const QUrl& sourceURL, bool preserveCreationDate,
+std::optional<FileDates> GetFileAttributes(const SourceItem& source, bool preserveCreationDate,
                                            bool preserveModificationDate)
 {
     if (!preserveCreationDate)
         return std::nullopt;
     struct stat status;
-    if (::stat(QFile::encodeName(sourceURL.toLocalFile()).constData(), &status) != 0)
+    if (::stat(QFile::encodeName(sourceURLOf(source).toLocalFile()).constData(), &status) != 0)
         return std::nullopt;
     // To the nanosecond: an output a fraction of a second older than its source would look
     // out of date to every tool that compares the two.
     FileDates dates;
     dates.access = status.st_atim;
+    // Reading the file to add and convert it has moved its access time; the one it had when
+    // the add job met it counts, as long as the file has not changed since.
+    const QList<qint64> added = source.value(key(item::Times)).value<QList<qint64>>();
+    if (added.size() == 4 && added[2] == status.st_mtim.tv_sec &&
+        added[3] == status.st_mtim.tv_nsec)
+        dates.access = timespec{time_t(added[0]), long(added[1])};
     if (preserveModificationDate)
         dates.modification = status.st_mtim;
     return dates;
@@ -343,7 +349,7 @@ ExportResult ExportToPDF(const ExportRequest& request, ExportHost* host)
                     reserved.insert(QFileInfo(target.toLocalFile()).absoluteFilePath());
                     itemResult.written = target;
                     if (const std::optional<FileDates> dates =
-                            GetFileAttributes(sourceURL, preserveCreation, preserveModification))
+                            GetFileAttributes(source, preserveCreation, preserveModification))
                         applyFileDates(target.toLocalFile(), *dates);
                     if (host)
                         host->outputWritten(target, source, security);

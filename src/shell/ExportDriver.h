@@ -116,7 +116,7 @@ struct FileDates {
     std::optional<timespec> access;
     std::optional<timespec> modification; // none: leave the output's own
 };
-std::optional<FileDates> GetFileAttributes(const QUrl& sourceURL, bool preserveCreationDate,
+std::optional<FileDates> GetFileAttributes(const SourceItem& source, bool preserveCreationDate,
                                            bool preserveModificationDate);
 bool applyFileDates(const QString& path, const FileDates& dates);
 

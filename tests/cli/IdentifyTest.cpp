@@ -1,5 +1,6 @@
 #include "cli/Identify.h"
 
+#include "engine/PdfChecks.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -24,12 +25,12 @@ struct IdentifyRun {
     QString err;
 };
 
-IdentifyRun identify(const QStringList& files, bool json)
+IdentifyRun identify(const QStringList& files, bool json, const QStringList& passwords = {})
 {
     IdentifyRun run;
     QTextStream out(&run.out);
     QTextStream err(&run.err);
-    run.exitCode = runIdentify(files, json, out, err);
+    run.exitCode = runIdentify(files, passwords, json, out, err);
     return run;
 }
 
@@ -45,7 +46,7 @@ QJsonArray identifyJson(const QStringList& files, int* exitCode = nullptr)
     return document.array();
 }
 
-TEST(Identify, TextShowsKindCodeAndEveryRepresentation)
+TEST(Identify, TextShowsKindVerdictAndEveryRepresentation)
 {
     FOLIVO_REQUIRE_CORPUS();
     const IdentifyRun run = identify(
@@ -55,19 +56,23 @@ TEST(Identify, TextShowsKindCodeAndEveryRepresentation)
     const QString expected =
         image("tiff-g4-multipage-a4-400dpi.tiff") +
         QStringLiteral("\n"
-                       "  kind: TIFF image (code 1)\n"
+                       "  kind: TIFF image\n"
+                       "  format: TIFF image (image/tiff)\n"
                        "  read by: libvips tiffload\n"
                        "  representations: 3\n"
                        "    1: 3307 x 4677 px, 595.26 x 841.86 pt, 400 x 400 dpi\n"
                        "    2: 3307 x 4677 px, 595.26 x 841.86 pt, 400 x 400 dpi\n"
-                       "    3: 3307 x 4677 px, 595.26 x 841.86 pt, 400 x 400 dpi\n") +
+                       "    3: 3307 x 4677 px, 595.26 x 841.86 pt, 400 x 400 dpi\n"
+                       "  accepted: an export takes it\n") +
         image("jpeg-exif-orient8-2x1.jpg") +
         QStringLiteral("\n"
-                       "  kind: JPEG image (code 1)\n"
+                       "  kind: JPEG image\n"
+                       "  format: JPEG image (image/jpeg)\n"
                        "  read by: libvips jpegload\n"
                        "  representations: 1\n"
                        "    1: 2 x 1 px, 1 x 2 pt, 72 x 72 dpi, orientation 8 (points as shown "
-                       "upright)\n");
+                       "upright)\n"
+                       "  accepted: an export takes it\n");
     EXPECT_EQ(run.out, expected);
 }
 
@@ -85,11 +90,11 @@ TEST(Identify, FilesThatCannotBeConvertedGetOneClearLineAndTheExitCodeCounts)
     EXPECT_EQ(none.exitCode, 2);
     EXPECT_EQ(none.out,
               text +
-                  QStringLiteral(": cannot convert: not an image or PDF document that Folivo "
-                                 "can read\n") +
-                  empty + QStringLiteral(": cannot convert: the file is empty\n") + missing +
-                  QStringLiteral(": cannot convert: no such file\n") + dir.path() +
-                  QStringLiteral(": cannot convert: it is a folder\n"));
+                  QStringLiteral(": refused: “notes.txt” is neither an image nor a PDF document "
+                                 "and was not added.\n") +
+                  empty + QStringLiteral(": refused: “empty.png” is empty and was not added.\n") +
+                  missing + QStringLiteral(": refused: “missing.jpg” was not found.\n") +
+                  dir.path() + QStringLiteral(": refused: it is a folder\n"));
 
     const IdentifyRun some = identify({image("jpeg-grey.jpg"), text}, false);
     EXPECT_EQ(some.exitCode, 1);
@@ -101,7 +106,7 @@ TEST(Identify, FilesThatCannotBeConvertedGetOneClearLineAndTheExitCodeCounts)
                                                  "dpi, cannot be decoded\n")))
         << stub.out.toStdString();
     EXPECT_TRUE(stub.out.endsWith(
-        QStringLiteral("  cannot convert: its image data cannot be decoded (damaged, truncated or "
+        QStringLiteral("  refused: its image data cannot be decoded (damaged, truncated or "
                        "unsupported)\n")));
 
     const IdentifyRun nothing = identify({}, false);
@@ -137,12 +142,76 @@ TEST(Identify, JsonIsOneArrayWithAnObjectPerFile)
     const QJsonObject pdf = files[1].toObject();
     EXPECT_EQ(pdf[QStringLiteral("kindCode")], 3);
     EXPECT_EQ(pdf[QStringLiteral("kind")], QStringLiteral("Portable Document Format (PDF)"));
+    EXPECT_EQ(pdf[QStringLiteral("accepted")], true);
+    EXPECT_GT(pdf[QStringLiteral("pages")].toInt(), 0);
+    EXPECT_EQ(pdf[QStringLiteral("encrypted")], false);
     EXPECT_FALSE(pdf.contains(QStringLiteral("representations")));
 
     const QJsonObject bomb = files[2].toObject();
     EXPECT_EQ(bomb[QStringLiteral("convertible")], false);
     EXPECT_EQ(bomb[QStringLiteral("kind")], QStringLiteral("GIF image"));
     EXPECT_TRUE(bomb[QStringLiteral("problem")].isString());
+}
+
+enginetest::ProcessResult runCli(const QStringList& arguments)
+{
+    return enginetest::runTool(test::builtProgram(QStringLiteral("folivo-cli")), arguments);
+}
+
+// --identify says what an export does: every file it accepts, an export takes, and every file
+// it refuses, an export leaves out, for the same reason.
+TEST(Identify, TheVerdictIsWhatAnExportDoes)
+{
+    QTemporaryDir dir;
+    const QString image = enginetest::saveImage(enginetest::flatImage(30, 20, {200, 10, 10}),
+                                                dir.filePath(QStringLiteral("a.png")));
+    const QString good = dir.filePath(QStringLiteral("good.pdf"));
+    ASSERT_EQ(runCli({"-q", "-o", good, image, image}).exitCode, 0);
+    const QString empty = dir.filePath(QStringLiteral("no-pages.pdf"));
+    ASSERT_EQ(enginetest::runTool(QStringLiteral("qpdf"), {"--empty", empty}).exitCode, 0);
+    const QString locked = dir.filePath(QStringLiteral("locked.pdf"));
+    ASSERT_EQ(enginetest::runTool(QStringLiteral("qpdf"),
+                                  {"--encrypt", "u", "o", "256", "--", good, locked})
+                  .exitCode,
+              0);
+    const QString truncated = dir.filePath(QStringLiteral("truncated.pdf"));
+    const QByteArray whole = test::readFile(good);
+    test::writeFile(truncated, whole.left(whole.size() / 3));
+    const QString webp = enginetest::saveImage(enginetest::flatImage(10, 10, {0, 0, 255}),
+                                               dir.filePath(QStringLiteral("w.webp")));
+    const QString passwords = dir.filePath(QStringLiteral("passwords.txt"));
+    test::writeFile(passwords, "u\n");
+
+    for (const QStringList& given : {QStringList(), QStringList{"u"}}) {
+        SCOPED_TRACE(given.join(' ').toStdString());
+        const QStringList files{good, empty, locked, truncated, webp};
+        const IdentifyRun run = identify(files, true, given);
+        const QJsonArray reports = QJsonDocument::fromJson(run.out.toUtf8()).array();
+        ASSERT_EQ(reports.size(), files.size());
+        for (qsizetype i = 0; i < files.size(); ++i) {
+            const QJsonObject report = reports[i].toObject();
+            SCOPED_TRACE(files[i].toStdString());
+            QStringList line{"--json", "-o", dir.filePath(QStringLiteral("out.pdf")), files[i]};
+            if (!given.isEmpty())
+                line << "--password-file" << passwords;
+            const QJsonObject exported = QJsonDocument::fromJson(runCli(line).out).object();
+            const bool skipped = !exported.value("skipped").toArray().isEmpty();
+            EXPECT_EQ(report.value("accepted").toBool(), !skipped);
+            if (skipped)
+                EXPECT_EQ(
+                    report.value("problem").toString(),
+                    exported.value("skipped").toArray()[0].toObject().value("reason").toString());
+        }
+        EXPECT_EQ(reports[2].toObject().value("encrypted").toBool(), true);
+        EXPECT_EQ(reports[2].toObject().value("accepted").toBool(), !given.isEmpty());
+        EXPECT_EQ(reports[0].toObject().value("pages").toInt(), 2);
+        EXPECT_EQ(reports[1].toObject().value("accepted").toBool(), false);
+        EXPECT_EQ(reports[4].toObject().value("mimeType").toString(), QStringLiteral("image/webp"));
+        EXPECT_TRUE(
+            reports[4].toObject().value("format").toString().contains(QStringLiteral("WebP")));
+    }
+    // The text form names no internal codes.
+    EXPECT_FALSE(identify({good}, false).out.contains(QStringLiteral("code")));
 }
 
 // What a newcomer would check first: every corpus image gets the verdict its name tells.

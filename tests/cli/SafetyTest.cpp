@@ -308,8 +308,10 @@ TEST(Safety, AFullDiskIsToldAsOne)
     ::umount(QFile::encodeName(mountPoint).constData());
 }
 
-// 15. Dates to the nanosecond: an output is never older than its source.
-TEST(Safety, PreservedDatesKeepTheirNanoseconds)
+// Dates to the nanosecond, so an output is never older than its source, and the access time
+// the source had before Folivo read it (an access time older than the modification time is
+// moved by the first read).
+TEST(Safety, PreservedDatesKeepTheirNanosecondsAndTheAccessTimeBeforeReading)
 {
     const QString folder = folderFor("dates");
     const QString image = jpeg(folder + QStringLiteral("/a.jpg"));
@@ -321,6 +323,8 @@ TEST(Safety, PreservedDatesKeepTheirNanoseconds)
     ASSERT_EQ(::stat(QFile::encodeName(folder + QStringLiteral("/a.pdf")).constData(), &output), 0);
     EXPECT_EQ(output.st_mtim.tv_sec, times[1].tv_sec);
     EXPECT_EQ(output.st_mtim.tv_nsec, times[1].tv_nsec);
+    EXPECT_EQ(output.st_atim.tv_sec, times[0].tv_sec);
+    EXPECT_EQ(output.st_atim.tv_nsec, times[0].tv_nsec);
 }
 
 } // namespace
