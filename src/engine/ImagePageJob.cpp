@@ -297,8 +297,8 @@ UprightFacts uprightFacts(const ImageSource& source)
 }
 
 ImagePageJob::ImagePageJob(const AllToPDFConversionOptions& options)
-    : pageWidth(options.customPageWidth > 0 ? std::uint64_t(options.customPageWidth) : 0),
-      pageHeight(options.customPageHeight > 0 ? std::uint64_t(options.customPageHeight) : 0),
+    : pageWidth(options.customPageWidth > 0 ? options.customPageWidth : 0),
+      pageHeight(options.customPageHeight > 0 ? options.customPageHeight : 0),
       leftMargin(options.leftMargin), rightMargin(options.rightMargin),
       topMargin(options.topMargin), bottomMargin(options.bottomMargin),
       orientation(options.orientation), centerHorizontally(options.centerHorizontally),
@@ -313,14 +313,14 @@ double ImagePageJob::layoutWidth() const
 {
     if (pageSizeOption == PageFollowsImage)
         return 0;
-    return double(orientation == 1 ? pageHeight : pageWidth);
+    return orientation == 1 ? pageHeight : pageWidth;
 }
 
 double ImagePageJob::layoutHeight() const
 {
     if (pageSizeOption == PageFollowsImage)
         return 0;
-    return double(orientation == 1 ? pageWidth : pageHeight);
+    return orientation == 1 ? pageWidth : pageHeight;
 }
 
 double ImagePageJob::DerivePageImageSettings(const ImageSource& source,
@@ -510,6 +510,8 @@ bool ImagePageJob::RenderRepresentation(ImageSource& source, PageImageSettings& 
         const QByteArray jpeg = EncodePageImage(settings, canvas);
         if (watch.stopped())
             return false;
+        m_imageHorizontalDpi = settings.horizontalResolution;
+        m_imageVerticalDpi = settings.verticalResolution;
         source.setEncodedPageImage(jpeg);
         return ComposeImagePage(jpeg, source);
     } catch (const vips::VError&) {
@@ -553,12 +555,20 @@ bool ImagePageJob::ComposeImagePage(const QByteArray& jpeg, const ImageSource& s
         return false;
     const double iw = facts->width;
     const double ih = facts->height;
+    // The page image's own resolution, exact where it is known; what its JPEG names otherwise.
+    const double xd = m_imageHorizontalDpi > 0       ? m_imageHorizontalDpi
+                      : facts->horizontalDensity > 0 ? facts->horizontalDensity
+                                                     : 72.0;
+    const double yd = m_imageVerticalDpi > 0       ? m_imageVerticalDpi
+                      : facts->verticalDensity > 0 ? facts->verticalDensity
+                                                   : 72.0;
+    // The picture's physical size, in points.
+    const double physicalWidth = iw * 72.0 / xd;
+    const double physicalHeight = ih * 72.0 / yd;
     ImagePlacement placement;
     if (pageSizeOption == PageFollowsImage) {
-        const double xd = facts->horizontalDensity > 0 ? facts->horizontalDensity : 72.0;
-        const double yd = facts->verticalDensity > 0 ? facts->verticalDensity : 72.0;
-        placement.pageWidth = iw * 72.0 / xd;
-        placement.pageHeight = ih * 72.0 / yd;
+        placement.pageWidth = physicalWidth;
+        placement.pageHeight = physicalHeight;
         placement.a = placement.pageWidth;
         placement.d = placement.pageHeight;
     } else {
@@ -566,24 +576,21 @@ bool ImagePageJob::ComposeImagePage(const QByteArray& jpeg, const ImageSource& s
         const double ph = layoutHeight();
         const double printW = printableWidth();
         const double printH = printableHeight();
-        double u = 1;
-        if (iw > printW || ih > printH) {
-            u = 1.0 / std::max(iw / printW, ih / printH);
-        } else {
-            const UprightFacts upright = uprightFacts(source);
-            if (downsampleResolution > 0 &&
-                (upright.pixelWidth > printW || upright.pixelHeight > printH))
-                u = 72.0 / double(downsampleResolution);
-            else if (upright.horizontalResolution > 0 && upright.verticalResolution > 0)
-                u = std::max(72.0 / upright.horizontalResolution,
-                             72.0 / upright.verticalResolution);
+        // A picture larger than the printable area is fitted into it; a smaller one keeps its
+        // real size. Both measured in points: pixels alone say nothing of a picture's size.
+        double a = physicalWidth;
+        double d = physicalHeight;
+        if (physicalWidth > printW || physicalHeight > printH) {
+            const double fit = 1.0 / std::max(physicalWidth / printW, physicalHeight / printH);
+            a = physicalWidth * fit;
+            d = physicalHeight * fit;
         }
         placement.pageWidth = pw;
         placement.pageHeight = ph;
-        placement.a = iw * u;
-        placement.d = ih * u;
-        placement.tx = centerHorizontally ? (pw - iw * u) / 2.0 : leftMargin;
-        placement.ty = centerVertically ? (ph - ih * u) / 2.0 : ph - topMargin - ih * u;
+        placement.a = a;
+        placement.d = d;
+        placement.tx = centerHorizontally ? (pw - a) / 2.0 : leftMargin;
+        placement.ty = centerVertically ? (ph - d) / 2.0 : ph - topMargin - d;
     }
     if (!m_document->insertImagePage(int(m_insertionIndex), jpeg, *facts, placement))
         return false;

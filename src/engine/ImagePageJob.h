@@ -46,8 +46,10 @@ public:
     // The page and image fields of the record.
     explicit ImagePageJob(const AllToPDFConversionOptions& options);
 
-    std::uint64_t pageWidth = 0; // whole points
-    std::uint64_t pageHeight = 0;
+    // Points, as exact as the paper: a whole-point page is too small for a viewer or printer
+    // to recognise A4 or Letter.
+    double pageWidth = 0;
+    double pageHeight = 0;
     double leftMargin = 0;
     double rightMargin = 0;
     double topMargin = 0;
@@ -95,6 +97,10 @@ public:
 
 private:
     PdfOutputDocument* m_document = nullptr;
+    // The resolution the page image was made at, exact: its JPEG can only name whole dots
+    // per inch, so page sizes are measured with this one.
+    double m_imageHorizontalDpi = 0;
+    double m_imageVerticalDpi = 0;
     std::uint64_t m_insertionIndex = 0;
     bool m_pageProduced = false;
 };

@@ -80,7 +80,13 @@ std::optional<std::pair<double, double>> readPngDensity(const QString& path)
 
 double roundedDpi(double dpi)
 {
-    // Pixels per millimetre carry float noise (72 dpi comes back as 72.00000000000001).
+    // A density per metre or per millimetre cannot hold a whole number of dots per inch: 72 dpi
+    // is stored as 2835 per metre, 72.009 dpi. Within the step of such a density (0.0254 dpi)
+    // the whole number was meant; a density given per centimetre (28, 71.12 dpi) is kept as
+    // it is, so a page is exactly as large as the file says.
+    const double whole = std::round(dpi);
+    if (std::abs(dpi - whole) < 0.0127)
+        return whole;
     return std::round(dpi * 10000.0) / 10000.0;
 }
 

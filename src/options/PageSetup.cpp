@@ -42,11 +42,11 @@ double GetSizeTypeFactor(int unitTag)
 {
     switch (unitTag) {
     case UnitInches:
-        return 71.88199615478516;
+        return 72.0;
     case UnitCentimetres:
-        return 28.299999237060547;
+        return 72.0 / 2.54;
     case UnitMillimetres:
-        return 2.8299999237060547;
+        return 72.0 / 25.4;
     case UnitPoints:
         return 1.0;
     default:
@@ -61,16 +61,16 @@ const std::array<BuiltInPageSize, 14>& builtInPageSizes()
         {3, "A4", "PaperDetailA4", 210, 297, 27.2, 25.4, 27.2, 31.7},
         {4, "A5", "PaperDetailA5", 148, 210, 27.2, 25.4, 27.2, 25.4},
         {5, "B5", "PaperDetailB5", 176, 250, 27.2, 25.4, 27.2, 25.4},
-        {6, "Envelope #10", "PaperDetailEnvelope10", 105, 241, 27.2, 25.4, 27.2, 31.7},
+        {6, "Envelope #10", "PaperDetailEnvelope10", 104.775, 241.3, 27.2, 25.4, 27.2, 31.7},
         {7, "Choukei 3", "PaperDetailChoukei3", 120, 235, 27.2, 25.4, 27.2, 25.4},
         {8, "DL", "PaperDetailDL", 110, 220, 27.2, 25.4, 27.2, 25.4},
         {9, "JIS B5", "PaperDetailJISB5", 182, 257, 27.2, 25.4, 27.2, 25.4},
         {10, "ROC 16K", "PaperDetailROC16K", 197, 273, 27.2, 25.4, 27.2, 25.4},
-        {11, "Super B", "PaperDetailSuperB", 330, 483, 27.2, 25.4, 27.2, 25.4},
-        {12, "Tabloid", "PaperDetailTabloid", 279, 432, 27.2, 25.4, 27.2, 25.4},
-        {13, "Arch B", "PaperDetailArchB", 305, 457, 27.2, 25.4, 27.2, 25.4},
-        {14, "Legal", "PaperDetailLegal", 216, 356, 27.2, 25.4, 27.2, 31.7},
-        {15, "Letter", "PaperDetailLetter", 216, 279, 27.2, 25.4, 27.2, 31.7},
+        {11, "Super B", "PaperDetailSuperB", 330.2, 482.6, 27.2, 25.4, 27.2, 25.4},
+        {12, "Tabloid", "PaperDetailTabloid", 279.4, 431.8, 27.2, 25.4, 27.2, 25.4},
+        {13, "Arch B", "PaperDetailArchB", 304.8, 457.2, 27.2, 25.4, 27.2, 25.4},
+        {14, "Legal", "PaperDetailLegal", 215.9, 355.6, 27.2, 25.4, 27.2, 31.7},
+        {15, "Letter", "PaperDetailLetter", 215.9, 279.4, 27.2, 25.4, 27.2, 31.7},
     }};
     return sizes;
 }

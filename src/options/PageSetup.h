@@ -19,9 +19,9 @@ enum PageSizeUnitTag : int {
     UnitPoints = 6,
 };
 
-// Points per unit of a unit tag, -1 for a tag that is no unit. These are single-precision
-// values of 71.882, 28.3 and 2.83 widened to double: an inch counts 71.882 points here,
-// not 72, so that page sizes match what users of earlier versions saved.
+// Points per unit of a unit tag, -1 for a tag that is no unit: 72 per inch, 72 / 2.54 per
+// centimetre, 72 / 25.4 per millimetre, so that paper of a standard size comes out as
+// exactly that size and viewers and printers recognise it.
 double GetSizeTypeFactor(int unitTag);
 
 // A paper size the page-size list offers, in millimetres, with the margins it

@@ -84,12 +84,19 @@ TEST(ConvertOptions, PaperAndMarginsAreReadInTheUnitWhereverItStands)
         int unit;
         double width, height, left, top, right, bottom;
     };
-    const double mmPerInch = 2.8299999237060547 / 71.88199615478516;
+    const double mmPerInch = 1 / 25.4;
     const Case cases[] = {
-        {{"--paper", "Letter"}, UnitMillimetres, 216, 279, 27.2, 25.4, 27.2, 31.7},
+        {{"--paper", "Letter"}, UnitMillimetres, 215.9, 279.4, 27.2, 25.4, 27.2, 31.7},
         {{"--paper", "jis-b5"}, UnitMillimetres, 182, 257, 27.2, 25.4, 27.2, 25.4},
         // Landscape shows the turned paper, as the panel does.
-        {{"--landscape", "--paper", "letter"}, UnitMillimetres, 279, 216, 27.2, 25.4, 27.2, 31.7},
+        {{"--landscape", "--paper", "letter"},
+         UnitMillimetres,
+         279.4,
+         215.9,
+         27.2,
+         25.4,
+         27.2,
+         31.7},
         {{"--margins", "1,2,3,4", "--unit", "in", "--paper", "8.5x11"},
          UnitInches,
          8.5,
@@ -131,8 +138,8 @@ TEST(ConvertOptions, PaperAndMarginsAreReadInTheUnitWhereverItStands)
     // Gathered for the engine, landscape Letter is the upright paper turned once.
     AllToPDFConversionOptions options;
     GetConversionSettings(parsed({"--paper", "Letter", "--landscape"}).controls, options);
-    EXPECT_DOUBLE_EQ(options.customPageWidth, 216 * 2.8299999237060547);
-    EXPECT_DOUBLE_EQ(options.customPageHeight, 279 * 2.8299999237060547);
+    EXPECT_NEAR(options.customPageWidth, 612, 1e-9);
+    EXPECT_NEAR(options.customPageHeight, 792, 1e-9);
     EXPECT_EQ(options.orientation, 1u);
 }
 
@@ -243,13 +250,41 @@ TEST(ConvertProgram, SetupPagesOnANamedPaper)
     ASSERT_EQ(run.exitCode, ExitAllWritten) << run.err.toStdString();
     const std::vector<enginetest::PageFacts> pages = enginetest::readPages(output);
     ASSERT_EQ(pages.size(), 1u);
-    // 216 x 279 mm at 2.83 points a millimetre, in whole points.
-    EXPECT_EQ(pages[0].mediaWidth, 611);
-    EXPECT_EQ(pages[0].mediaHeight, 789);
+    // Letter is 8.5 x 11 inches, exactly: a viewer or printer knows it by its size.
+    EXPECT_NEAR(pages[0].mediaWidth, 612, 1e-3);
+    EXPECT_NEAR(pages[0].mediaHeight, 792, 1e-3);
     EXPECT_EQ(pages[0].colourSpace, "/DeviceGray");
     ASSERT_EQ(pages[0].matrix.size(), 6u);
-    EXPECT_NEAR(pages[0].matrix[4], (611 - 200) / 2.0, 1e-3);
-    EXPECT_NEAR(pages[0].matrix[5], (789 - 100) / 2.0, 1e-3);
+    EXPECT_NEAR(pages[0].matrix[4], (612 - 200) / 2.0, 1e-3);
+    EXPECT_NEAR(pages[0].matrix[5], (792 - 100) / 2.0, 1e-3);
+    const QString info = QString::fromUtf8(enginetest::runTool("pdfinfo", {output}).out);
+    EXPECT_TRUE(info.contains(QStringLiteral("(letter)"))) << info.toStdString();
+}
+
+// Two 300 dpi pictures on A4 with 10 mm margins: both are far smaller than the printable
+// area, so each keeps its real size, whatever its pixel count.
+TEST(ConvertProgram, SetupPagesKeepThePhysicalSizeOfSmallPictures)
+{
+    const QString output = workFolder() + QStringLiteral("/gradients.pdf");
+    QStringList sources;
+    for (const int width : {530, 545})
+        sources << enginetest::saveImage(
+            enginetest::withResolution(enginetest::flatImage(width, 300, {128, 128, 128}), 300,
+                                       300),
+            workFolder() + QStringLiteral("/w%1.png").arg(width));
+    const enginetest::ProcessResult run = runCli(
+        QStringList{"-o", output, "--page", "setup", "--paper", "A4", "--margins", "10"} + sources);
+    ASSERT_EQ(run.exitCode, ExitAllWritten) << run.err.toStdString();
+    const std::vector<enginetest::PageFacts> pages = enginetest::readPages(output);
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_NEAR(pages[0].matrix[0], 127.2, 1e-3);
+    EXPECT_NEAR(pages[0].matrix[3], 72, 1e-3);
+    EXPECT_NEAR(pages[1].matrix[0], 130.8, 1e-3);
+    EXPECT_NEAR(pages[1].matrix[3], 72, 1e-3);
+    EXPECT_NEAR(pages[0].mediaWidth, 595.2756, 1e-3);
+    EXPECT_NEAR(pages[0].mediaHeight, 841.8898, 1e-3);
+    const QString info = QString::fromUtf8(enginetest::runTool("pdfinfo", {output}).out);
+    EXPECT_TRUE(info.contains(QStringLiteral("(A4)"))) << info.toStdString();
 }
 
 TEST(ConvertProgram, SourcesThatCannotBeConvertedAreNamedAndSkipped)

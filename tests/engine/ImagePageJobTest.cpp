@@ -87,6 +87,14 @@ QString small400x300At144()
     return path;
 }
 
+QString gradient545x300At300()
+{
+    static const QString path = enginetest::saveImage(
+        enginetest::withResolution(enginetest::flatImage(545, 300, {200, 200, 200}), 300, 300),
+        workFolder() + QStringLiteral("/gradient-545x300-300dpi.png"));
+    return path;
+}
+
 TEST(ImagePageJob, PagesAndPlacementFollowThePageSetup)
 {
     const std::vector<GeometryCase> cases = {
@@ -122,8 +130,13 @@ TEST(ImagePageJob, PagesAndPlacementFollowThePageSetup)
              o.orientation = 1;
          },
          small400x300At144, 842, 595, 400, 300, 200, 150, 36, 409},
-        {"page size in whole points", [](auto& o) { setupPage(o, 594.9, 841.99, 36); },
-         small400x300At144, 594, 841, 400, 300, 200, 150, 36, 655},
+        {"page size as exact as the paper", [](auto& o) { setupPage(o, 594.9, 841.99, 36); },
+         small400x300At144, 594.9, 841.99, 400, 300, 200, 150, 36, 655.99},
+        // Smaller or larger than the printable area by physical size, not by pixel count: 545
+        // pixels at 300 dpi are 130.8 points, far less than the 523 points between margins.
+        {"a picture smaller than the printable area keeps its real size",
+         [](auto& o) { setupPage(o, 595, 842, 36); }, gradient545x300At300, 595, 842, 545, 300,
+         130.8, 72, 36, 734},
         {"never enlarged by downsampling", [](auto& o) { o.downsampleResolution = 300; },
          small400x300At144, 200, 150, 400, 300, 200, 150, 0, 0},
     };

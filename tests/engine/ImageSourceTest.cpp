@@ -236,8 +236,8 @@ TEST(ImageSource, PointSizeComesFromTheFilesOwnResolutionOr72)
         {"webp-lossy.webp", 72, {128, 128}},
         {"exr-tiled.exr", 72, {217, 197}},
         {"jp2-lossless.jp2", 72, {640, 480}},
-        // 2835 pixels per metre.
-        {"bmp-rgb24.bmp", 72.009, {126.9841, 63.992}},
+        // 2835 pixels per metre: the nearest a density per metre comes to 72 dpi.
+        {"bmp-rgb24.bmp", 72, {127, 64}},
         // Claims 1/65536 dpi, which would make a page kilometres wide.
         {"psd-rgba.psd", 72, {100, 100}},
         {"raw-dng-phone.dng", 72, {600, 338}},
@@ -264,8 +264,9 @@ TEST(ImageSource, PngResolutionIsReadFromItsPhysChunk)
     ASSERT_TRUE(image.save(path));
     ImageSource source;
     ASSERT_TRUE(OpenImageSource(source, QUrl::fromLocalFile(path)));
-    EXPECT_NEAR(source.horizontalResolution(), 299.9994, 0.001);
-    EXPECT_NEAR(source.verticalResolution(), 150.0124, 0.001);
+    // 11811 and 5906 per metre are as near as a density per metre comes to 300 and 150 dpi.
+    EXPECT_EQ(source.horizontalResolution(), 300.0);
+    EXPECT_EQ(source.verticalResolution(), 150.0);
     EXPECT_NEAR(source.pointSize().width(), 72.0, 0.01);
     EXPECT_NEAR(source.pointSize().height(), 72.0, 0.01);
 }

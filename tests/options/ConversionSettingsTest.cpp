@@ -24,10 +24,10 @@ AllToPDFConversionOptions gather(const ControlStateRecord& controls)
 TEST(ConversionSettings, InitialControlsGiveA4ImagePagesInRGB)
 {
     const AllToPDFConversionOptions o = gather(ControlStateRecord());
-    EXPECT_EQ(o.customPageWidth, 210 * 2.8299999237060547);
-    EXPECT_EQ(o.customPageHeight, 297 * 2.8299999237060547);
-    EXPECT_EQ(o.leftMargin, 27.2 * 2.8299999237060547);
-    EXPECT_EQ(o.bottomMargin, 31.7 * 2.8299999237060547);
+    EXPECT_DOUBLE_EQ(o.customPageWidth, 210 * (72 / 25.4));
+    EXPECT_DOUBLE_EQ(o.customPageHeight, 297 * (72 / 25.4));
+    EXPECT_DOUBLE_EQ(o.leftMargin, 27.2 * (72 / 25.4));
+    EXPECT_DOUBLE_EQ(o.bottomMargin, 31.7 * (72 / 25.4));
     EXPECT_EQ(o.orientation, 0u);
     EXPECT_EQ(o.jpegQuality, 0.85);
     EXPECT_EQ(o.imageFormat, 4);
@@ -59,16 +59,16 @@ TEST(ConversionSettings, LandscapeReadsTheExchangedFields)
     controls.setValue(key(keys::PageWidth), 297.0);
     controls.setValue(key(keys::PageHeight), 210.0);
     const AllToPDFConversionOptions o = gather(controls);
-    EXPECT_EQ(o.customPageWidth, 210 * 2.8299999237060547);
-    EXPECT_EQ(o.customPageHeight, 297 * 2.8299999237060547);
+    EXPECT_DOUBLE_EQ(o.customPageWidth, 210 * (72 / 25.4));
+    EXPECT_DOUBLE_EQ(o.customPageHeight, 297 * (72 / 25.4));
     EXPECT_EQ(o.orientation, 1u);
 }
 
 TEST(ConversionSettings, UnitsConvertWithTheirFactors)
 {
     const std::pair<int, double> cases[] = {
-        {UnitInches, 71.88199615478516},
-        {UnitCentimetres, 28.299999237060547},
+        {UnitInches, 72.0},
+        {UnitCentimetres, (72 / 2.54)},
         {UnitPoints, 1.0},
         {42, 1.0}, // an unknown unit counts as points
     };
@@ -78,8 +78,8 @@ TEST(ConversionSettings, UnitsConvertWithTheirFactors)
         controls.setValue(key(keys::PageWidth), 10.0);
         controls.setValue(key(keys::TopMargin), 0.5);
         const AllToPDFConversionOptions o = gather(controls);
-        EXPECT_EQ(o.customPageWidth, 10 * factor) << unit;
-        EXPECT_EQ(o.topMargin, 0.5 * factor) << unit;
+        EXPECT_DOUBLE_EQ(o.customPageWidth, 10 * factor) << unit;
+        EXPECT_DOUBLE_EQ(o.topMargin, 0.5 * factor) << unit;
     }
 }
 

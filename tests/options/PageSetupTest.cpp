@@ -5,11 +5,14 @@
 namespace folivo {
 namespace {
 
-TEST(PageSetup, UnitFactorsAreTheSinglePrecisionValuesWidened)
+TEST(PageSetup, UnitFactorsAreExact)
 {
-    EXPECT_EQ(GetSizeTypeFactor(UnitInches), 71.88199615478516);
-    EXPECT_EQ(GetSizeTypeFactor(UnitCentimetres), 28.299999237060547);
-    EXPECT_EQ(GetSizeTypeFactor(UnitMillimetres), 2.8299999237060547);
+    EXPECT_EQ(GetSizeTypeFactor(UnitInches), 72.0);
+    EXPECT_DOUBLE_EQ(GetSizeTypeFactor(UnitCentimetres), 72 / 2.54);
+    EXPECT_DOUBLE_EQ(GetSizeTypeFactor(UnitMillimetres), 72 / 25.4);
+    // Between units nothing changes: 210 mm is still 8.27 inches.
+    EXPECT_NEAR(210 * GetSizeTypeFactor(UnitMillimetres) / GetSizeTypeFactor(UnitInches), 8.2677,
+                1e-4);
     EXPECT_EQ(GetSizeTypeFactor(UnitPoints), 1.0);
     for (const int other : {0, 1, 2, 7, -1})
         EXPECT_EQ(GetSizeTypeFactor(other), -1.0) << other;
@@ -30,8 +33,8 @@ TEST(PageSetup, FourteenBuiltInSizesOnItemsTwoToFifteen)
     EXPECT_EQ(a4.bottom, 31.7);
     const BuiltInPageSize letter = *builtInPageSizeForItem(15);
     EXPECT_STREQ(letter.name, "Letter");
-    EXPECT_EQ(letter.width, 216);
-    EXPECT_EQ(letter.height, 279);
+    EXPECT_EQ(letter.width, 215.9);
+    EXPECT_EQ(letter.height, 279.4);
     for (const int notASize : {0, 1, 16, 17})
         EXPECT_FALSE(builtInPageSizeForItem(notASize)) << notASize;
 }

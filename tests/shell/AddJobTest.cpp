@@ -159,6 +159,8 @@ TEST_F(AddJobTest, EntriesThatCannotBeAddedAreToldWithTheirReason)
                                              RefusalReason::BrokenLink, RefusalReason::NotAFile}));
     for (const QString& message : run.interaction.refusalMessages)
         EXPECT_FALSE(message.isEmpty());
+    // A name Qt cannot carry is one it cannot remove either.
+    ::unlink(latin1.constData());
 }
 
 TEST_F(FolderWalk, FilesGivenDirectlyKeepTheirOrderAndHaveNoParentFolder)
