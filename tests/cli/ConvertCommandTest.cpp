@@ -287,6 +287,23 @@ TEST(ConvertProgram, SetupPagesKeepThePhysicalSizeOfSmallPictures)
     EXPECT_TRUE(info.contains(QStringLiteral("(A4)"))) << info.toStdString();
 }
 
+// A JFIF density of 28 dots per centimetre is 71.12 dpi, not 71: the page is as large as the
+// file says, and as --identify shows.
+TEST(ConvertProgram, ImagePagesKeepADensityGivenPerCentimetre)
+{
+    vips::VImage picture =
+        enginetest::withResolution(enginetest::flatImage(711, 200, {10, 20, 30}), 71.12, 71.12);
+    picture.set("resolution-unit", "cm");
+    const QString source = enginetest::saveImage(picture, workFolder() + QStringLiteral("/cm.jpg"));
+    const QString output = workFolder() + QStringLiteral("/cm.pdf");
+    const enginetest::ProcessResult run = runCli({"-o", output, source});
+    ASSERT_EQ(run.exitCode, ExitAllWritten) << run.err.toStdString();
+    const std::vector<enginetest::PageFacts> pages = enginetest::readPages(output);
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_NEAR(pages[0].mediaWidth, 711 * 72 / 71.12, 1e-2);
+    EXPECT_NEAR(pages[0].mediaHeight, 200 * 72 / 71.12, 1e-2);
+}
+
 TEST(ConvertProgram, SourcesThatCannotBeConvertedAreNamedAndSkipped)
 {
     FOLIVO_REQUIRE_CORPUS();
