@@ -152,7 +152,7 @@ public:
         return m_representations[index];
     }
 
-    std::optional<vips::VImage> image(int index, PixelAccess access) override
+    std::optional<vips::VImage> image(int index, PixelAccess access, DataDamage damage) override
     {
         const std::optional<ImageRepresentation> facts = representation(index);
         if (!facts)
@@ -161,7 +161,7 @@ public:
         if (m_layout == Layout::Frames && representationCount() > 1)
             pixels = frameOfAnimation(index, *facts);
         if (!pixels)
-            pixels = load(index, access, 1);
+            pixels = load(index, access, 1, damage);
         if (!pixels || pixels->width() != facts->pixelWidth ||
             pixels->height() != facts->pixelHeight)
             return std::nullopt;
@@ -169,14 +169,15 @@ public:
     }
 
 private:
-    std::optional<vips::VImage> load(int page, PixelAccess access, int pages) const
+    std::optional<vips::VImage> load(int page, PixelAccess access, int pages,
+                                     DataDamage damage = DataDamage::Tolerated) const
     {
         VipsBlob* icon = nullptr;
         try {
             vips::VImage out;
             vips::VOption* options =
                 vips::VImage::option()
-                    ->set("fail_on", VIPS_FAIL_ON_TRUNCATED)
+                    ->set("fail_on", failOn(m_loader, damage))
                     ->set("access", access == PixelAccess::Sequential ? VIPS_ACCESS_SEQUENTIAL
                                                                       : VIPS_ACCESS_RANDOM);
             if (m_tiff && pages == 1) {
@@ -372,6 +373,14 @@ std::optional<vips::VImage> imageFromPixels(const void* pixels, int width, int h
     copy->Xres = dpi / 25.4;
     copy->Yres = dpi / 25.4;
     return vips::VImage(copy);
+}
+
+VipsFailOn failOn(const std::string& loader, DataDamage damage)
+{
+    // libjpeg only warns where scan data is missing; that warning is the decoder's sole
+    // sign of it, so it has to stop the decode.
+    return loader == "jpegload" && damage == DataDamage::Fails ? VIPS_FAIL_ON_WARNING
+                                                               : VIPS_FAIL_ON_TRUNCATED;
 }
 
 bool decodesCompletely(const vips::VImage& image)
