@@ -212,12 +212,29 @@ TEST(MultiPageFiles, ReadingEveryPageTakesWorkInProportionToThePages)
         test::writeFile(path, pngIcon(std::vector<int>(size_t(count), 16)));
         return path;
     };
+    // Frames of an animation, frame i at level i.
+    const auto animation = [&](const char* suffix) {
+        return [&dir, suffix](int count) {
+            const QString path = dir.filePath(QStringLiteral("%1.%2").arg(count).arg(suffix));
+            vips::VImage frames =
+                (vips::VImage::xyz(4, 4 * count)[1] / 4).floor().cast(VIPS_FORMAT_UCHAR);
+            frames =
+                frames.bandjoin({frames, frames})
+                    .copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
+            frames.set("page-height", 4);
+            frames.write_to_file(path.toUtf8().constData());
+            return path;
+        };
+    };
     const struct {
         const char* kind;
         std::function<QString(int)> make;
         int few;
         int many; // eight times as many
-    } cases[] = {{"TIFF", tiff, 40, 320}, {"icon", icon, 20, 160}};
+    } cases[] = {{"TIFF", tiff, 40, 320},
+                 {"icon", icon, 20, 160},
+                 {"GIF", animation("gif"), 20, 160},
+                 {"WebP", animation("webp"), 20, 160}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.kind);
         // A decoder's own start (ImageMagick reads its configuration) is paid before counting.
