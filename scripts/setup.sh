@@ -9,7 +9,7 @@ packages=(
   # PDF model and writer
   libqpdf-dev qpdf
   # image decoding and processing
-  libvips-dev libturbojpeg0-dev libicns-dev libraw-dev libwebp-dev
+  libvips-dev libturbojpeg0-dev libjpeg-dev libicns-dev libraw-dev libwebp-dev
   # GUI, D-Bus, translations
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
   qt6-svg-dev qt6-qpa-plugins libgl-dev

@@ -415,6 +415,10 @@ do not matter):</translation>
         <source>its image data cannot be decoded (damaged, truncated or unsupported)</source>
         <translation>its image data cannot be decoded (damaged, truncated or unsupported)</translation>
     </message>
+    <message id="IdentifyDataEndsEarly">
+        <source>its image data ends early (the file is incomplete or damaged)</source>
+        <translation>its image data ends early (the file is incomplete or damaged)</translation>
+    </message>
     <message id="IdentifyNoSuchFile">
         <source>no such file</source>
         <translation>no such file</translation>
@@ -474,6 +478,10 @@ do not matter):</translation>
     <message id="IdentifyCannotDecode">
         <source>, cannot be decoded</source>
         <translation>, cannot be decoded</translation>
+    </message>
+    <message id="IdentifyCannotDecodeEndsEarly">
+        <source>, image data ends early</source>
+        <translation>, image data ends early</translation>
     </message>
     <message id="IdentifyCannotConvert">
         <source>cannot convert: %1</source>

@@ -11,6 +11,10 @@
         <source>“%1” could not be written: %2.</source>
         <translation>“%1” could not be written: %2.</translation>
     </message>
+    <message id="ErrorImageDataEndsEarly">
+        <source>No page was made of “%1”: its image data ends early (the file is incomplete or damaged), and a page would show only filler where the picture is missing.</source>
+        <translation>No page was made of “%1”: its image data ends early (the file is incomplete or damaged), and a page would show only filler where the picture is missing.</translation>
+    </message>
     <message id="ErrorNoPageMade">
         <source>No page could be made of “%1”: the image data is damaged or of a kind Folivo cannot read.</source>
         <translation>No page could be made of “%1”: the image data is damaged or of a kind Folivo cannot read.</translation>

@@ -24,6 +24,7 @@ namespace {
 struct RepresentationReport {
     std::optional<ImageRepresentation> facts;
     bool decodes = false;
+    bool dataEndsEarly = false;
 };
 
 // What an export would make of one file: the same checks the add job runs.
@@ -73,19 +74,31 @@ void describeImage(FileReport& report)
     }
     report.reader = readerDescription(source);
     bool anyDecodes = false;
+    bool anyEndsEarly = false;
     for (int i = 0; i < source.representationCount(); ++i) {
         RepresentationReport r;
         r.facts = source.representation(i);
         if (r.facts) {
-            const std::optional<vips::VImage> image =
-                source.drawableImage(i, PixelAccess::Sequential);
+            // As the conversion reads it: data that ends early fails, damaged data that is
+            // all there is read with its damage.
+            std::optional<vips::VImage> image = source.drawableImage(i, PixelAccess::Sequential);
             r.decodes = image && decodesCompletely(*image);
+            const std::optional<JpegScanData> scan =
+                r.decodes ? std::nullopt : source.checkJpegScanData(i);
+            r.dataEndsEarly = scan == JpegScanData::EndsEarly;
+            if (scan == JpegScanData::Damaged) {
+                image = source.drawableImage(i, PixelAccess::Sequential, DataDamage::Tolerated);
+                r.decodes = image && decodesCompletely(*image);
+            }
         }
         anyDecodes = anyDecodes || r.decodes;
+        anyEndsEarly = anyEndsEarly || r.dataEndsEarly;
         report.representations.push_back(r);
     }
-    report.accepted = anyDecodes;
-    if (!anyDecodes)
+    report.accepted = anyDecodes && !anyEndsEarly;
+    if (anyEndsEarly)
+        report.refusal = qtTrId("IdentifyDataEndsEarly");
+    else if (!anyDecodes)
         report.refusal = qtTrId("IdentifyDoesNotDecode");
 }
 
@@ -217,7 +230,9 @@ void writeText(const FileReport& report, QTextStream& out)
                         number(r.facts->horizontalResolution), number(r.facts->verticalResolution));
         if (r.facts->orientation != 1)
             out << qtTrId("IdentifyOrientation").arg(r.facts->orientation);
-        if (!r.decodes)
+        if (r.dataEndsEarly)
+            out << qtTrId("IdentifyCannotDecodeEndsEarly");
+        else if (!r.decodes)
             out << qtTrId("IdentifyCannotDecode");
         out << '\n';
     }
@@ -258,6 +273,8 @@ QJsonObject toJson(const FileReport& report)
         QJsonArray representations;
         for (const RepresentationReport& r : report.representations) {
             QJsonObject item{{QStringLiteral("decodes"), r.decodes}};
+            if (r.dataEndsEarly)
+                item.insert(QStringLiteral("dataEndsEarly"), true);
             if (r.facts) {
                 const QSizeF points = r.facts->pointSize();
                 item.insert(QStringLiteral("pixelWidth"), r.facts->pixelWidth);

@@ -60,6 +60,8 @@ ConversionOutcome runConversionJob(const AllToPDFConversionOptions& options)
                 if (options.addBookmarkPerSource)
                     document.addOutlineEntry(QFileInfo(fileURL.toLocalFile()).completeBaseName(),
                                              int(firstPage));
+            } else if (!job.failure().isEmpty()) {
+                outcome.sourceFailures.append(job.failure());
             }
         }
         // libvips' worker threads free a source's pixel buffers into several malloc
@@ -77,6 +79,10 @@ ConversionOutcome runConversionJob(const AllToPDFConversionOptions& options)
             QFileInfo(item.value(QString::fromLatin1(item::FilePath)).toUrl().toLocalFile())
                 .fileName());
     const QString sources = names.join(QStringLiteral(", "));
+    if (document.pageCount() == 0 && !outcome.sourceFailures.isEmpty()) {
+        outcome.result = Result::failure(outcome.sourceFailures.join(QLatin1Char('\n')));
+        return outcome;
+    }
     if (document.pageCount() == 0) {
         outcome.result = Result::failure(qtTrId("ErrorNoPageMade").arg(sources));
         return outcome;

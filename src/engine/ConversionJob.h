@@ -4,6 +4,7 @@
 #include "engine/AllToPDFConversionOptions.h"
 
 #include <QList>
+#include <QStringList>
 
 namespace folivo {
 
@@ -15,6 +16,8 @@ struct ConversionOutcome {
     // Pages each source gave, in source order; 0 for a source that gave none or was
     // skipped (an empty entry, a source that is not an image).
     QList<int> pagesPerSource;
+    // Why sources gave no page, where the engine can tell, each naming its file.
+    QStringList sourceFailures;
 
     bool written() const { return result.ok(); }
 };

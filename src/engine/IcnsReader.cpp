@@ -143,7 +143,7 @@ public:
         return m_icons[index].facts;
     }
 
-    std::optional<vips::VImage> image(int index, PixelAccess) override
+    std::optional<vips::VImage> image(int index, PixelAccess, DataDamage) override
     {
         if (index < 0 || index >= representationCount())
             return std::nullopt;

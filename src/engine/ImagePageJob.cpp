@@ -259,7 +259,7 @@ int roundHalfEven(double value)
 // which keeps the result as smooth as reducing the whole picture would. None when the
 // source is no plain JPEG or is not reduced that much.
 std::optional<vips::VImage> reducedJpeg(const ImageSource& source, int index, double scale,
-                                        PixelAccess access)
+                                        PixelAccess access, DataDamage damage)
 {
     if (source.readerName() != QLatin1String("jpegload") || source.deletesOnClose() || index != 0 ||
         scale <= 0)
@@ -273,7 +273,7 @@ std::optional<vips::VImage> reducedJpeg(const ImageSource& source, int index, do
         return vips::VImage::jpegload(path.constData(),
                                       vips::VImage::option()
                                           ->set("shrink", shrink)
-                                          ->set("fail_on", VIPS_FAIL_ON_TRUNCATED)
+                                          ->set("fail_on", failOn("jpegload", damage))
                                           ->set("access", access == PixelAccess::Sequential
                                                               ? VIPS_ACCESS_SEQUENTIAL
                                                               : VIPS_ACCESS_RANDOM));
@@ -400,6 +400,7 @@ bool ImagePageJob::AppendImagePages(const QUrl& fileURL, const QVariant& angle,
     m_document = &document;
     m_insertionIndex = insertionIndex;
     m_pageProduced = false;
+    m_failure.clear();
     // Margins that leave nothing to print on would put every picture at zero size.
     if (pageSizeOption != PageFollowsImage && (printableWidth() <= 0 || printableHeight() <= 0))
         return false;
@@ -434,24 +435,39 @@ bool ImagePageJob::AppendImagePages(const QUrl& fileURL, const QVariant& angle,
             // RenderRepresentation); transparency is put on paper before any reduction.
             const bool turns = source.orientation() != 1 || settings.rotation != 0;
             const bool reduces = w < facts.pixelWidth || h < facts.pixelHeight;
-            const auto load = [&](PixelAccess access) {
-                std::optional<vips::VImage> loaded = reducedJpeg(source, i, s, access);
-                return loaded ? loaded : source.drawableImage(i, access);
+            const auto load = [&](PixelAccess access, DataDamage damage) {
+                std::optional<vips::VImage> loaded = reducedJpeg(source, i, s, access, damage);
+                return loaded ? loaded : source.drawableImage(i, access, damage);
             };
-            std::optional<vips::VImage> image =
-                load(turns && !reduces ? PixelAccess::Random : PixelAccess::Sequential);
-            if (image && turns && reduces && image->has_alpha())
-                image = load(PixelAccess::Random);
-            if (!image)
+            const PageImageSettings before = settings;
+            const auto render = [&](DataDamage damage) {
+                settings = before;
+                std::optional<vips::VImage> image =
+                    load(turns && !reduces ? PixelAccess::Random : PixelAccess::Sequential, damage);
+                if (image && turns && reduces && image->has_alpha())
+                    image = load(PixelAccess::Random, damage);
+                // A sliver reduced below half a pixel still gets a page.
+                return image && RenderRepresentation(source, settings, *image, std::max(1, w),
+                                                     std::max(1, h));
+            };
+            if (render(DataDamage::Fails))
                 continue;
-            // A sliver reduced below half a pixel still gets a page.
-            RenderRepresentation(source, settings, *image, std::max(1, w), std::max(1, h));
+            // The page would otherwise show the grey a JPEG decoder puts where data is
+            // missing: a file whose data ends early gives no page at all. Damaged data that
+            // is all there still makes its page.
+            const std::optional<JpegScanData> scan = source.checkJpegScanData(i);
+            if (scan == JpegScanData::EndsEarly) {
+                m_failure = qtTrId("ErrorImageDataEndsEarly").arg(fileURL.toLocalFile());
+                break;
+            }
+            if (scan == JpegScanData::Damaged)
+                render(DataDamage::Tolerated);
         }
     }
     CloseImageSource(source);
     insertionIndex = m_insertionIndex;
     m_document = nullptr;
-    return m_pageProduced;
+    return m_pageProduced && m_failure.isEmpty();
 }
 
 bool ImagePageJob::RenderRepresentation(ImageSource& source, PageImageSettings& settings,

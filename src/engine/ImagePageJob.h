@@ -3,6 +3,7 @@
 #include "engine/AllToPDFConversionOptions.h"
 
 #include <QByteArray>
+#include <QString>
 #include <QUrl>
 #include <QVariant>
 
@@ -76,9 +77,13 @@ public:
 
     // Appends one page per representation of the file at insertionIndex, turned by angle
     // (clockwise degrees, may be null), and advances the index past them. True when at
-    // least one page was made.
+    // least one page was made and the file's data did not end early.
     bool AppendImagePages(const QUrl& fileURL, const QVariant& angle, PdfOutputDocument& document,
                           std::uint64_t& insertionIndex);
+
+    // Why the last AppendImagePages made no page of its file, where Folivo can tell (the
+    // image data ends early), naming the file; empty otherwise.
+    const QString& failure() const { return m_failure; }
 
     // The scale in percent for the source's current representation, with settings filled
     // for it (the forced resolution is only ever set here, never cleared).
@@ -103,6 +108,7 @@ private:
     double m_imageVerticalDpi = 0;
     std::uint64_t m_insertionIndex = 0;
     bool m_pageProduced = false;
+    QString m_failure;
 };
 
 // The JPEG of a canvas at the settings' quality, naming the settings' resolutions as its

@@ -17,7 +17,10 @@ bool ProbeImage(ImageProbe& probe, const QUrl& fileURL)
     probe.reader = openImageReader(fileURL.toLocalFile());
     if (!probe.reader)
         return false;
-    std::optional<vips::VImage> image = probe.reader->image(0, PixelAccess::Sequential);
+    // Whether the file is an image at all: a JPEG whose data is damaged still is one, and
+    // the conversion tells what is wrong with it.
+    std::optional<vips::VImage> image =
+        probe.reader->image(0, PixelAccess::Sequential, DataDamage::Tolerated);
     if (!image)
         return false;
     if (image->get_typeof(VIPS_META_ORIENTATION) == G_TYPE_INT)

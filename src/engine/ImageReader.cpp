@@ -1,6 +1,7 @@
 #include "engine/ImageReader.h"
 
 #include "engine/IcnsReader.h"
+#include "engine/PageViews.h"
 #include "engine/RawDecoder.h"
 #include "engine/VipsRuntime.h"
 
@@ -8,6 +9,7 @@
 #include <QFileInfo>
 #include <QtEndian>
 
+#include <climits>
 #include <cmath>
 #include <vector>
 
@@ -103,11 +105,31 @@ public:
     {
         if (m_loader == "pngload")
             m_pngDensity = readPngDensity(path);
-        const std::optional<vips::VImage> first = load(0, PixelAccess::Random, 1);
+        if (m_layout == Layout::Pages && (m_loader == "tiffload" || m_loader == "magickload")) {
+            // Each page read on its own from the one open file: reading page i through
+            // the loaders walks every page before it, and libtiff counts all of them on
+            // every opening, which made a file of n pages cost n * n.
+            m_file = SharedFile::open(path);
+            if (m_file && m_loader == "tiffload")
+                m_tiff = readTiffLayout(*m_file);
+            else if (m_file)
+                m_icons = readIconDirectory(*m_file);
+        }
+        std::optional<vips::VImage> first = load(0, PixelAccess::Random, 1);
+        if (!first && (m_tiff || m_icons)) {
+            // A file the page views do not serve is read as before.
+            m_tiff.reset();
+            m_icons.reset();
+            first = load(0, PixelAccess::Random, 1);
+        }
         if (!first)
             return false;
         int count = 1;
-        if (m_layout != Layout::Single && first->get_typeof("n-pages") == G_TYPE_INT)
+        if (m_tiff)
+            count = int(std::min<size_t>(m_tiff->directories.size(), size_t(INT_MAX)));
+        else if (m_icons)
+            count = int(m_icons->size());
+        else if (m_layout != Layout::Single && first->get_typeof("n-pages") == G_TYPE_INT)
             count = std::max(1, first->get_int("n-pages"));
         m_representations.assign(count, std::nullopt);
         m_headerRead.assign(count, false);
@@ -136,7 +158,7 @@ public:
         return m_representations[index];
     }
 
-    std::optional<vips::VImage> image(int index, PixelAccess access) override
+    std::optional<vips::VImage> image(int index, PixelAccess access, DataDamage damage) override
     {
         const std::optional<ImageRepresentation> facts = representation(index);
         if (!facts)
@@ -145,7 +167,7 @@ public:
         if (m_layout == Layout::Frames && representationCount() > 1)
             pixels = frameOfAnimation(index, *facts);
         if (!pixels)
-            pixels = load(index, access, 1);
+            pixels = load(index, access, 1, damage);
         if (!pixels || pixels->width() != facts->pixelWidth ||
             pixels->height() != facts->pixelHeight)
             return std::nullopt;
@@ -153,20 +175,36 @@ public:
     }
 
 private:
-    std::optional<vips::VImage> load(int page, PixelAccess access, int pages) const
+    std::optional<vips::VImage> load(int page, PixelAccess access, int pages,
+                                     DataDamage damage = DataDamage::Tolerated) const
     {
+        VipsBlob* icon = nullptr;
         try {
             vips::VImage out;
             vips::VOption* options =
                 vips::VImage::option()
-                    ->set("filename", m_filename.constData())
-                    ->set("fail_on", VIPS_FAIL_ON_TRUNCATED)
+                    ->set("fail_on", failOn(m_loader, damage))
                     ->set("access", access == PixelAccess::Sequential ? VIPS_ACCESS_SEQUENTIAL
                                                                       : VIPS_ACCESS_RANDOM);
-            if (m_layout != Layout::Single || m_loader == "magickload")
-                options->set("page", page)->set("n", pages);
-            options->set("out", &out);
-            vips::VImage::call(m_loader.c_str(), options);
+            if (m_tiff && pages == 1) {
+                out = vips::VImage::tiffload_source(tiffPageSource(m_file, *m_tiff, page), options);
+            } else if (m_icons && pages == 1) {
+                const QByteArray single = singleIconFile(*m_file, m_icons->at(size_t(page)));
+                if (single.isEmpty()) {
+                    delete options;
+                    return std::nullopt;
+                }
+                icon = vips_blob_copy(single.constData(), size_t(single.size()));
+                out = vips::VImage::magickload_buffer(icon, options);
+                vips_area_unref(VIPS_AREA(icon));
+                icon = nullptr;
+            } else {
+                options->set("filename", m_filename.constData());
+                if (m_layout != Layout::Single || m_loader == "magickload")
+                    options->set("page", page)->set("n", pages);
+                options->set("out", &out);
+                vips::VImage::call(m_loader.c_str(), options);
+            }
             if (pages == 1 && !isAcceptableImageSize(out.width(), out.height()))
                 return std::nullopt;
             if (m_loader == "magickload" &&
@@ -175,6 +213,8 @@ private:
                 return std::nullopt;
             return out;
         } catch (const vips::VError&) {
+            if (icon)
+                vips_area_unref(VIPS_AREA(icon));
             vips_error_clear();
             return std::nullopt;
         }
@@ -234,6 +274,9 @@ private:
     QByteArray m_filename;
     Layout m_layout;
     std::optional<std::pair<double, double>> m_pngDensity;
+    std::shared_ptr<const SharedFile> m_file;
+    std::optional<TiffLayout> m_tiff;
+    std::optional<std::vector<IconEntry>> m_icons;
     std::vector<std::optional<ImageRepresentation>> m_representations;
     std::vector<bool> m_headerRead;
     std::optional<vips::VImage> m_allFrames;
@@ -336,6 +379,14 @@ std::optional<vips::VImage> imageFromPixels(const void* pixels, int width, int h
     copy->Xres = dpi / 25.4;
     copy->Yres = dpi / 25.4;
     return vips::VImage(copy);
+}
+
+VipsFailOn failOn(const std::string& loader, DataDamage damage)
+{
+    // libjpeg only warns where scan data is missing; that warning is the decoder's sole
+    // sign of it, so it has to stop the decode.
+    return loader == "jpegload" && damage == DataDamage::Fails ? VIPS_FAIL_ON_WARNING
+                                                               : VIPS_FAIL_ON_TRUNCATED;
 }
 
 bool decodesCompletely(const vips::VImage& image)

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <vips/vips8>
 
 namespace folivo {
@@ -33,6 +34,12 @@ bool orientationSwapsAxes(int orientation);
 // or in any order (rotation, scaling).
 enum class PixelAccess { Random, Sequential };
 
+// What a decoder does with data it can read past. A JPEG decoder warns about scan data
+// that ends before the picture does, or that does not fit, and fills the gap with grey:
+// with Fails any such warning stops the decode (checkJpegScanData then tells why), with
+// Tolerated the filled-in picture comes out. Other decoders fail on missing data either way.
+enum class DataDamage { Fails, Tolerated };
+
 // An open image file: its representations come from headers; pixels are decoded only when
 // an image is asked for.
 class ImageReader {
@@ -46,8 +53,8 @@ public:
     virtual std::optional<ImageRepresentation> representation(int index) = 0;
     // The pixels of representation index. libvips decodes lazily, so a truncated file fails
     // while the image is being read, not here; none when it cannot be decoded at all.
-    virtual std::optional<vips::VImage> image(int index,
-                                              PixelAccess access = PixelAccess::Random) = 0;
+    virtual std::optional<vips::VImage> image(int index, PixelAccess access = PixelAccess::Random,
+                                              DataDamage damage = DataDamage::Fails) = 0;
 };
 
 // Opens the file with the decoder Folivo uses for it: libicns for icon families, libraw for
@@ -55,6 +62,9 @@ public:
 // content, when it is one of the allowed raster loaders. Null when none of them reads the
 // first representation's header.
 std::unique_ptr<ImageReader> openImageReader(const QString& path);
+
+// The fail_on level of libvips' loader for damage.
+VipsFailOn failOn(const std::string& loader, DataDamage damage);
 
 // Reads every pixel of the image without keeping it, so a truncated or corrupt file shows
 // up as false; memory stays bounded whatever the image size.

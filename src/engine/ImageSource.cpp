@@ -76,11 +76,19 @@ std::optional<ImageRepresentation> ImageSource::representation(int index) const
     return m_reader->representation(index);
 }
 
-std::optional<vips::VImage> ImageSource::drawableImage(int index, PixelAccess access)
+std::optional<vips::VImage> ImageSource::drawableImage(int index, PixelAccess access,
+                                                       DataDamage damage)
 {
     if (!m_reader)
         return std::nullopt;
-    return m_reader->image(index, access);
+    return m_reader->image(index, access, damage);
+}
+
+std::optional<JpegScanData> ImageSource::checkJpegScanData(int index) const
+{
+    if (index != 0 || readerName() != QLatin1String("jpegload") || m_deleteOnClose)
+        return std::nullopt;
+    return folivo::checkJpegScanData(m_fileURL.toLocalFile());
 }
 
 QString ImageSource::readerName() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/ImageReader.h"
+#include "engine/JpegScan.h"
 
 #include <QByteArray>
 #include <QSizeF>
@@ -46,7 +47,12 @@ public:
     std::optional<ImageRepresentation> representation(int index) const;
     // The pixels of representation index, ready for drawing (decoded lazily: a damaged
     // file can still fail while the image is read); none when it has no drawable image.
-    std::optional<vips::VImage> drawableImage(int index, PixelAccess access = PixelAccess::Random);
+    std::optional<vips::VImage> drawableImage(int index, PixelAccess access = PixelAccess::Random,
+                                              DataDamage damage = DataDamage::Fails);
+    // For a JPEG whose pixels failed to decode: whether its scan data ends early (there is
+    // no picture to make) or is damaged but all there (it decodes with the damage
+    // tolerated). None for other files and representations.
+    std::optional<JpegScanData> checkJpegScanData(int index) const;
 
     // The file actually read: the opened file, or the temporary TIFF of a WebP fallback.
     QUrl fileURL() const { return m_fileURL; }

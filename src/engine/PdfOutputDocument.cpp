@@ -233,10 +233,13 @@ bool PdfOutputDocument::insertImagePage(int index, const QByteArray& jpeg, const
         page.replaceKey("/Contents", contents);
         page = pdf.makeIndirectObject(page);
 
+        // The document's own page list, which qpdf keeps: a list of page helpers made
+        // afresh for every page would make a file of n pages cost n * n.
         QPDFPageDocumentHelper pages(pdf);
-        const std::vector<QPDFPageObjectHelper> all = pages.getAllPages();
+        const std::vector<QPDFObjectHandle>& all = pdf.getAllPages();
         if (index >= 0 && size_t(index) < all.size())
-            pages.addPageAt(QPDFPageObjectHelper(page), true, all[size_t(index)]);
+            pages.addPageAt(QPDFPageObjectHelper(page), true,
+                            QPDFPageObjectHelper(all[size_t(index)]));
         else
             pages.addPage(QPDFPageObjectHelper(page), false);
         return true;

@@ -72,7 +72,7 @@ public:
         return m_facts;
     }
 
-    std::optional<vips::VImage> image(int index, PixelAccess) override
+    std::optional<vips::VImage> image(int index, PixelAccess, DataDamage) override
     {
         if (index != 0)
             return std::nullopt;

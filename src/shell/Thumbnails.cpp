@@ -52,7 +52,7 @@ std::optional<vips::VImage> loadFirstImage(ImageSource& source)
 {
     const QString loader = source.readerName();
     if (!loadsFirstImageByName(loader))
-        return source.drawableImage(0, PixelAccess::Sequential);
+        return source.drawableImage(0, PixelAccess::Sequential, DataDamage::Tolerated);
     const QByteArray filename = QFile::encodeName(source.fileURL().toLocalFile());
     try {
         vips::VImage out;

@@ -130,6 +130,35 @@ TEST(ExportCommand, AFailedSourceOfAMergeIsNamedInTheReport)
     EXPECT_EQ(enginetest::readPages(output).size(), 2u);
 }
 
+TEST(ExportCommand, AJpegWhoseDataEndsEarlyFailsByNameAndTheRestIsWritten)
+{
+    const QString folder = workFolder("data-ends-early");
+    // Its frame claims 15000 x 15000 pixels; its scan data holds 200 x 150.
+    const QString claims = folder + QStringLiteral("/claims.jpg");
+    test::writeFile(claims,
+                    enginetest::withClaimedSize(enginetest::noiseJpeg(200, 150), 15000, 15000));
+    const QString said = qtTrId("ErrorImageDataEndsEarly").arg(claims);
+    const QString output = folder + QStringLiteral("/all.pdf");
+    const enginetest::ProcessResult merged =
+        runCli({"-o", output, claims, image(folder + QStringLiteral("/fine.png"))});
+    EXPECT_EQ(merged.exitCode, ExitSomeFailed) << merged.err.toStdString();
+    EXPECT_TRUE(QString::fromUtf8(merged.err).contains(said)) << merged.err.toStdString();
+    const std::vector<enginetest::PageFacts> pages = enginetest::readPages(output);
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(pages[0].imageWidth, 30);
+
+    const QString alone = folder + QStringLiteral("/alone");
+    const enginetest::ProcessResult single = runCli({"-d", alone, claims});
+    EXPECT_EQ(single.exitCode, ExitNothingWritten) << single.err.toStdString();
+    EXPECT_TRUE(QString::fromUtf8(single.err).contains(said)) << single.err.toStdString();
+    EXPECT_TRUE(QDir(alone).isEmpty());
+
+    const enginetest::ProcessResult identified = runCli({"--identify", claims});
+    EXPECT_EQ(identified.exitCode, 2);
+    EXPECT_TRUE(QString::fromUtf8(identified.out).contains(qtTrId("IdentifyDataEndsEarly")))
+        << identified.out.toStdString();
+}
+
 TEST(ExportCommand, InterruptKeepsFinishedOutputsAndLeavesNoIntermediate)
 {
     const QString folder = workFolder("interrupt");

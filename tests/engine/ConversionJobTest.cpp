@@ -1,5 +1,6 @@
 #include "engine/ConversionJob.h"
 
+#include "engine/JpegScan.h"
 #include "engine/PdfChecks.h"
 #include "support/TestSupport.h"
 
@@ -260,6 +261,79 @@ TEST(ConversionJob, OneOutlineEntryPerSourceWhenAsked)
     QPDF plain;
     plain.processFile(QFile::encodeName(output).constData());
     EXPECT_FALSE(plain.getRoot().hasKey("/Outlines"));
+}
+
+// "WIDTHxHEIGHT" of every image of the PDF, as poppler's pdfimages lists them.
+QStringList imageSizes(const QString& pdf)
+{
+    const enginetest::ProcessResult listed =
+        enginetest::runTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
+    QStringList sizes;
+    const QList<QByteArray> lines = listed.out.split('\n');
+    for (qsizetype i = 2; i < lines.size(); ++i) {
+        const QList<QByteArray> columns = lines[i].simplified().split(' ');
+        if (columns.size() > 4)
+            sizes.append(QString::fromLatin1(columns[3] + 'x' + columns[4]));
+    }
+    return sizes;
+}
+
+// A decoder fills image data that ends before the picture does with grey: such a source
+// gives no page and says why, the others go on. Damaged data that is all there still gives
+// its page.
+TEST(ConversionJob, ASourceWhoseImageDataEndsEarlyFailsAndTheOthersGoOn)
+{
+    const QByteArray intact = enginetest::noiseJpeg(256, 192);
+    // Restart markers let the decoder find its way again after damage.
+    const QByteArray restarts = enginetest::noiseJpeg(256, 192, 4);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        JpegScanData scan;
+    } cases[] = {
+        {"claims-15000.jpg", enginetest::withClaimedSize(intact, 15000, 15000),
+         JpegScanData::EndsEarly},
+        {"cut.jpg", intact.left(intact.size() * 2 / 3), JpegScanData::EndsEarly},
+        {"damaged-interval.jpg", enginetest::withDamagedInterval(restarts, 5, 200),
+         JpegScanData::Damaged},
+        {"intact.jpg", intact, JpegScanData::Complete},
+    };
+    const QString after = imageFile("after.png", 30, 20);
+    const QString output = workFolder() + QStringLiteral("/data-ends-early.pdf");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = workFolder() + QLatin1Char('/') + QLatin1String(c.name);
+        ASSERT_FALSE(c.bytes.isEmpty());
+        test::writeFile(path, c.bytes);
+        EXPECT_EQ(checkJpegScanData(path), c.scan);
+
+        QFile::remove(output);
+        const ConversionOutcome outcome =
+            runConversionJob(optionsFor(output, {imageItem(path), imageItem(after)}, nullptr));
+        ASSERT_TRUE(outcome.written()) << outcome.result.message().toStdString();
+        if (c.scan == JpegScanData::EndsEarly) {
+            EXPECT_EQ(outcome.pagesPerSource, (QList<int>{0, 1}));
+            EXPECT_EQ(outcome.sourceFailures,
+                      QStringList{qtTrId("ErrorImageDataEndsEarly").arg(path)});
+            EXPECT_EQ(imageSizes(output), QStringList{QStringLiteral("30x20")});
+        } else {
+            EXPECT_EQ(outcome.pagesPerSource, (QList<int>{1, 1}));
+            EXPECT_TRUE(outcome.sourceFailures.isEmpty());
+            EXPECT_EQ(imageSizes(output),
+                      (QStringList{QStringLiteral("256x192"), QStringLiteral("30x20")}));
+        }
+
+        // Alone, and turned (the whole picture at hand): the job fails with that message.
+        if (c.scan != JpegScanData::EndsEarly)
+            continue;
+        QFile::remove(output);
+        SourceItem turned = imageItem(path);
+        turned.insert(QString::fromLatin1(item::Angle), 90);
+        const ConversionOutcome alone = runConversionJob(optionsFor(output, {turned}, nullptr));
+        EXPECT_FALSE(alone.written());
+        EXPECT_EQ(alone.result.message(), qtTrId("ErrorImageDataEndsEarly").arg(path));
+        EXPECT_FALSE(QFile::exists(output));
+    }
 }
 
 } // namespace

@@ -3,8 +3,10 @@
 // whose address space is limited, so a decoder that tries to allocate gigabytes for a
 // file of a few bytes shows up as a failed run rather than a slow machine.
 
+#include "engine/ImagePageJob.h"
 #include "engine/ImageProbe.h"
 #include "engine/ImageSource.h"
+#include "engine/PdfOutputDocument.h"
 #include "shell/InputKinds.h"
 #include "support/TestSupport.h"
 
@@ -90,15 +92,16 @@ QByteArray pngClaiming(quint32 width, quint32 height)
            pngChunk("IDAT", QByteArray("\x78\x9c\x63\0\0\0\x01\0\x01", 9)) + pngChunk("IEND", {});
 }
 
-// A real JPEG whose frame header claims another size, cut short after its first scan data.
-QByteArray jpegClaiming(quint16 width, quint16 height)
+// A real JPEG whose frame header claims another size, cut short after its first scan data
+// or left whole (its data then ends at its end-of-image marker).
+QByteArray jpegClaiming(quint16 width, quint16 height, bool cutShort = true)
 {
     QByteArray jpeg =
         test::readFile(test::corpusPath(QStringLiteral("images/jpeg-baseline-rgb.jpg")));
     const qsizetype frame = jpeg.indexOf("\xff\xc0");
     jpeg.replace(frame + 5, 2, bigEndian16(height));
     jpeg.replace(frame + 7, 2, bigEndian16(width));
-    return jpeg.left(2000);
+    return cutShort ? jpeg.left(2000) : jpeg;
 }
 
 QByteArray tiffClaiming(quint32 width, quint32 height)
@@ -185,6 +188,7 @@ std::vector<Hostile> craftedFiles()
         {"png-16000.png", pngClaiming(16000, 16000), Hostile::DoesNotDecode},
         {"jpeg-65500.jpg", jpegClaiming(65500, 65500), Hostile::DoesNotOpen},
         {"jpeg-16000.jpg", jpegClaiming(16000, 16000), Hostile::DoesNotDecode},
+        {"jpeg-15000-whole.jpg", jpegClaiming(15000, 15000, false), Hostile::DoesNotDecode},
         {"tiff-100000.tif", tiffClaiming(100000, 100000), Hostile::DoesNotOpen},
         {"tiff-16000.tif", tiffClaiming(16000, 16000), Hostile::DoesNotDecode},
         {"bmp-16000.bmp", bmpClaiming(16000, 16000), Hostile::NoClaim},
@@ -258,6 +262,18 @@ TEST(HostileImagesInChild, GiveAPlainNo)
             EXPECT_FALSE(verdict.decoded);
         }
         EXPECT_FALSE(verdict.decoded && file.expect != Hostile::NoClaim);
+    }
+    {
+        // Turned, which needs the whole picture at hand: the data is found to end early
+        // before a canvas of the claimed size is filled.
+        ImagePageJob job;
+        PdfOutputDocument document;
+        std::uint64_t index = 0;
+        EXPECT_FALSE(job.AppendImagePages(
+            QUrl::fromLocalFile(dir.filePath(QStringLiteral("jpeg-15000-whole.jpg"))), 90, document,
+            index));
+        EXPECT_FALSE(job.failure().isEmpty());
+        EXPECT_EQ(document.pageCount(), 0);
     }
     for (const char* name : {"bad-gif-bomb.gif", "bad-bmp-shortfile.bmp", "bad-exr-early-eof.exr",
                              "raw-stub-canon.cr2"}) {

@@ -63,6 +63,55 @@ inline QString saveImage(const vips::VImage& image, const QString& path)
     return path;
 }
 
+// A baseline JPEG of colour noise (nothing a decoder could guess), 72 dpi; with
+// restartInterval, a restart marker after every that many MCUs.
+inline QByteArray noiseJpeg(int width, int height, int restartInterval = 0)
+{
+    startImageRuntime();
+    const auto band = [&](int seed) {
+        return vips::VImage::gaussnoise(width, height,
+                                        vips::VImage::option()->set("sigma", 60)->set("seed", seed))
+            .cast(VIPS_FORMAT_UCHAR);
+    };
+    const vips::VImage noise =
+        band(1)
+            .bandjoin({band(2), band(3)})
+            .copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
+    VipsBlob* blob = noise.jpegsave_buffer(
+        vips::VImage::option()->set("Q", 90)->set("restart_interval", restartInterval));
+    size_t length = 0;
+    const void* data = vips_blob_get(blob, &length);
+    QByteArray jpeg(static_cast<const char*>(data), qsizetype(length));
+    vips_area_unref(VIPS_AREA(blob));
+    return jpeg;
+}
+
+// The JPEG with its frame header claiming width x height and its scan data as it was: the
+// data ends, at the end-of-image marker, long before the frame does.
+inline QByteArray withClaimedSize(QByteArray jpeg, quint16 width, quint16 height)
+{
+    const qsizetype frame = jpeg.indexOf("\xff\xc0");
+    if (frame < 0)
+        return {};
+    jpeg[frame + 5] = char(height >> 8);
+    jpeg[frame + 6] = char(height & 0xff);
+    jpeg[frame + 7] = char(width >> 8);
+    jpeg[frame + 8] = char(width & 0xff);
+    return jpeg;
+}
+
+// The JPEG with count bytes of scan data taken out just before its markerIndex-th restart
+// marker (from 1): that interval is damaged, the data after it is all there.
+inline QByteArray withDamagedInterval(const QByteArray& jpeg, int markerIndex, int count)
+{
+    int seen = 0;
+    for (qsizetype i = jpeg.indexOf("\xff\xda"); i >= 0 && i + 1 < jpeg.size(); ++i) {
+        if (uchar(jpeg[i]) == 0xff && (uchar(jpeg[i + 1]) & 0xf8) == 0xd0 && ++seen == markerIndex)
+            return jpeg.left(i - count) + jpeg.mid(i);
+    }
+    return {};
+}
+
 struct ProcessResult {
     int exitCode = -1;
     QByteArray out;

@@ -2,10 +2,15 @@
 
 #include "base/VLTUtil.h"
 #include "finishing/FinishingEntryPoints.h"
+#include "finishing/NavigationPdf.h"
 #include "finishing/PdfTools.h"
 #include "options/ExtraConversionOptions.h"
 #include "support/TestSupport.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <qpdf/QPDF.hh>
@@ -13,24 +18,14 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <tuple>
 
 namespace folivo {
 namespace {
 
 const std::string kRoot = "<rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">";
-const std::string kDcOpen =
-    "<rdf:Description rdf:about=\"\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\">";
 const std::string kPdfOpen =
     "<rdf:Description rdf:about=\"\" xmlns:pdf=\"http://ns.adobe.com/pdf/1.3/\">";
-const std::string kFormat = "<dc:format>application/pdf</dc:format>";
-
-bool wellFormed(const std::string& xml)
-{
-    QXmlStreamReader reader(QByteArray::fromStdString(xml));
-    while (!reader.atEnd())
-        reader.readNext();
-    return !reader.hasError();
-}
 
 std::string infoString(QPDF& pdf, const char* key)
 {
@@ -115,106 +110,283 @@ TEST(SetInfoEntry, EmptyValueRemovesAndEmptyKeyDoesNothing)
     EXPECT_THROW(setInfoEntry(pdf, "/Title", "x", false), std::runtime_error);
 }
 
-struct PacketCase {
-    const char* name;
-    std::string packet;
-    std::vector<std::pair<InfoSlot, std::string>> fields; // UTF-8 values; others absent
-    bool applyMetadata;
-    std::string expected;
+// What Python's own XML parser reads in a packet (tests/finishing/xmp_properties.py): every
+// form of every top-level property, keyed "{namespace}name".
+struct XmpReading {
+    bool wellFormed = false;
+    QString error;
+    QJsonObject properties;
+
+    // The forms of one property, each {"as": "element"|"attribute", "value": ...}.
+    QJsonArray forms(const char* namespaceUri, const char* name) const
+    {
+        return properties
+            .value(QStringLiteral("{%1}%2").arg(QLatin1String(namespaceUri), QLatin1String(name)))
+            .toArray();
+    }
 };
 
-FinishingJobOptions withFields(const PacketCase& c)
+constexpr char kDc[] = "http://purl.org/dc/elements/1.1/";
+constexpr char kPdf[] = "http://ns.adobe.com/pdf/1.3/";
+constexpr char kXmp[] = "http://ns.adobe.com/xap/1.0/";
+
+XmpReading readXmp(const std::string& packet)
+{
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral(FOLIVO_SOURCE_DIR "/tests/finishing/xmp_properties.py")});
+    XmpReading reading;
+    if (!python.waitForStarted(-1)) {
+        ADD_FAILURE() << "/usr/bin/python3 did not start";
+        return reading;
+    }
+    python.write(packet.data(), qint64(packet.size()));
+    python.closeWriteChannel();
+    python.waitForFinished(-1);
+    const QJsonObject result = QJsonDocument::fromJson(python.readAllStandardOutput()).object();
+    EXPECT_FALSE(result.isEmpty()) << python.readAllStandardError().toStdString();
+    reading.wellFormed = result.value("wellFormed").toBool();
+    reading.error = result.value("error").toString();
+    reading.properties = result.value("properties").toObject();
+    return reading;
+}
+
+// One form, an element, with the value given (a list for a container).
+void expectOneElement(const XmpReading& xmp, const char* namespaceUri, const char* name,
+                      const QJsonValue& value)
+{
+    SCOPED_TRACE(name);
+    const QJsonArray forms = xmp.forms(namespaceUri, name);
+    ASSERT_EQ(forms.size(), 1) << QJsonDocument(forms).toJson().toStdString();
+    EXPECT_EQ(forms.at(0).toObject().value("as").toString(), QStringLiteral("element"));
+    EXPECT_EQ(forms.at(0).toObject().value("value"), value);
+}
+
+FinishingJobOptions withFields(const std::vector<std::pair<InfoSlot, std::string>>& fields,
+                               bool applyMetadata = true)
 {
     FinishingJobOptions options;
-    options.applyMetadata = c.applyMetadata;
+    options.applyMetadata = applyMetadata;
     for (auto& field : options.infoFields)
         field.present = false;
-    for (const auto& [slot, value] : c.fields)
+    for (const auto& [slot, value] : fields)
         options.infoFields[slot] = InfoField{value, true, true};
     return options;
 }
 
-TEST(EditXmpPacket, EditsTheElementsTheJobOwns)
-{
-    const std::string dcBody = "<dc:title><rdf:Alt><rdf:li xml:lang=\"x-default\">Old</rdf:li>"
-                               "</rdf:Alt></dc:title><dc:subject><rdf:Bag><rdf:li>old</rdf:li>"
-                               "</rdf:Bag></dc:subject>";
-    const std::string typical = "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\">" + kRoot + kDcOpen +
-                                kFormat + dcBody + "</rdf:Description>" + kPdfOpen +
-                                "<pdf:Producer>Old P</pdf:Producer><pdf:Keywords>old k"
-                                "</pdf:Keywords></rdf:Description></rdf:RDF></x:xmpmeta>";
-    const std::string newTitle = "<dc:title><rdf:Alt><rdf:li xml:lang=\"x-default\">A &amp; "
-                                 "&lt;B&gt; \xE2\x9C\x93</rdf:li></rdf:Alt></dc:title>";
-    const std::string noFormat = kRoot + "</rdf:RDF>";
-    const std::string otherRoot =
-        "<rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\" xmlns:a=\"b\">" +
-        kPdfOpen + "<pdf:Producer>Old P</pdf:Producer><pdf:Keywords>k</pdf:Keywords>" +
-        "</rdf:Description></rdf:RDF>";
+const std::string kRdfNs = "xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\"";
 
-    const PacketCase cases[] = {
-        {"title and producer replace theirs; old keywords move along",
-         typical,
-         {{InfoTitle, "A & <B> \xE2\x9C\x93"}, {InfoProducer, "New P"}},
-         true,
-         "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\">" + kRoot + kPdfOpen +
-             "<pdf:Keywords>old k</pdf:Keywords><pdf:Producer>New P</pdf:Producer>"
-             "</rdf:Description>" +
-             kDcOpen + kFormat + newTitle +
-             "<dc:subject><rdf:Bag><rdf:li>old</rdf:li></rdf:Bag></dc:subject>"
-             "</rdf:Description>" +
-             kPdfOpen + "</rdf:Description></rdf:RDF></x:xmpmeta>"},
-        {"keywords replace dc:subject and pdf:Keywords; author and subject are added",
-         typical,
-         {{InfoKeywords, "k1, k2"}, {InfoAuthor, "Zo\xC3\xAB"}, {InfoSubject, "About"}},
-         true,
-         "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\">" + kRoot + kPdfOpen +
-             "<pdf:Keywords>k1, k2</pdf:Keywords><pdf:Producer>Old P</pdf:Producer>"
-             "</rdf:Description>" +
-             kDcOpen + kFormat +
-             "<dc:creator><rdf:Seq><rdf:li>Zo\xC3\xAB</rdf:li></rdf:Seq></dc:creator>"
-             "<dc:description><rdf:Alt><rdf:li xml:lang=\"x-default\">About</rdf:li></rdf:Alt>"
-             "</dc:description>"
-             "<dc:title><rdf:Alt><rdf:li xml:lang=\"x-default\">Old</rdf:li></rdf:Alt></dc:title>"
-             "</rdf:Description>" +
-             kPdfOpen + "</rdf:Description></rdf:RDF></x:xmpmeta>"},
-        {"a packet without dc:format gets the Dublin Core container, also without fields",
-         noFormat,
-         {{InfoProducer, "P"}},
-         true,
-         kRoot + kPdfOpen + "<pdf:Producer>P</pdf:Producer></rdf:Description>" + kDcOpen + kFormat +
-             "  </rdf:Description></rdf:RDF>"},
-        {"an RDF root with more attributes loses its old elements and gets none",
-         otherRoot,
-         {{InfoKeywords, "new"}, {InfoProducer, "P"}},
-         true,
-         "<rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\" xmlns:a=\"b\">" +
-             kPdfOpen + "</rdf:Description></rdf:RDF>"},
-        {"a creator replaces the creator tool in place",
-         kRoot + "<x><xmp:CreatorTool>Old</xmp:CreatorTool></x></rdf:RDF>",
-         {{InfoCreator, "Maker"}},
-         false,
-         kRoot + "<x><xmp:CreatorTool>Maker</xmp:CreatorTool></x></rdf:RDF>"},
-        {"a creator without a creator tool gets the XMP basic container",
-         noFormat,
-         {{InfoCreator, "Maker"}},
-         false,
-         kRoot + "<rdf:Description rdf:about=\"\" xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\">"
-                 "<xmp:CreatorTool>Maker</xmp:CreatorTool></rdf:Description></rdf:RDF>"},
-        {"without metadata and producer nothing changes", typical, {}, false, typical},
-        {"a closing text before its opening text removes nothing",
-         kRoot + "</pdf:Producer><pdf:Producer>x",
-         {{InfoProducer, "P"}},
-         false,
-         kRoot + kPdfOpen + "<pdf:Producer>P</pdf:Producer></rdf:Description>" +
-             "</pdf:Producer><pdf:Producer>x"},
+// Title, author, subject and keywords each in more than one Description, as elements and as
+// attributes, under other prefixes and the default namespace; the producer as an attribute.
+const std::string kScatteredPacket =
+    "<?xpacket begin=\"\xEF\xBB\xBF\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>\n"
+    "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\">\n <rdf:RDF " +
+    kRdfNs +
+    ">\n"
+    "  <rdf:Description rdf:about=\"\" xmlns:pdf=\"http://ns.adobe.com/pdf/1.3/\"\n"
+    "    pdf:Keywords=\"old k\" pdf:Producer='Old P'/>\n"
+    "  <!-- kept as it was -->\n"
+    "  <rdf:Description rdf:about=\"\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\">\n"
+    "   <dc:format>application/pdf</dc:format>\n"
+    "   <dc:title><rdf:Alt><rdf:li xml:lang=\"x-default\">Old 1</rdf:li></rdf:Alt></dc:title>\n"
+    "   <dc:subject><rdf:Bag><rdf:li>old</rdf:li></rdf:Bag></dc:subject>\n"
+    "  </rdf:Description>\n"
+    "  <rdf:Description rdf:about=\"\" xmlns:d=\"http://purl.org/dc/elements/1.1/\"\n"
+    "    d:description=\"Old subject\" d:rights=\"Kept rights\">\n"
+    "   <d:title>Old 2</d:title>\n"
+    "   <creator xmlns=\"http://purl.org/dc/elements/1.1/\"><rdf:Seq><rdf:li>Old A</rdf:li>"
+    "</rdf:Seq></creator>\n"
+    "  </rdf:Description>\n"
+    "  <rdf:Description rdf:about=\"\" xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\"\n"
+    "    xmlns:pdfx=\"http://ns.adobe.com/pdf/1.3/\" xmlns:stEvt=\"urn:example:event\">\n"
+    "   <xmp:CreatorTool>Old tool</xmp:CreatorTool><pdfx:Keywords>old k2</pdfx:Keywords>\n"
+    "   <xmp:History><rdf:Seq><rdf:li rdf:parseType=\"Resource\"><stEvt:title>nested</stEvt:title>"
+    "</rdf:li></rdf:Seq></xmp:History>\n"
+    "  </rdf:Description>\n </rdf:RDF>\n</x:xmpmeta>\n" +
+    std::string(200, ' ') + "\n<?xpacket end=\"w\"?>";
+
+TEST(EditXmpPacket, EveryFormOfAReplacedPropertyGivesWayToOneNewForm)
+{
+    ASSERT_TRUE(readXmp(kScatteredPacket).wellFormed);
+    const std::optional<std::string> edited =
+        editXmpPacket(kScatteredPacket, withFields({{InfoTitle, "A & <B> \"q\" \xE2\x9C\x93"},
+                                                    {InfoAuthor, "Zo\xC3\xAB"},
+                                                    {InfoSubject, "About"},
+                                                    {InfoKeywords, "k1, k2"},
+                                                    {InfoProducer, "New P"}}));
+    ASSERT_TRUE(edited);
+    const XmpReading xmp = readXmp(*edited);
+    ASSERT_TRUE(xmp.wellFormed) << xmp.error.toStdString() << "\n" << *edited;
+    expectOneElement(xmp, kDc, "title", QJsonArray{"A & <B> \"q\" \u2713"});
+    expectOneElement(xmp, kDc, "creator", QJsonArray{"Zo\u00EB"});
+    expectOneElement(xmp, kDc, "description", QJsonArray{"About"});
+    expectOneElement(xmp, kPdf, "Keywords", QStringLiteral("k1, k2"));
+    expectOneElement(xmp, kPdf, "Producer", QStringLiteral("New P"));
+    EXPECT_TRUE(xmp.forms(kDc, "subject").isEmpty());
+    // What the job does not replace stays, in its own form.
+    expectOneElement(xmp, kXmp, "CreatorTool", QStringLiteral("Old tool"));
+    expectOneElement(xmp, kDc, "format", QStringLiteral("application/pdf"));
+    EXPECT_EQ(xmp.forms(kDc, "rights").at(0).toObject().value("as"), QStringLiteral("attribute"));
+    for (const char* kept :
+         {"<!-- kept as it was -->", "<stEvt:title>nested</stEvt:title>", "<?xpacket end=\"w\"?>"})
+        EXPECT_NE(edited->find(kept), std::string::npos) << kept;
+}
+
+TEST(EditXmpPacket, EditsOnlyWhatTheJobReplaces)
+{
+    const std::string attributes = "<rdf:RDF " + kRdfNs +
+                                   "><rdf:Description rdf:about=\"uuid:1\" "
+                                   "xmlns:pdf=\"http://ns.adobe.com/pdf/1.3/\" pdf:Keywords=\"k\" "
+                                   "pdf:Producer=\"Old\"/></rdf:RDF>";
+    const std::string otherPrefix =
+        "<R:RDF xmlns:R=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\"><R:Description "
+        "R:about='uuid:&amp;2' xmlns:dc=\"http://purl.org/dc/elements/1.1/\" dc:title=\"Old\"/>"
+        "</R:RDF>";
+    const std::string emptyRoot =
+        "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF " + kRdfNs + "/></x:xmpmeta>";
+    const struct {
+        const char* name;
+        std::string packet;
+        FinishingJobOptions options;
+        // property, value of its one form; an empty value: no form at all
+        std::vector<std::tuple<const char*, const char*, QJsonValue>> expected;
+        const char* about = nullptr; // rdf:about every Description must carry
+    } cases[] = {
+        {"the producer alone leaves the keywords attribute",
+         attributes,
+         withFields({{InfoProducer, "P"}}, false),
+         {{kPdf, "Producer", QStringLiteral("P")}},
+         "uuid:1"},
+        {"an empty title removes every form and writes none",
+         otherPrefix,
+         withFields({{InfoTitle, ""}}),
+         {{kDc, "title", QJsonValue()}, {kDc, "format", QStringLiteral("application/pdf")}},
+         "uuid:&2"},
+        {"an rdf:RDF without content gets the new forms",
+         emptyRoot,
+         withFields({{InfoTitle, "T"}, {InfoCreator, "Maker"}}),
+         {{kDc, "title", QJsonArray{"T"}}, {kXmp, "CreatorTool", QStringLiteral("Maker")}},
+         ""},
     };
-    for (const PacketCase& c : cases) {
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string edited = editXmpPacket(c.packet, withFields(c));
-        EXPECT_EQ(edited, c.expected);
-        if (wellFormed(c.packet)) {
-            EXPECT_TRUE(wellFormed(edited));
+        const std::optional<std::string> edited = editXmpPacket(c.packet, c.options);
+        ASSERT_TRUE(edited);
+        const XmpReading xmp = readXmp(*edited);
+        ASSERT_TRUE(xmp.wellFormed) << xmp.error.toStdString() << "\n" << *edited;
+        for (const auto& [namespaceUri, name, value] : c.expected) {
+            if (value.isNull())
+                EXPECT_TRUE(xmp.forms(namespaceUri, name).isEmpty()) << name;
+            else
+                expectOneElement(xmp, namespaceUri, name, value);
         }
+        if (!c.options.applyMetadata) {
+            const QJsonArray keywords = xmp.forms(kPdf, "Keywords");
+            ASSERT_EQ(keywords.size(), 1);
+            EXPECT_EQ(keywords.at(0).toObject().value("as"), QStringLiteral("attribute"));
+        }
+        const QString rdf = QStringLiteral("http://www.w3.org/1999/02/22-rdf-syntax-ns#");
+        QXmlStreamReader reader(QByteArray::fromStdString(*edited));
+        while (!reader.atEnd()) {
+            if (reader.readNext() == QXmlStreamReader::StartElement &&
+                reader.namespaceUri() == rdf && reader.name() == QLatin1String("Description"))
+                EXPECT_EQ(reader.attributes().value(rdf, QStringLiteral("about")).toString(),
+                          QString::fromUtf8(c.about));
+        }
+    }
+}
+
+TEST(EditXmpPacket, APacketThatIsNoEditableXmpIsRefusedUnlessNothingChanges)
+{
+    const FinishingJobOptions title = withFields({{InfoTitle, "T"}});
+    for (const std::string& packet :
+         {std::string("<rdf:RDF " + kRdfNs + "><rdf:Description><dc:title>"),
+          std::string("<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"/>"), std::string("\xFF\xFEnot"),
+          std::string("<!DOCTYPE x [<!ENTITY e \"v\">]><rdf:RDF " + kRdfNs + ">&e;</rdf:RDF>")}) {
+        SCOPED_TRACE(packet);
+        EXPECT_FALSE(editXmpPacket(packet, title));
+        EXPECT_EQ(editXmpPacket(packet, withFields({}, false)), packet);
+    }
+}
+
+TEST(Metadata, TextsLoseWhatXmlCannotCarry)
+{
+    MetadataOverride metadata;
+    metadata.title = QStringLiteral("A\u0001B\tC\r\nD\u000B") + QChar(0xD800) +
+                     QStringLiteral("E\uFFFE\uFFFF\uFDD0F \U0001F600");
+    metadata.author = QStringLiteral("\u0007");
+    const FinishingJobOptions options = filledFrom(metadata);
+    const QString carried = QStringLiteral("AB\tC\r\nDEF \U0001F600");
+    EXPECT_EQ(options.infoFields[InfoTitle].value, carried.toUtf8().toStdString());
+    EXPECT_TRUE(options.infoFields[InfoAuthor].value.empty());
+
+    const std::optional<std::string> edited = editXmpPacket(kScatteredPacket, options);
+    ASSERT_TRUE(edited);
+    const XmpReading xmp = readXmp(*edited);
+    ASSERT_TRUE(xmp.wellFormed) << xmp.error.toStdString();
+    expectOneElement(xmp, kDc, "title", QJsonArray{carried});
+    EXPECT_TRUE(xmp.forms(kDc, "creator").isEmpty());
+}
+
+// A one-page PDF whose metadata stream holds packet, with a title and a subject of its own.
+void writePdfWithXmp(const QString& path, const std::string& packet)
+{
+    test::NavigationPdf document(1);
+    QPDF& pdf = document.pdf();
+    QPDFObjectHandle stream = QPDFObjectHandle::newStream(&pdf, packet);
+    stream.getDict().replaceKey("/Type", QPDFObjectHandle::newName("/Metadata"));
+    stream.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/XML"));
+    pdf.getRoot().replaceKey("/Metadata", stream);
+    setInfoEntry(pdf, "/Title", "Old title", false);
+    setInfoEntry(pdf, "/Subject", "Subject of the information", false);
+    document.write(path);
+}
+
+// Through the entry point, read back with poppler and Python's XML parser: the source's
+// packet scatters its properties, or is no XML at all.
+TEST(Metadata, ReplacedPropertiesKeepNoOldValueForOutsideReaders)
+{
+    const struct {
+        const char* name;
+        std::string packet;
+        QJsonValue description; // what dc:description holds afterwards
+    } cases[] = {
+        {"scattered", kScatteredPacket, QStringLiteral("Old subject")},
+        {"ill-formed",
+         "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF " + kRdfNs +
+             "><rdf:Description xmlns:dc=\"http://purl.org/dc/elements/1.1/\"><dc:title>Old "
+             "title & more</dc:title></rdf:RDF>",
+         QJsonArray{"Subject of the information"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString input = dir.filePath(QStringLiteral("in.pdf"));
+        const QString output = dir.filePath(QStringLiteral("out.pdf"));
+        writePdfWithXmp(input, c.packet);
+        ExtraConversionOptions extra;
+        extra.metadata.title = QStringLiteral("New\u0001 title");
+        extra.metadata.author = QStringLiteral("Zo\u00EB\u001B");
+        const OutputItem item{QUrl::fromLocalFile(input), QUrl::fromLocalFile(output)};
+        const Result result = ApplyOptionsToOutputPDFFile(item, extra, std::nullopt, nullptr);
+        ASSERT_TRUE(result) << result.message().toStdString();
+
+        EXPECT_EQ(test::qpdfCheck(output), 0);
+        const auto info = test::pdfinfo(output);
+        EXPECT_EQ(info.value("Title"), QStringLiteral("New title"));
+        EXPECT_EQ(info.value("Author"), QStringLiteral("Zo\u00EB"));
+        const test::ToolResult meta =
+            test::runTool(QStringLiteral("pdfinfo"), {QStringLiteral("-meta"), output});
+        ASSERT_EQ(meta.exitCode, 0);
+        const XmpReading xmp = readXmp(meta.out.toStdString());
+        ASSERT_TRUE(xmp.wellFormed) << xmp.error.toStdString() << "\n" << meta.out.toStdString();
+        expectOneElement(xmp, kDc, "title", QJsonArray{"New title"});
+        expectOneElement(xmp, kDc, "creator", QJsonArray{"Zo\u00EB"});
+        expectOneElement(xmp, kPdf, "Producer",
+                         QStringLiteral("Velturn Folivo ") + GetApplicationVersion());
+        const QJsonArray description = xmp.forms(kDc, "description");
+        ASSERT_EQ(description.size(), 1);
+        EXPECT_EQ(description.at(0).toObject().value("value"), c.description);
     }
 }
 
@@ -249,7 +421,7 @@ TEST(Metadata, RealDocumentGetsInfoAndXmpEdits)
         test::runTool(QStringLiteral("pdfinfo"), QStringList{QStringLiteral("-meta"), output})
             .out.toUtf8()
             .toStdString();
-    EXPECT_TRUE(wellFormed(xmp.substr(xmp.find("<x:xmpmeta"))));
+    EXPECT_TRUE(readXmp(xmp).wellFormed);
     EXPECT_NE(xmp.find("<rdf:li xml:lang=\"x-default\">Caf\xC3\xA9 &amp; Co \xE2\x9C\x93</rdf:li>"),
               std::string::npos);
     EXPECT_NE(xmp.find("<dc:creator><rdf:Seq><rdf:li>Zo\xC3\xAB</rdf:li>"), std::string::npos);
