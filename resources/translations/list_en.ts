@@ -51,5 +51,9 @@
         <source>“%1” is not a regular file (a pipe, socket or device) and was not added.</source>
         <translation>“%1” is not a regular file (a pipe, socket or device) and was not added.</translation>
     </message>
+    <message id="RefusedImageTooLargeMsg">
+        <source>“%1” is a picture larger than the %2 megapixels Folivo reads, and was not added.</source>
+        <translation>“%1” is a picture larger than the %2 megapixels Folivo reads, and was not added.</translation>
+    </message>
 </context>
 </TS>

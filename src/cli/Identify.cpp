@@ -69,7 +69,8 @@ void describeImage(FileReport& report)
 {
     ImageSource source;
     if (!OpenImageSource(source, QUrl::fromLocalFile(report.path))) {
-        refuse(report, RefusalReason::UnreadableImage);
+        refuse(report,
+               source.tooLarge() ? RefusalReason::ImageTooLarge : RefusalReason::UnreadableImage);
         return;
     }
     report.reader = readerDescription(source);

@@ -1,5 +1,6 @@
 #include "engine/ImageSource.h"
 
+#include "engine/VipsRuntime.h"
 #include "engine/WebPFallback.h"
 
 #include <QFile>
@@ -96,9 +97,19 @@ QString ImageSource::readerName() const
     return m_reader ? m_reader->readerName() : QString();
 }
 
+bool openSource(ImageSource& source, const QUrl& fileURL);
+
 bool OpenImageSource(ImageSource& source, const QUrl& fileURL)
 {
     CloseImageSource(source);
+    takeSizeRefusal();
+    const bool opened = openSource(source, fileURL);
+    source.m_tooLarge = !opened && takeSizeRefusal();
+    return opened;
+}
+
+bool openSource(ImageSource& source, const QUrl& fileURL)
+{
     if (!fileURL.isLocalFile())
         return false;
     const QString path = fileURL.toLocalFile();

@@ -57,6 +57,9 @@ public:
     // The file actually read: the opened file, or the temporary TIFF of a WebP fallback.
     QUrl fileURL() const { return m_fileURL; }
     bool deletesOnClose() const { return m_deleteOnClose; }
+    // After a failed open: the picture is larger than Folivo decodes (kMaxImagePixels), rather
+    // than unreadable.
+    bool tooLarge() const { return m_tooLarge; }
     // The decoder in use ("jpegload", "libraw", ...), empty when not open.
     QString readerName() const;
 
@@ -66,6 +69,7 @@ public:
 
 private:
     friend bool OpenImageSource(ImageSource& source, const QUrl& fileURL);
+    friend bool openSource(ImageSource& source, const QUrl& fileURL);
     friend void CloseImageSource(ImageSource& source);
 
     const ImageRepresentation* current() const;
@@ -75,6 +79,7 @@ private:
     int m_currentIndex = -1;
     QUrl m_fileURL;
     bool m_deleteOnClose = false;
+    bool m_tooLarge = false;
     QByteArray m_encodedPageImage;
 };
 

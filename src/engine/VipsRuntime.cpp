@@ -18,6 +18,7 @@
 #include <array>
 #include <cstring>
 #include <mutex>
+#include <utility>
 #include <vips/vips8>
 
 Q_LOGGING_CATEGORY(lcImageRuntime, "folivo.image", QtWarningMsg)
@@ -291,10 +292,24 @@ void* claimFile(void* item, void* a, void*)
 
 } // namespace
 
+namespace {
+// Set when a header was refused for its size, so whoever opened the file can say so rather
+// than call the file unreadable. One per thread: add jobs and exports open files side by side.
+thread_local bool t_sizeRefused = false;
+} // namespace
+
 bool isAcceptableImageSize(qint64 width, qint64 height)
 {
-    return width > 0 && height > 0 && width <= kMaxImagePixels && height <= kMaxImagePixels &&
-           width * height <= kMaxImagePixels;
+    const bool acceptable = width > 0 && height > 0 && width <= kMaxImagePixels &&
+                            height <= kMaxImagePixels && width * height <= kMaxImagePixels;
+    if (!acceptable && width > 0 && height > 0)
+        t_sizeRefused = true;
+    return acceptable;
+}
+
+bool takeSizeRefusal()
+{
+    return std::exchange(t_sizeRefused, false);
 }
 
 bool startImageRuntime()

@@ -18,6 +18,9 @@ inline constexpr qint64 kMaxImagePixels = qint64(1) << 28;
 // True when width x height is a size Folivo is willing to decode.
 bool isAcceptableImageSize(qint64 width, qint64 height);
 
+// True, once, when isAcceptableImageSize refused a size on this thread since the last call.
+bool takeSizeRefusal();
+
 // Starts libvips once per process with Folivo's settings: a small operation cache, the
 // loader allow-list, Folivo's ImageMagick policy and quiet logging. Safe to call from any
 // thread; false when libvips could not start.

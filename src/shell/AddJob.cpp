@@ -274,7 +274,8 @@ std::optional<SourceItem> AddJob::imageItem(const QUrl& fileURL, const QString& 
 {
     ImageSource source;
     if (!OpenImageSource(source, fileURL)) {
-        refuse(fileURL, RefusalReason::UnreadableImage);
+        refuse(fileURL,
+               source.tooLarge() ? RefusalReason::ImageTooLarge : RefusalReason::UnreadableImage);
         return std::nullopt;
     }
     SourceItem item;

@@ -1,7 +1,10 @@
 #include "shell/UserInteraction.h"
 
+#include "engine/VipsRuntime.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QLocale>
 
 namespace folivo {
 
@@ -20,6 +23,8 @@ QString refusalFormat(RefusalReason reason)
         return qtTrId("RefusedNotConvertibleMsg");
     case RefusalReason::UnreadableImage:
         return qtTrId("RefusedUnreadableImageMsg");
+    case RefusalReason::ImageTooLarge:
+        return qtTrId("RefusedImageTooLargeMsg");
     case RefusalReason::UnreadablePDF:
         return qtTrId("RefusedUnreadablePDFMsg");
     case RefusalReason::NoPassword:
@@ -44,7 +49,10 @@ QString refusalMessage(RefusalReason reason, const QUrl& file)
 {
     const QString path = file.isLocalFile() ? file.toLocalFile() : file.toString();
     const QString name = QFileInfo(path).fileName();
-    return refusalFormat(reason).arg(name.isEmpty() ? path : name);
+    QString message = refusalFormat(reason).arg(name.isEmpty() ? path : name);
+    if (reason == RefusalReason::ImageTooLarge)
+        message = message.arg(QLocale().toString(kMaxImagePixels / 1000000));
+    return message;
 }
 
 QString addingProgressMessage(int added)

@@ -14,6 +14,7 @@ enum class RefusalReason {
     EmptyFile,        // 0 bytes
     NotConvertible,   // neither an image nor a PDF or Illustrator document
     UnreadableImage,  // classified as an image, but the image reader cannot open it
+    ImageTooLarge,    // an image larger than Folivo decodes
     UnreadablePDF,    // a PDF or Illustrator document that cannot be opened
     NoPassword,       // locked, and no password that opens it was given
     PDFWithoutPages,  // opens, but has no page to convert

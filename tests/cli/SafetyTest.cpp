@@ -282,6 +282,28 @@ TEST(Safety, MessagesSayWhatHappenedAndNeverSteerTheTerminal)
     EXPECT_TRUE(run.err.contains(QStringLiteral("\\x1b"))) << run.err.toStdString();
 }
 
+// 14. A picture beyond the pixel limit is told as such, not as an unreadable file.
+TEST(Safety, APictureBeyondThePixelLimitIsToldAsTooLarge)
+{
+    const QString folder = folderFor("too-large");
+    QByteArray bytes = test::readFile(jpeg(folder + QStringLiteral("/small.jpg")));
+    // The frame header (SOF0): marker, length, precision, then height and width.
+    const qsizetype sof = bytes.indexOf(QByteArray::fromHex("ffc0"));
+    ASSERT_GT(sof, 0);
+    for (const qsizetype at : {sof + 5, sof + 7}) {
+        bytes[at] = char(20000 >> 8);
+        bytes[at + 1] = char(20000 & 0xff);
+    }
+    const QString huge = folder + QStringLiteral("/huge.jpg");
+    test::writeFile(huge, bytes);
+    const CliRun run = runCli({"-o", folder + QStringLiteral("/out.pdf"), huge});
+    EXPECT_EQ(run.exitCode, ExitNothingWritten);
+    EXPECT_TRUE(run.err.contains(QStringLiteral("megapixels"))) << run.err.toStdString();
+    const CliRun identified = runCli({"--identify", huge});
+    EXPECT_TRUE(identified.out.contains(QStringLiteral("megapixels")))
+        << identified.out.toStdString();
+}
+
 // 14. A full disk is told as one, naming the user's file, and the report claims nothing
 // written.
 TEST(Safety, AFullDiskIsToldAsOne)
