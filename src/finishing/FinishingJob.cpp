@@ -105,11 +105,15 @@ std::pair<std::string, int> splitVersion(const std::string& text)
     return {text.substr(0, second), level};
 }
 
+// One page source's part of the output. Each has a document of its own: a file listed
+// twice is two files of the output, each with its own pages, links and bookmarks.
 struct Selection {
     const PageSource* source = nullptr;
     QPDF* document = nullptr;
     std::vector<QPDFObjectHandle> pages; // the document's page list
     std::vector<int> numbers;            // 1-based, into pages
+    // For a further document: each page taken and its first copy in the output.
+    CopiedPages copies;
 };
 
 struct OutputPage {
@@ -123,7 +127,6 @@ struct OutputPage {
 struct Documents {
     std::shared_ptr<QPDF> primary;
     std::vector<std::shared_ptr<QPDF>> further;
-    std::map<std::string, QPDF*> byPath;
 };
 
 std::shared_ptr<QPDF> alreadyOpened(const FinishingJobOptions& options, const std::string& path)
@@ -153,28 +156,32 @@ void openPrimary(const FinishingJobOptions& options, Documents& documents)
             primary.processFile(path.c_str(), passwordOrNull(options.primaryPassword));
         });
     }
-    documents.byPath.emplace(*options.primaryPath, documents.primary.get());
 }
 
 std::vector<Selection> selectPages(const FinishingJobOptions& options, Documents& documents)
 {
     std::vector<Selection> selections;
+    // Only the first page source of a path takes the primary or the document opened for
+    // it: a later one opens the file again, as sharing a document would make its pages
+    // copies of the earlier ones, links and all.
+    std::set<std::string> seen;
     for (const PageSource& source : options.pageSources) {
         forSource(source.path, [&] {
-            auto known = documents.byPath.find(source.path);
-            if (known == documents.byPath.end()) {
-                std::shared_ptr<QPDF> pdf = alreadyOpened(options, source.path);
+            const bool first = seen.insert(source.path).second;
+            Selection selection;
+            selection.source = &source;
+            if (first && options.primaryPath && source.path == *options.primaryPath) {
+                selection.document = documents.primary.get();
+            } else {
+                std::shared_ptr<QPDF> pdf = first ? alreadyOpened(options, source.path) : nullptr;
                 if (!pdf) {
                     pdf = newDocument();
                     pdf->processFile(source.path.c_str(), passwordOrNull(source.password));
                 }
-                known = documents.byPath.emplace(source.path, pdf.get()).first;
+                selection.document = pdf.get();
                 documents.further.push_back(std::move(pdf));
             }
-            Selection selection;
-            selection.source = &source;
-            selection.document = known->second;
-            selection.pages = known->second->getAllPages();
+            selection.pages = selection.document->getAllPages();
             selection.numbers =
                 source.range
                     ? parsePageRange(*source.range, static_cast<int>(selection.pages.size()))
@@ -187,6 +194,29 @@ std::vector<Selection> selectPages(const FinishingJobOptions& options, Documents
         });
     }
     return selections;
+}
+
+// The outline steps' view of each entry of fileBookmarks: the n-th entry of a path is
+// the n-th page source of that path.
+std::vector<MergedFile> mergedFiles(const FinishingJobOptions& options, QPDF& primary,
+                                    const std::vector<Selection>& selections)
+{
+    std::vector<MergedFile> files;
+    std::map<std::string, size_t> entriesOfPath;
+    for (const FileBookmarkEntry& entry : options.fileBookmarks) {
+        size_t skip = entriesOfPath[entry.path]++;
+        MergedFile file;
+        for (const Selection& selection : selections) {
+            if (selection.source->path != entry.path || skip-- > 0)
+                continue;
+            file.document = selection.document;
+            if (selection.document != &primary)
+                file.copiedPages = &selection.copies;
+            break;
+        }
+        files.push_back(file);
+    }
+    return files;
 }
 
 void assemblePages(FinishingJobOptions& options, Documents& documents)
@@ -206,18 +236,12 @@ void assemblePages(FinishingJobOptions& options, Documents& documents)
 
     std::vector<OutputPage> outputPages;
     std::set<QPDFObjGen> kept;
-    // For link and bookmark repair: each further document's pages and their first
-    // copies, and the pages each selection copied.
-    std::map<QPDF*, std::map<QPDFObjGen, QPDFObjectHandle>> copies;
-    struct CopiedPages {
-        const Selection* selection;
-        std::vector<std::pair<QPDFObjectHandle, QPDFObjectHandle>> pages; // original, copy
-    };
-    std::vector<CopiedPages> copied;
-    for (const Selection& selection : selections) {
+    // For link repair: the pages each further selection copied.
+    std::vector<std::vector<std::pair<QPDFObjectHandle, QPDFObjectHandle>>> copied(
+        selections.size()); // original, copy
+    for (size_t s = 0; s < selections.size(); ++s) {
+        Selection& selection = selections[s];
         const bool isPrimary = selection.document == &primary;
-        if (!isPrimary)
-            copied.push_back({&selection, {}});
         forSource(selection.source->path, [&] {
             const auto& rotations = selection.source->rotations;
             for (size_t i = 0; i < selection.numbers.size(); ++i) {
@@ -234,8 +258,8 @@ void assemblePages(FinishingJobOptions& options, Documents& documents)
                 if (isPrimary) {
                     kept.insert(page.getObjGen());
                 } else {
-                    copies[selection.document].emplace(page.getObjGen(), added);
-                    copied.back().pages.emplace_back(page, added);
+                    selection.copies.emplace(page.getObjGen(), added);
+                    copied[s].emplace_back(page, added);
                 }
             }
         });
@@ -255,10 +279,11 @@ void assemblePages(FinishingJobOptions& options, Documents& documents)
     }
 
     // After every page is in place, so links may lead to pages copied later.
-    for (const CopiedPages& entry : copied) {
-        forSource(entry.selection->source->path, [&] {
-            for (const auto& [original, copy] : entry.pages)
-                repairLinkDestinations(primary, original, copy, copies[entry.selection->document]);
+    for (size_t s = 0; s < selections.size(); ++s) {
+        const Selection& selection = selections[s];
+        forSource(selection.source->path, [&] {
+            for (const auto& [original, copy] : copied[s])
+                repairLinkDestinations(primary, original, copy, selection.copies);
         });
     }
 
@@ -268,7 +293,7 @@ void assemblePages(FinishingJobOptions& options, Documents& documents)
             primary.replaceObject(page.getObjGen(), QPDFObjectHandle::newNull());
     }
 
-    mergeOrGroupBookmarks(primary, options, documents.byPath, copies);
+    mergeOrGroupBookmarks(primary, options, mergedFiles(options, primary, selections));
 }
 
 void removeStructureTree(QPDF& pdf)

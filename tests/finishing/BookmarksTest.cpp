@@ -329,18 +329,23 @@ TEST(MergeBookmarks, FileItemOpensTheTopOfTheFirstPage)
               "[ " + pages[2].unparse() + " /XYZ 0.00 500.00 0.00 ]");
 }
 
-TEST(MergeBookmarks, SameFileTwiceIsMergedOnce)
+TEST(MergeBookmarks, EachOccurrenceOfAFileIsAFileOfItsOwn)
 {
     QTemporaryDir dir;
     const SmallPair files = smallPair(dir.path());
-    for (const Mode mode : {Mode::Merge, Mode::MergeGrouped}) {
-        SCOPED_TRACE(modeName(mode));
-        const QString output =
-            mergeFiles({files.a, files.b, files.b}, mode, dir.filePath("out.pdf"));
-        auto outline = test::qpdfOutline(output);
-        auto expected = expectedOutline(mode, {files.a, files.b});
-        EXPECT_EQ(outline, expected);
-        EXPECT_EQ(pageCount(output), 7);
+    const QStringList lists[] = {
+        {files.a, files.a},
+        {files.a, files.b, files.b},
+        {files.b, files.a, files.b, files.a},
+    };
+    for (const QStringList& list : lists) {
+        for (const Mode mode : allModes) {
+            SCOPED_TRACE(list.join(", ").toStdString() + " " + modeName(mode));
+            const QString output = mergeFiles(list, mode, dir.filePath("out.pdf"));
+            EXPECT_EQ(test::qpdfOutline(output), expectedOutline(mode, list));
+            EXPECT_EQ(test::internalLinks(output), expectedLinks(list));
+            expectCountsMatchChildren(output);
+        }
     }
 }
 
