@@ -12,6 +12,7 @@
 #include <qpdf/Pipeline.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFExc.hh>
+#include <qpdf/QPDFPageLabelDocumentHelper.hh>
 #include <qpdf/QPDFSystemError.hh>
 #include <qpdf/QPDFWriter.hh>
 
@@ -196,6 +197,88 @@ std::vector<Selection> selectPages(const FinishingJobOptions& options, Documents
     return selections;
 }
 
+// A label dictionary of a source, made anew from the entries a label has: the source's
+// own objects must not end up in the output.
+QPDFObjectHandle freshLabel(QPDFObjectHandle label)
+{
+    QPDFObjectHandle fresh = QPDFObjectHandle::newDictionary();
+    QPDFObjectHandle style = label.getKey("/S");
+    if (style.isName())
+        fresh.replaceKey("/S", QPDFObjectHandle::newName(style.getName()));
+    QPDFObjectHandle prefix = label.getKey("/P");
+    if (prefix.isString())
+        fresh.replaceKey("/P", QPDFObjectHandle::newString(prefix.getStringValue()));
+    QPDFObjectHandle start = label.getKey("/St");
+    if (start.isInteger() && start.getIntValue() >= 1)
+        fresh.replaceKey("/St", QPDFObjectHandle::newInteger(start.getIntValue()));
+    return fresh;
+}
+
+// Appends the label of output page index that numbers it as a viewer numbers pages
+// without labels, unless the entry before it already counts up to it.
+void appendPlainNumber(std::vector<QPDFObjectHandle>& nums, long long index)
+{
+    if (nums.size() >= 2) {
+        QPDFObjectHandle from = nums[nums.size() - 2];
+        QPDFObjectHandle last = nums.back();
+        QPDFObjectHandle start = last.getKey("/St");
+        if (last.getKey("/S").isNameAndEquals("/D") && !last.hasKey("/P") &&
+            (start.isInteger() ? start.getIntValue() : 1) + index - from.getIntValue() == index + 1)
+            return;
+    }
+    nums.push_back(QPDFObjectHandle::newInteger(index));
+    QPDFObjectHandle label = QPDFObjectHandle::newDictionary();
+    label.replaceKey("/S", QPDFObjectHandle::newName("/D"));
+    label.replaceKey("/St", QPDFObjectHandle::newInteger(index + 1));
+    nums.push_back(label);
+}
+
+// Each page keeps the label it had in its own document; pages of a document without
+// labels get plain numbers. When no source has labels the output has none, as a viewer
+// then numbers every page plainly by itself.
+void writePageLabels(QPDF& primary, const std::vector<Selection>& selections)
+{
+    std::vector<QPDFObjectHandle> nums;
+    bool labelled = false;
+    long long index = 0;
+    for (const Selection& selection : selections) {
+        const size_t before = nums.size();
+        const long long start = index;
+        try {
+            QPDFPageLabelDocumentHelper labels(*selection.document);
+            const bool has = labels.hasPageLabels();
+            labelled = labelled || has;
+            for (const int number : selection.numbers) {
+                // A label tree that leaves the page out would give it an empty label.
+                if (has && labels.getLabelForPage(number - 1).isDictionary()) {
+                    const size_t size = nums.size();
+                    labels.getLabelsForPageRange(number - 1, number - 1, index, nums);
+                    for (size_t i = size + 1; i < nums.size(); i += 2)
+                        nums[i] = freshLabel(nums[i]);
+                } else {
+                    appendPlainNumber(nums, index);
+                }
+                ++index;
+            }
+        } catch (const std::exception&) {
+            // Labels that cannot be read are no reason to fail the output: its pages are
+            // numbered plainly.
+            nums.resize(before);
+            for (index = start; index < start + static_cast<long long>(selection.numbers.size());
+                 ++index)
+                appendPlainNumber(nums, index);
+        }
+    }
+    QPDFObjectHandle root = primary.getRoot();
+    if (!labelled) {
+        root.removeKey("/PageLabels");
+        return;
+    }
+    QPDFObjectHandle pageLabels = QPDFObjectHandle::newDictionary();
+    pageLabels.replaceKey("/Nums", QPDFObjectHandle::newArray(nums));
+    root.replaceKey("/PageLabels", primary.makeIndirectObject(pageLabels));
+}
+
 // The outline steps' view of each entry of fileBookmarks: the n-th entry of a path is
 // the n-th page source of that path.
 std::vector<MergedFile> mergedFiles(const FinishingJobOptions& options, QPDF& primary,
@@ -286,6 +369,8 @@ void assemblePages(FinishingJobOptions& options, Documents& documents)
                 repairLinkDestinations(primary, original, copy, selection.copies);
         });
     }
+
+    forSource(primaryLabel, [&] { writePageLabels(primary, selections); });
 
     // Nothing may refer to a dropped page any more.
     for (const QPDFObjectHandle& page : formerPages) {

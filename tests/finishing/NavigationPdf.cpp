@@ -194,6 +194,25 @@ void NavigationPdf::addLink(int onPage, const Target& target)
     holder.getKey("/Annots").appendItem(m_pdf.makeIndirectObject(annotation));
 }
 
+void NavigationPdf::setPageLabels(const std::vector<PageLabel>& labels)
+{
+    QPDFObjectHandle nums = QPDFObjectHandle::newArray();
+    for (const PageLabel& label : labels) {
+        QPDFObjectHandle entry = QPDFObjectHandle::newDictionary();
+        if (label.style)
+            entry.replaceKey("/S", QPDFObjectHandle::newName(std::string("/") + label.style));
+        if (!label.prefix.empty())
+            entry.replaceKey("/P", QPDFObjectHandle::newString(label.prefix));
+        if (label.start != 1)
+            entry.replaceKey("/St", integer(label.start));
+        nums.appendItem(integer(label.index));
+        nums.appendItem(entry);
+    }
+    QPDFObjectHandle tree = QPDFObjectHandle::newDictionary();
+    tree.replaceKey("/Nums", nums);
+    m_pdf.getRoot().replaceKey("/PageLabels", m_pdf.makeIndirectObject(tree));
+}
+
 void NavigationPdf::writeNameTree()
 {
     if (m_names.empty())
