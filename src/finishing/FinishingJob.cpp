@@ -13,6 +13,7 @@
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFExc.hh>
 #include <qpdf/QPDFPageLabelDocumentHelper.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
 #include <qpdf/QPDFSystemError.hh>
 #include <qpdf/QPDFWriter.hh>
 
@@ -381,11 +382,37 @@ void assemblePages(FinishingJobOptions& options, Documents& documents)
     mergeOrGroupBookmarks(primary, options, mergedFiles(options, primary, selections));
 }
 
+// Without its structure tree the output must not claim to be tagged, and nothing may
+// keep a key into the tree's parent tree: viewers would still call the file tagged, and
+// checkers find keys that lead nowhere.
 void removeStructureTree(QPDF& pdf)
 {
     QPDFObjectHandle root = pdf.getRoot();
-    if (root.isDictionary() && root.getKey("/StructTreeRoot").isDictionary())
-        root.removeKey("/StructTreeRoot");
+    if (!root.isDictionary())
+        return;
+    root.removeKey("/StructTreeRoot");
+    root.removeKey("/MarkInfo");
+    const auto untag = [](QPDFObjectHandle dictionary) {
+        if (!dictionary.isDictionary())
+            return;
+        dictionary.removeKey("/StructParents");
+        dictionary.removeKey("/StructParent");
+    };
+    for (QPDFObjectHandle page : pdf.getAllPages()) {
+        untag(page);
+        QPDFObjectHandle annotations = page.getKey("/Annots");
+        for (int i = 0; annotations.isArray() && i < annotations.getArrayNItems(); ++i)
+            untag(annotations.getArrayItem(i));
+        try {
+            QPDFPageObjectHelper(page).forEachXObject(
+                true, [&](QPDFObjectHandle& xobject, QPDFObjectHandle&, const std::string&) {
+                    if (xobject.isStream())
+                        untag(xobject.getDict());
+                });
+        } catch (const std::exception&) {
+            // Resources too damaged to walk keep their keys; the page is written as it is.
+        }
+    }
 }
 
 // Writing a large file takes a while; the library reports its progress, and a cancel stops it

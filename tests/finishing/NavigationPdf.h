@@ -1,7 +1,7 @@
 #pragma once
 
-// Small PDFs with outlines, named destinations, links, page labels,
-// made by the tests with qpdf in the forms real producers write.
+// Small PDFs with outlines, named destinations, links, page labels and structure
+// trees, made by the tests with qpdf in the forms real producers write.
 
 #include <QString>
 #include <qpdf/QPDF.hh>
@@ -79,6 +79,11 @@ public:
     void addLink(int onPage, const Target& target);
 
     void setPageLabels(const std::vector<PageLabel>& labels);
+
+    // Tags the document as a tagging producer does: a structure tree with one element per
+    // page and per link, its parent tree, /MarkInfo, the pages' /StructParents and the
+    // links' /StructParent. Call after adding the links.
+    void tagStructure();
 
     void write(const QString& path);
 

@@ -149,6 +149,21 @@ std::string labelText(const QJsonObject& label)
     return text.toStdString();
 }
 
+void collectKeys(const QJsonValue& value, const QStringList& keys, QStringList& found)
+{
+    if (value.isArray()) {
+        for (const QJsonValue& item : value.toArray())
+            collectKeys(item, keys, found);
+    } else if (value.isObject()) {
+        const QJsonObject object = value.toObject();
+        for (auto it = object.begin(); it != object.end(); ++it) {
+            if (keys.contains(it.key()) && !found.contains(it.key()))
+                found.append(it.key());
+            collectKeys(it.value(), keys, found);
+        }
+    }
+}
+
 } // namespace
 
 std::vector<std::string> pageLabels(const QString& path)
@@ -160,6 +175,14 @@ std::vector<std::string> pageLabels(const QString& path)
     for (const QJsonValue& page : json.value("pages").toArray())
         labels.push_back(labelText(page.toObject().value("label").toObject()));
     return labels;
+}
+
+QStringList keysInFile(const QString& path, const QStringList& keys)
+{
+    const QJsonObject json = qpdfJson(path, {"qpdf"});
+    QStringList found;
+    collectKeys(json.value("qpdf").toArray().at(1), keys, found);
+    return found;
 }
 
 std::vector<OutlineLine> qpdfOutline(const QString& path, const QString& password)

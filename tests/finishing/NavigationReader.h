@@ -48,6 +48,10 @@ std::vector<LinkLine> internalLinks(const QString& path, const std::string& pass
 // dictionary; empty when the file has no /PageLabels.
 std::vector<std::string> pageLabels(const QString& path);
 
+// The keys among keys that any object of the file holds, as `qpdf --json` lists them
+// (stream dictionaries included); each key once.
+QStringList keysInFile(const QString& path, const QStringList& keys);
+
 // The same outline or links moved by a number of pages and indented by levels, as
 // another file shows them after a merge.
 std::vector<OutlineLine> shifted(std::vector<OutlineLine> lines, int pages, int levels = 0);
