@@ -497,6 +497,7 @@ void runJob(FinishingJobOptions& options)
 
     if (!options.pageSources.empty())
         assemblePages(options, documents);
+    dropLinksLeadingNowhere(primary);
     if (options.cleanBookmarks)
         cleanOutline(primary);
     removeStructureTree(primary);

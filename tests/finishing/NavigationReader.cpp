@@ -111,6 +111,30 @@ QJsonObject qpdfJson(const QString& path, const QStringList& keys)
     return QJsonDocument::fromJson(result.out.toUtf8()).object();
 }
 
+// Every object of qpdf's "qpdf" section by its reference "N G R": a dictionary's value,
+// or a stream's dictionary.
+QHash<QString, QJsonValue> objectsOf(const QJsonObject& json)
+{
+    QHash<QString, QJsonValue> objects;
+    const QJsonObject all = json.value("qpdf").toArray().at(1).toObject();
+    for (auto it = all.begin(); it != all.end(); ++it) {
+        if (!it.key().startsWith("obj:"))
+            continue;
+        const QJsonObject object = it.value().toObject();
+        objects.insert(it.key().mid(4), object.contains("stream")
+                                            ? object.value("stream").toObject().value("dict")
+                                            : object.value("value"));
+    }
+    return objects;
+}
+
+QJsonValue resolved(const QJsonValue& value, const QHash<QString, QJsonValue>& objects)
+{
+    if (value.isString() && value.toString().endsWith(" R"))
+        return objects.value(value.toString());
+    return value;
+}
+
 QString romanNumeral(int number)
 {
     static const std::pair<int, const char*> digits[] = {
@@ -175,6 +199,23 @@ std::vector<std::string> pageLabels(const QString& path)
     for (const QJsonValue& page : json.value("pages").toArray())
         labels.push_back(labelText(page.toObject().value("label").toObject()));
     return labels;
+}
+
+std::vector<std::vector<QJsonObject>> pageAnnotations(const QString& path)
+{
+    const QJsonObject json = qpdfJson(path, {"pages", "qpdf"});
+    const QHash<QString, QJsonValue> objects = objectsOf(json);
+    std::vector<std::vector<QJsonObject>> pages;
+    for (const QJsonValue& page : json.value("pages").toArray()) {
+        const QJsonObject dictionary =
+            objects.value(page.toObject().value("object").toString()).toObject();
+        std::vector<QJsonObject> annotations;
+        for (const QJsonValue& annotation :
+             resolved(dictionary.value("/Annots"), objects).toArray())
+            annotations.push_back(resolved(annotation, objects).toObject());
+        pages.push_back(std::move(annotations));
+    }
+    return pages;
 }
 
 QStringList keysInFile(const QString& path, const QStringList& keys)

@@ -48,6 +48,10 @@ std::vector<LinkLine> internalLinks(const QString& path, const std::string& pass
 // dictionary; empty when the file has no /PageLabels.
 std::vector<std::string> pageLabels(const QString& path);
 
+// The annotation dictionaries of each page, as `qpdf --json` writes them (references
+// as "N G R" strings).
+std::vector<std::vector<QJsonObject>> pageAnnotations(const QString& path);
+
 // The keys among keys that any object of the file holds, as `qpdf --json` lists them
 // (stream dictionaries included); each key once.
 QStringList keysInFile(const QString& path, const QStringList& keys);
