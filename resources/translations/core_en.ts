@@ -195,6 +195,26 @@
         <source>TMPDIR names “%1”, which is not a folder Folivo can write to, and /tmp cannot be used either; exports will fail.</source>
         <translation>TMPDIR names “%1”, which is not a folder Folivo can write to, and /tmp cannot be used either; exports will fail.</translation>
     </message>
+    <message id="WarningRestrictionsDropped">
+        <source>Without its owner password “%1” forbids %2; the finished PDF does not keep these restrictions.</source>
+        <translation>Without its owner password “%1” forbids %2; the finished PDF does not keep these restrictions.</translation>
+    </message>
+    <message id="RestrictionPrinting">
+        <source>printing</source>
+        <translation>printing</translation>
+    </message>
+    <message id="RestrictionAssembly">
+        <source>assembling its pages</source>
+        <translation>assembling its pages</translation>
+    </message>
+    <message id="RestrictionChanges">
+        <source>changes</source>
+        <translation>changes</translation>
+    </message>
+    <message id="RestrictionCopying">
+        <source>copying its contents</source>
+        <translation>copying its contents</translation>
+    </message>
     <message id="JobCancelled">
         <source>stopped on request</source>
         <translation>stopped on request</translation>

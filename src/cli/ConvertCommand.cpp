@@ -81,16 +81,17 @@ struct Report {
     QStringList outputs;
     QList<QPair<QString, QString>> failures; // source, reason
     QList<QPair<QString, QString>> skipped;
+    QList<QPair<QString, QString>> warnings; // source, text
     QString mergeFailure;
     QString error;
 };
 
 void writeJson(QTextStream& out, const Report& report, int exitCode)
 {
-    auto pairs = [](const QList<QPair<QString, QString>>& list) {
+    auto pairs = [](const QList<QPair<QString, QString>>& list, const char* second = "reason") {
         QJsonArray array;
-        for (const auto& [source, reason] : list)
-            array.append(QJsonObject{{"source", source}, {"reason", reason}});
+        for (const auto& [source, text] : list)
+            array.append(QJsonObject{{"source", source}, {QLatin1String(second), text}});
         return array;
     };
     QJsonObject document{{"outcome", report.outcome},
@@ -98,7 +99,8 @@ void writeJson(QTextStream& out, const Report& report, int exitCode)
                          {"cancelled", report.cancelled},
                          {"outputs", QJsonArray::fromStringList(report.outputs)},
                          {"failures", pairs(report.failures)},
-                         {"skipped", pairs(report.skipped)}};
+                         {"skipped", pairs(report.skipped)},
+                         {"warnings", pairs(report.warnings, "text")}};
     if (!report.mergeFailure.isEmpty())
         document.insert("mergeFailure", report.mergeFailure);
     if (!report.error.isEmpty())
@@ -255,6 +257,10 @@ int runConvert(const CliJob& job, QTextStream& out, QTextStream& err, const Conv
             tell(err, itemResult.failure);
             report.failures.append({source, itemResult.failure});
             ++failed;
+        }
+        for (const QString& warning : itemResult.warnings) {
+            tell(err, qtTrId("CliWarning").arg(warning));
+            report.warnings.append({source, warning});
         }
         const QString written = itemResult.written.toLocalFile();
         if (!written.isEmpty() && !report.outputs.contains(written))

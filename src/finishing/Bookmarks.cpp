@@ -355,8 +355,7 @@ void mergeFileBookmarks(QPDF& primary, QPDF& other, const std::string& title, bo
 }
 
 void mergeOrGroupBookmarks(QPDF& primary, const FinishingJobOptions& options,
-                           const std::map<std::string, QPDF*>& openedDocuments,
-                           const std::map<QPDF*, CopiedPages>& copiedPages)
+                           const std::vector<MergedFile>& files)
 {
     if (!options.mergeBookmarks && !options.groupBookmarksUnderFileName)
         return;
@@ -377,12 +376,11 @@ void mergeOrGroupBookmarks(QPDF& primary, const FinishingJobOptions& options,
             addFileBookmark(primary, title, entry.firstPage);
             continue;
         }
-        const auto opened = openedDocuments.find(entry.path);
-        if (opened == openedDocuments.end() || !merged.insert(opened->second).second)
+        const MergedFile file = i < files.size() ? files[i] : MergedFile{};
+        if (!file.document || !merged.insert(file.document).second)
             continue;
-        const auto copied = copiedPages.find(opened->second);
-        mergeFileBookmarks(primary, *opened->second, title, group, entry.firstPage,
-                           copied == copiedPages.end() ? noPages : copied->second);
+        mergeFileBookmarks(primary, *file.document, title, group, entry.firstPage,
+                           file.copiedPages ? *file.copiedPages : noPages);
     }
 }
 

@@ -3,8 +3,8 @@
 #include "finishing/Destinations.h"
 #include "finishing/FinishingJobOptions.h"
 
-#include <map>
 #include <string>
+#include <vector>
 
 class QPDF;
 
@@ -31,13 +31,18 @@ void mergeFileBookmarks(QPDF& primary, QPDF& other, const std::string& title, bo
 // the top level of primary's outline, when primary has one.
 void addFileBookmark(QPDF& primary, const std::string& title, int firstPage);
 
+// One merged file as the outline steps see it: the document its pages came from, and
+// for a document other than the primary the pages copied from it.
+struct MergedFile {
+    QPDF* document = nullptr; // null: the file gave no pages to the output
+    const CopiedPages* copiedPages = nullptr;
+};
+
 // Merges, groups or lists the outlines of the merged files as mergeBookmarks and
-// groupBookmarksUnderFileName ask. openedDocuments maps each page source's path to
-// its opened document, copiedPages each further document to its pages in the
-// output.
+// groupBookmarksUnderFileName ask. files holds one entry per entry of
+// options.fileBookmarks.
 void mergeOrGroupBookmarks(QPDF& primary, const FinishingJobOptions& options,
-                           const std::map<std::string, QPDF*>& openedDocuments,
-                           const std::map<QPDF*, CopiedPages>& copiedPages);
+                           const std::vector<MergedFile>& files);
 
 // Removes the outline items whose targets are no longer in the output and that
 // keep no children; a parent's "/Count" becomes the number of its remaining

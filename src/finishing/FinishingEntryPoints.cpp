@@ -10,9 +10,11 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 #include <qpdf/QPDF.hh>
 
 #include <cstdint>
+#include <utility>
 
 namespace folivo {
 
@@ -24,19 +26,52 @@ void report(ProgressCallbackInfo* progress, int status)
         progress->reportStatus(status);
 }
 
+// What an input's permissions withhold, named for the user; empty when nothing is. The
+// owner password lifts them all, so a file opened with it withholds nothing.
+QStringList withheldPermissions(QPDF& pdf)
+{
+    QStringList withheld;
+    if (!pdf.isEncrypted() || pdf.ownerPasswordMatched())
+        return withheld;
+    if (!pdf.allowPrintHighRes())
+        withheld << qtTrId("RestrictionPrinting");
+    if (!pdf.allowModifyAssembly())
+        withheld << qtTrId("RestrictionAssembly");
+    if (!pdf.allowModifyOther() || !pdf.allowModifyAnnotation() || !pdf.allowModifyForm())
+        withheld << qtTrId("RestrictionChanges");
+    if (!pdf.allowExtractAll())
+        withheld << qtTrId("RestrictionCopying");
+    return withheld;
+}
+
+// One output item as the job is about to read it.
+struct CountedSource {
+    int pages = 0;
+    QStringList withheld; // see withheldPermissions
+};
+
 // Counts the pages of one source and keeps the document for the job, which would
-// otherwise open the file a second time.
-int countAndKeep(FinishingJobOptions& options, const std::string& path, const QUrl& url,
-                 const QString& password)
+// otherwise open the file a second time. A path already kept keeps its first document:
+// the job opens the file again for each further occurrence.
+CountedSource countAndKeep(FinishingJobOptions& options, const std::string& path, const QUrl& url,
+                           const QString& password)
 {
     PdfSource source(url.toLocalFile());
     if (source.open(password) != PdfSource::Status::Opened)
-        return 0;
+        return {};
     const std::optional<PdfSource::Pages> pages = source.pages();
     if (!pages)
-        return 0;
+        return {};
     options.openedDocuments.emplace(path, source.document());
-    return pages->count;
+    return {pages->count, withheldPermissions(*source.document())};
+}
+
+// The warning for an input whose restrictions the output drops, as its own encryption
+// is not written again.
+QString restrictionsDropped(const QUrl& url, const QStringList& withheld)
+{
+    return qtTrId("WarningRestrictionsDropped")
+        .arg(url.toLocalFile(), withheld.join(QStringLiteral(", ")));
 }
 
 void fillFromOptions(FinishingJobOptions& options, const ExtraConversionOptions& extraOptions,
@@ -121,7 +156,8 @@ Result MergeOutputPDFFiles(const QList<OutputItem>& outputItems, const QUrl& des
                            const ExtraConversionOptions& extraOptions,
                            const std::optional<SecurityOptions>& securityOptions,
                            bool mergeBookmarks, bool groupBookmarks, ProgressCallbackInfo* progress,
-                           const std::function<void(const QUrl&)>& destinationReplaced)
+                           const std::function<void(const QUrl&)>& destinationReplaced,
+                           const FinishingWarning& warn)
 {
     if (outputItems.isEmpty())
         return Result::failure(qtTrId("ErrorNothingToMerge").arg(destination.toLocalFile()));
@@ -135,7 +171,9 @@ Result MergeOutputPDFFiles(const QList<OutputItem>& outputItems, const QUrl& des
     fillFromOptions(options, extraOptions, securityOptions);
 
     int pageTotal = 0;
-    for (const OutputItem& item : outputItems) {
+    QList<std::pair<qsizetype, QString>> warnings;
+    for (qsizetype index = 0; index < outputItems.size(); ++index) {
+        const OutputItem& item = outputItems.at(index);
         const QUrl& url = item.filePath;
         std::string path;
         if (!fileURLToPathBytes(url, path) || !QFileInfo::exists(url.toLocalFile()))
@@ -143,7 +181,10 @@ Result MergeOutputPDFFiles(const QList<OutputItem>& outputItems, const QUrl& des
         const QString password = item.password.value_or(QString());
         options.fileBookmarks.push_back(
             {path, toByteString(QFileInfo(url.toLocalFile()).completeBaseName()), pageTotal});
-        const int pages = countAndKeep(options, path, url, password);
+        const CountedSource counted = countAndKeep(options, path, url, password);
+        const int pages = counted.pages;
+        if (!counted.withheld.isEmpty())
+            warnings.append({index, restrictionsDropped(url, counted.withheld)});
         if (!options.primaryPath) {
             options.primaryPath = path;
             options.primaryPassword = newByteStringFromString(password);
@@ -163,13 +204,19 @@ Result MergeOutputPDFFiles(const QList<OutputItem>& outputItems, const QUrl& des
         report(progress, doneStatus);
         return Result::failure(qtTrId("ErrorNothingToMerge").arg(destination.toLocalFile()));
     }
-    return writeThroughTemporary(options, destination, progress, doneStatus, destinationReplaced);
+    Result written =
+        writeThroughTemporary(options, destination, progress, doneStatus, destinationReplaced);
+    if (written && warn) {
+        for (const auto& [index, text] : warnings)
+            warn(index, text);
+    }
+    return written;
 }
 
 Result ApplyOptionsToOutputPDFFile(const OutputItem& outputItem,
                                    const ExtraConversionOptions& extraOptions,
                                    const std::optional<SecurityOptions>& securityOptions,
-                                   ProgressCallbackInfo* progress)
+                                   ProgressCallbackInfo* progress, const FinishingWarning& warn)
 {
     const QUrl& url = outputItem.filePath;
     std::string path;
@@ -182,7 +229,8 @@ Result ApplyOptionsToOutputPDFFile(const OutputItem& outputItem,
     fillFromOptions(options, extraOptions, securityOptions);
 
     const QString password = outputItem.password.value_or(QString());
-    const int pages = countAndKeep(options, path, url, password);
+    const CountedSource counted = countAndKeep(options, path, url, password);
+    const int pages = counted.pages;
     options.primaryPath = path;
     options.primaryPassword = newByteStringFromString(password);
     PageSource source;
@@ -198,8 +246,12 @@ Result ApplyOptionsToOutputPDFFile(const OutputItem& outputItem,
             options.dropInputEncryption = false;
     }
 
-    return writeThroughTemporary(options, outputItem.destinationFileURL, progress, ProgressSaved,
-                                 {});
+    Result written =
+        writeThroughTemporary(options, outputItem.destinationFileURL, progress, ProgressSaved, {});
+    // A file that keeps its encryption keeps its restrictions.
+    if (written && warn && options.dropInputEncryption && !counted.withheld.isEmpty())
+        warn(0, restrictionsDropped(url, counted.withheld));
+    return written;
 }
 
 } // namespace folivo

@@ -12,6 +12,11 @@
 
 namespace folivo {
 
+// Told for an output item once its output is in place: something the finished file lost
+// or changed that its user should know, naming the item's file. item indexes the items of
+// the call (0 for a single file).
+using FinishingWarning = std::function<void(qsizetype item, const QString& text)>;
+
 // Merges the PDFs of outputItems, in order, into destination: pages turned by each item's
 // angle, the extra options' view and metadata, and encryption as the security options ask
 // (none: the output is unencrypted). Items without a file are skipped; when none is left
@@ -20,19 +25,23 @@ namespace folivo {
 // complete output; after any failure it is as it was, the result says why, naming the
 // source that failed, and no temporary file is left. A cancel the progress callback answers
 // stops the job between pages and while writing, also leaving the destination as it was.
-// destinationReplaced is called after a successful replacement.
+// destinationReplaced is called after a successful replacement. warn is told of each item
+// whose restrictions (printing, changes, copying) the output does not keep.
 Result MergeOutputPDFFiles(const QList<OutputItem>& outputItems, const QUrl& destination,
                            const ExtraConversionOptions& extraOptions,
                            const std::optional<SecurityOptions>& securityOptions,
                            bool mergeBookmarks, bool groupBookmarks, ProgressCallbackInfo* progress,
-                           const std::function<void(const QUrl&)>& destinationReplaced = {});
+                           const std::function<void(const QUrl&)>& destinationReplaced = {},
+                           const FinishingWarning& warn = {});
 
 // Finishes the PDF of one output item into its destinationFileURL, as the merge does for a
 // single file. An encrypted PDF that replaces itself keeps its encryption when none is asked
-// for. Reports status 6 and 7, also when it fails.
+// for, and so its restrictions; otherwise warn is told when the output does not keep the
+// item's restrictions. Reports status 6 and 7, also when it fails.
 Result ApplyOptionsToOutputPDFFile(const OutputItem& outputItem,
                                    const ExtraConversionOptions& extraOptions,
                                    const std::optional<SecurityOptions>& securityOptions,
-                                   ProgressCallbackInfo* progress);
+                                   ProgressCallbackInfo* progress,
+                                   const FinishingWarning& warn = {});
 
 } // namespace folivo

@@ -12,6 +12,8 @@
 #include <qpdf/Pipeline.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFExc.hh>
+#include <qpdf/QPDFPageLabelDocumentHelper.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
 #include <qpdf/QPDFSystemError.hh>
 #include <qpdf/QPDFWriter.hh>
 
@@ -105,11 +107,15 @@ std::pair<std::string, int> splitVersion(const std::string& text)
     return {text.substr(0, second), level};
 }
 
+// One page source's part of the output. Each has a document of its own: a file listed
+// twice is two files of the output, each with its own pages, links and bookmarks.
 struct Selection {
     const PageSource* source = nullptr;
     QPDF* document = nullptr;
     std::vector<QPDFObjectHandle> pages; // the document's page list
     std::vector<int> numbers;            // 1-based, into pages
+    // For a further document: each page taken and its first copy in the output.
+    CopiedPages copies;
 };
 
 struct OutputPage {
@@ -123,7 +129,6 @@ struct OutputPage {
 struct Documents {
     std::shared_ptr<QPDF> primary;
     std::vector<std::shared_ptr<QPDF>> further;
-    std::map<std::string, QPDF*> byPath;
 };
 
 std::shared_ptr<QPDF> alreadyOpened(const FinishingJobOptions& options, const std::string& path)
@@ -153,28 +158,32 @@ void openPrimary(const FinishingJobOptions& options, Documents& documents)
             primary.processFile(path.c_str(), passwordOrNull(options.primaryPassword));
         });
     }
-    documents.byPath.emplace(*options.primaryPath, documents.primary.get());
 }
 
 std::vector<Selection> selectPages(const FinishingJobOptions& options, Documents& documents)
 {
     std::vector<Selection> selections;
+    // Only the first page source of a path takes the primary or the document opened for
+    // it: a later one opens the file again, as sharing a document would make its pages
+    // copies of the earlier ones, links and all.
+    std::set<std::string> seen;
     for (const PageSource& source : options.pageSources) {
         forSource(source.path, [&] {
-            auto known = documents.byPath.find(source.path);
-            if (known == documents.byPath.end()) {
-                std::shared_ptr<QPDF> pdf = alreadyOpened(options, source.path);
+            const bool first = seen.insert(source.path).second;
+            Selection selection;
+            selection.source = &source;
+            if (first && options.primaryPath && source.path == *options.primaryPath) {
+                selection.document = documents.primary.get();
+            } else {
+                std::shared_ptr<QPDF> pdf = first ? alreadyOpened(options, source.path) : nullptr;
                 if (!pdf) {
                     pdf = newDocument();
                     pdf->processFile(source.path.c_str(), passwordOrNull(source.password));
                 }
-                known = documents.byPath.emplace(source.path, pdf.get()).first;
+                selection.document = pdf.get();
                 documents.further.push_back(std::move(pdf));
             }
-            Selection selection;
-            selection.source = &source;
-            selection.document = known->second;
-            selection.pages = known->second->getAllPages();
+            selection.pages = selection.document->getAllPages();
             selection.numbers =
                 source.range
                     ? parsePageRange(*source.range, static_cast<int>(selection.pages.size()))
@@ -187,6 +196,111 @@ std::vector<Selection> selectPages(const FinishingJobOptions& options, Documents
         });
     }
     return selections;
+}
+
+// A label dictionary of a source, made anew from the entries a label has: the source's
+// own objects must not end up in the output.
+QPDFObjectHandle freshLabel(QPDFObjectHandle label)
+{
+    QPDFObjectHandle fresh = QPDFObjectHandle::newDictionary();
+    QPDFObjectHandle style = label.getKey("/S");
+    if (style.isName())
+        fresh.replaceKey("/S", QPDFObjectHandle::newName(style.getName()));
+    QPDFObjectHandle prefix = label.getKey("/P");
+    if (prefix.isString())
+        fresh.replaceKey("/P", QPDFObjectHandle::newString(prefix.getStringValue()));
+    QPDFObjectHandle start = label.getKey("/St");
+    if (start.isInteger() && start.getIntValue() >= 1)
+        fresh.replaceKey("/St", QPDFObjectHandle::newInteger(start.getIntValue()));
+    return fresh;
+}
+
+// Appends the label of output page index that numbers it as a viewer numbers pages
+// without labels, unless the entry before it already counts up to it.
+void appendPlainNumber(std::vector<QPDFObjectHandle>& nums, long long index)
+{
+    if (nums.size() >= 2) {
+        QPDFObjectHandle from = nums[nums.size() - 2];
+        QPDFObjectHandle last = nums.back();
+        QPDFObjectHandle start = last.getKey("/St");
+        if (last.getKey("/S").isNameAndEquals("/D") && !last.hasKey("/P") &&
+            (start.isInteger() ? start.getIntValue() : 1) + index - from.getIntValue() == index + 1)
+            return;
+    }
+    nums.push_back(QPDFObjectHandle::newInteger(index));
+    QPDFObjectHandle label = QPDFObjectHandle::newDictionary();
+    label.replaceKey("/S", QPDFObjectHandle::newName("/D"));
+    label.replaceKey("/St", QPDFObjectHandle::newInteger(index + 1));
+    nums.push_back(label);
+}
+
+// Each page keeps the label it had in its own document; pages of a document without
+// labels get plain numbers. When no source has labels the output has none, as a viewer
+// then numbers every page plainly by itself.
+void writePageLabels(QPDF& primary, const std::vector<Selection>& selections)
+{
+    std::vector<QPDFObjectHandle> nums;
+    bool labelled = false;
+    long long index = 0;
+    for (const Selection& selection : selections) {
+        const size_t before = nums.size();
+        const long long start = index;
+        try {
+            QPDFPageLabelDocumentHelper labels(*selection.document);
+            const bool has = labels.hasPageLabels();
+            labelled = labelled || has;
+            for (const int number : selection.numbers) {
+                // A label tree that leaves the page out would give it an empty label.
+                if (has && labels.getLabelForPage(number - 1).isDictionary()) {
+                    const size_t size = nums.size();
+                    labels.getLabelsForPageRange(number - 1, number - 1, index, nums);
+                    for (size_t i = size + 1; i < nums.size(); i += 2)
+                        nums[i] = freshLabel(nums[i]);
+                } else {
+                    appendPlainNumber(nums, index);
+                }
+                ++index;
+            }
+        } catch (const std::exception&) {
+            // Labels that cannot be read are no reason to fail the output: its pages are
+            // numbered plainly.
+            nums.resize(before);
+            for (index = start; index < start + static_cast<long long>(selection.numbers.size());
+                 ++index)
+                appendPlainNumber(nums, index);
+        }
+    }
+    QPDFObjectHandle root = primary.getRoot();
+    if (!labelled) {
+        root.removeKey("/PageLabels");
+        return;
+    }
+    QPDFObjectHandle pageLabels = QPDFObjectHandle::newDictionary();
+    pageLabels.replaceKey("/Nums", QPDFObjectHandle::newArray(nums));
+    root.replaceKey("/PageLabels", primary.makeIndirectObject(pageLabels));
+}
+
+// The outline steps' view of each entry of fileBookmarks: the n-th entry of a path is
+// the n-th page source of that path.
+std::vector<MergedFile> mergedFiles(const FinishingJobOptions& options, QPDF& primary,
+                                    const std::vector<Selection>& selections)
+{
+    std::vector<MergedFile> files;
+    std::map<std::string, size_t> entriesOfPath;
+    for (const FileBookmarkEntry& entry : options.fileBookmarks) {
+        size_t skip = entriesOfPath[entry.path]++;
+        MergedFile file;
+        for (const Selection& selection : selections) {
+            if (selection.source->path != entry.path || skip-- > 0)
+                continue;
+            file.document = selection.document;
+            if (selection.document != &primary)
+                file.copiedPages = &selection.copies;
+            break;
+        }
+        files.push_back(file);
+    }
+    return files;
 }
 
 void assemblePages(FinishingJobOptions& options, Documents& documents)
@@ -206,18 +320,12 @@ void assemblePages(FinishingJobOptions& options, Documents& documents)
 
     std::vector<OutputPage> outputPages;
     std::set<QPDFObjGen> kept;
-    // For link and bookmark repair: each further document's pages and their first
-    // copies, and the pages each selection copied.
-    std::map<QPDF*, std::map<QPDFObjGen, QPDFObjectHandle>> copies;
-    struct CopiedPages {
-        const Selection* selection;
-        std::vector<std::pair<QPDFObjectHandle, QPDFObjectHandle>> pages; // original, copy
-    };
-    std::vector<CopiedPages> copied;
-    for (const Selection& selection : selections) {
+    // For link repair: the pages each further selection copied.
+    std::vector<std::vector<std::pair<QPDFObjectHandle, QPDFObjectHandle>>> copied(
+        selections.size()); // original, copy
+    for (size_t s = 0; s < selections.size(); ++s) {
+        Selection& selection = selections[s];
         const bool isPrimary = selection.document == &primary;
-        if (!isPrimary)
-            copied.push_back({&selection, {}});
         forSource(selection.source->path, [&] {
             const auto& rotations = selection.source->rotations;
             for (size_t i = 0; i < selection.numbers.size(); ++i) {
@@ -234,8 +342,8 @@ void assemblePages(FinishingJobOptions& options, Documents& documents)
                 if (isPrimary) {
                     kept.insert(page.getObjGen());
                 } else {
-                    copies[selection.document].emplace(page.getObjGen(), added);
-                    copied.back().pages.emplace_back(page, added);
+                    selection.copies.emplace(page.getObjGen(), added);
+                    copied[s].emplace_back(page, added);
                 }
             }
         });
@@ -255,12 +363,15 @@ void assemblePages(FinishingJobOptions& options, Documents& documents)
     }
 
     // After every page is in place, so links may lead to pages copied later.
-    for (const CopiedPages& entry : copied) {
-        forSource(entry.selection->source->path, [&] {
-            for (const auto& [original, copy] : entry.pages)
-                repairLinkDestinations(primary, original, copy, copies[entry.selection->document]);
+    for (size_t s = 0; s < selections.size(); ++s) {
+        const Selection& selection = selections[s];
+        forSource(selection.source->path, [&] {
+            for (const auto& [original, copy] : copied[s])
+                repairLinkDestinations(primary, original, copy, selection.copies);
         });
     }
+
+    forSource(primaryLabel, [&] { writePageLabels(primary, selections); });
 
     // Nothing may refer to a dropped page any more.
     for (const QPDFObjectHandle& page : formerPages) {
@@ -268,14 +379,40 @@ void assemblePages(FinishingJobOptions& options, Documents& documents)
             primary.replaceObject(page.getObjGen(), QPDFObjectHandle::newNull());
     }
 
-    mergeOrGroupBookmarks(primary, options, documents.byPath, copies);
+    mergeOrGroupBookmarks(primary, options, mergedFiles(options, primary, selections));
 }
 
+// Without its structure tree the output must not claim to be tagged, and nothing may
+// keep a key into the tree's parent tree: viewers would still call the file tagged, and
+// checkers find keys that lead nowhere.
 void removeStructureTree(QPDF& pdf)
 {
     QPDFObjectHandle root = pdf.getRoot();
-    if (root.isDictionary() && root.getKey("/StructTreeRoot").isDictionary())
-        root.removeKey("/StructTreeRoot");
+    if (!root.isDictionary())
+        return;
+    root.removeKey("/StructTreeRoot");
+    root.removeKey("/MarkInfo");
+    const auto untag = [](QPDFObjectHandle dictionary) {
+        if (!dictionary.isDictionary())
+            return;
+        dictionary.removeKey("/StructParents");
+        dictionary.removeKey("/StructParent");
+    };
+    for (QPDFObjectHandle page : pdf.getAllPages()) {
+        untag(page);
+        QPDFObjectHandle annotations = page.getKey("/Annots");
+        for (int i = 0; annotations.isArray() && i < annotations.getArrayNItems(); ++i)
+            untag(annotations.getArrayItem(i));
+        try {
+            QPDFPageObjectHelper(page).forEachXObject(
+                true, [&](QPDFObjectHandle& xobject, QPDFObjectHandle&, const std::string&) {
+                    if (xobject.isStream())
+                        untag(xobject.getDict());
+                });
+        } catch (const std::exception&) {
+            // Resources too damaged to walk keep their keys; the page is written as it is.
+        }
+    }
 }
 
 // Writing a large file takes a while; the library reports its progress, and a cancel stops it
@@ -360,6 +497,7 @@ void runJob(FinishingJobOptions& options)
 
     if (!options.pageSources.empty())
         assemblePages(options, documents);
+    dropLinksLeadingNowhere(primary);
     if (options.cleanBookmarks)
         cleanOutline(primary);
     removeStructureTree(primary);

@@ -15,7 +15,9 @@ namespace folivo {
 
 // One input document of a finishing job, in output order.
 struct PageSource {
-    std::string path; // UTF-8 file-system path; also identifies the opened document
+    // UTF-8 file-system path. Each page source reads a document of its own: a path
+    // listed twice is two files of the output.
+    std::string path;
     std::optional<std::string> password;
     // "1-z" style page range; without one, pages holds the selection.
     std::optional<std::string> range;
@@ -27,7 +29,9 @@ struct PageSource {
 
 // One merged file, for the outline steps.
 struct FileBookmarkEntry {
-    std::string path;        // equal to the PageSource path
+    // Equal to a PageSource path: the n-th entry of a path stands for the n-th page
+    // source of that path.
+    std::string path;
     std::string displayName; // the file name without extension
     int firstPage = 0;       // 0-based index of the file's first page in the output
 };
@@ -100,8 +104,8 @@ struct FinishingJobOptions {
 
     std::vector<PageSource> pageSources;
     // Documents the caller has already opened (with warnings suppressed and the
-    // password of their page source), by path: taken instead of opening the path
-    // again.
+    // password of their page source), by path: taken for the primary and the first
+    // page source of that path instead of opening the path again.
     std::map<std::string, std::shared_ptr<QPDF>> openedDocuments;
     std::optional<std::string> primaryPath; // none: start from an empty document
     std::optional<std::string> outputPath;  // none or "-": write to outputBuffer

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <optional>
+#include <set>
 #include <utility>
 
 namespace folivo {
@@ -209,6 +210,38 @@ void repairLinkDestinations(QPDF& primary, QPDFObjectHandle foreignPage, QPDFObj
         }
     }
     copy.replaceKey("/Annots", copiedAnnotations);
+}
+
+void dropLinksLeadingNowhere(QPDF& pdf)
+{
+    const std::vector<QPDFObjectHandle>& pages = pdf.getAllPages();
+    std::set<QPDFObjGen> inFile;
+    for (const QPDFObjectHandle& page : pages)
+        inFile.insert(page.getObjGen());
+    // Only arrays: a name stays a name, which a reader looks up and may not find.
+    const auto leadsNowhere = [&](QPDFObjectHandle destination) {
+        if (!destination.isArray())
+            return false;
+        if (destination.getArrayNItems() == 0)
+            return true;
+        QPDFObjectHandle page = destination.getArrayItem(0);
+        return page.isNull() ||
+               (page.isDictionary() && page.isIndirect() && !inFile.count(page.getObjGen()));
+    };
+    for (const QPDFObjectHandle& page : pages) {
+        QPDFObjectHandle annotations = keyOf(page, "/Annots");
+        for (int i = 0; annotations.isArray() && i < annotations.getArrayNItems(); ++i) {
+            QPDFObjectHandle link = annotations.getArrayItem(i);
+            if (!link.isDictionary() || !link.getKey("/Subtype").isNameAndEquals("/Link"))
+                continue;
+            if (leadsNowhere(link.getKey("/Dest")))
+                link.removeKey("/Dest");
+            QPDFObjectHandle action = link.getKey("/A");
+            if (action.isDictionary() && action.getKey("/S").isNameAndEquals("/GoTo") &&
+                leadsNowhere(action.getKey("/D")))
+                link.removeKey("/A");
+        }
+    }
 }
 
 } // namespace folivo

@@ -46,4 +46,10 @@ void writeInitialView(QPDF& pdf, int pageMode, int pageLayout, std::uint64_t uiF
 void repairLinkDestinations(QPDF& primary, QPDFObjectHandle foreignPage, QPDFObjectHandle copy,
                             const CopiedPages& copiedPages);
 
+// Takes the destination off every link of pdf's pages that leads to no page of pdf
+// ([null ...], as copied destinations to pages left out become): a link "/Dest"
+// without a page, or a go-to action "/A" whose "/D" has none. The link stays and does
+// nothing, as a reader expects of a link without a destination.
+void dropLinksLeadingNowhere(QPDF& pdf);
+
 } // namespace folivo

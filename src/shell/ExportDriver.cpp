@@ -344,7 +344,10 @@ ExportResult ExportToPDF(const ExportRequest& request, ExportHost* host)
                 const QUrl target = separateOutputURL(source, request, reserved);
                 run.output->destinationFileURL = target;
                 const Result finished =
-                    ApplyOptionsToOutputPDFFile(*run.output, extra, security, host);
+                    ApplyOptionsToOutputPDFFile(*run.output, extra, security, host,
+                                                [&itemResult](qsizetype, const QString& text) {
+                                                    itemResult.warnings.append(text);
+                                                });
                 if (finished) {
                     reserved.insert(QFileInfo(target.toLocalFile()).absoluteFilePath());
                     itemResult.written = target;
@@ -372,9 +375,11 @@ ExportResult ExportToPDF(const ExportRequest& request, ExportHost* host)
         host->failureLogReady(result.failureLog);
 
     if (request.merged && !result.cancelled && !produced.isEmpty()) {
-        const Result merged =
-            MergeOutputPDFFiles(produced, request.destinationURL, extra, security,
-                                request.mergeBookmarks, request.groupBookmarks, host);
+        const Result merged = MergeOutputPDFFiles(
+            produced, request.destinationURL, extra, security, request.mergeBookmarks,
+            request.groupBookmarks, host, {}, [&](qsizetype item, const QString& text) {
+                result.items[producedIndex.at(item)].warnings.append(text);
+            });
         if (merged) {
             result.outcome |= ExportSomethingWritten;
             for (qsizetype i : producedIndex)

@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <QVariantMap>
 
@@ -51,6 +52,9 @@ struct ExportItemResult {
     // True once the item produced a PDF for finishing: in merged mode its pages are in the
     // merged file exactly when that file was written.
     bool produced = false;
+    // What the user should know about this source's output although it was written (an
+    // input whose restrictions the output does not keep), each naming the source.
+    QStringList warnings;
 };
 
 struct ExportResult {

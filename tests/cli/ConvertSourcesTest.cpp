@@ -132,7 +132,11 @@ TEST(ConvertSources, LockedPDFsTakeThePasswordFileLinesInOrder)
         runCli({"--password-file", passwordFile("lines.txt", "wrong\npassword\n"), "-o", output,
                 good, locked});
     EXPECT_EQ(opened.exitCode, ExitAllWritten) << opened.err.toStdString();
-    EXPECT_TRUE(opened.err.isEmpty()) << opened.err.toStdString();
+    // Nothing to say but that the output no longer keeps the file's print protection.
+    const QStringList told = QString::fromUtf8(opened.err).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(told.size(), 1) << opened.err.toStdString();
+    EXPECT_TRUE(told[0].startsWith("folivo-cli: warning: ")) << told[0].toStdString();
+    EXPECT_TRUE(told[0].contains(QFileInfo(locked).fileName())) << told[0].toStdString();
     EXPECT_EQ(int(enginetest::readPages(output).size()), 1 + lockedPages);
     EXPECT_TRUE(enginetest::qpdfChecksClean(output));
 

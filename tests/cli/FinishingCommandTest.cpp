@@ -9,6 +9,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <qpdf/QPDF.hh>
+#include <qpdf/QPDFWriter.hh>
 
 #include <gtest/gtest.h>
 
@@ -382,6 +383,64 @@ TEST(FinishingProgram, LockedSourcesOpenWithThePasswordFile)
     EXPECT_EQ(skipped.exitCode, ExitSomeFailed);
     EXPECT_TRUE(QString::fromUtf8(skipped.err).contains(locked)) << skipped.err.toStdString();
     EXPECT_EQ(pdfinfoPages(partial), 1);
+}
+
+// A one-page PDF anyone may open whose owner password "master" forbids printing and
+// assembling its pages.
+QString restrictedPdf(const char* name)
+{
+    const QString file = path(name);
+    QPDF pdf;
+    pdf.emptyPDF();
+    QPDFObjectHandle page = QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 200 100] >>");
+    page.replaceKey("/Contents", QPDFObjectHandle::newStream(&pdf, "0 0 20 20 re f\n"));
+    pdf.addPage(pdf.makeIndirectObject(page), false);
+    QPDFWriter writer(pdf, QFile::encodeName(file).constData());
+    writer.setR6EncryptionParameters("", "master", true, true, false, true, true, true,
+                                     qpdf_r3p_none, true);
+    writer.write();
+    return file;
+}
+
+TEST(FinishingProgram, InputRestrictionsThatTheOutputLosesAreTold)
+{
+    const QString restricted = restrictedPdf("restricted.pdf");
+    const QString other = image("unrestricted.png");
+    const QStringList cases[] = {
+        {"-o", path("lifted.pdf"), other, restricted},
+        {"-d", path("lifted-dir"), other, restricted},
+    };
+    for (const QStringList& arguments : cases) {
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        const enginetest::ProcessResult run = runCli(QStringList{"--json"} + arguments);
+        ASSERT_EQ(run.exitCode, ExitAllWritten) << run.err.toStdString();
+        const QString err = QString::fromUtf8(run.err);
+        const QJsonObject report = QJsonDocument::fromJson(run.out).object();
+        ASSERT_TRUE(report.value("warnings").isArray()) << run.out.toStdString();
+        const QJsonArray warnings = report.value("warnings").toArray();
+        ASSERT_EQ(warnings.size(), 1) << run.out.toStdString();
+        const QJsonObject warning = warnings.at(0).toObject();
+        EXPECT_EQ(warning.value("source").toString(), restricted);
+        const QString text = warning.value("text").toString();
+        EXPECT_TRUE(text.contains(restricted)) << text.toStdString();
+        EXPECT_TRUE(text.contains("print")) << text.toStdString();
+        EXPECT_TRUE(err.contains("folivo-cli: warning: " + text)) << err.toStdString();
+        // A warning is no failure.
+        EXPECT_EQ(report.value("outcome").toInt() & 2, 0);
+    }
+
+    // A PDF finished in place keeps its encryption, and so its restrictions: nothing to tell.
+    const QString inPlace = path("in-place/restricted.pdf");
+    QDir().mkpath(QFileInfo(inPlace).absolutePath());
+    QFile::remove(inPlace);
+    ASSERT_TRUE(QFile::copy(restricted, inPlace));
+    const enginetest::ProcessResult run = runCli({"--json", "--beside", inPlace});
+    ASSERT_EQ(run.exitCode, ExitAllWritten) << run.err.toStdString();
+    EXPECT_EQ(QJsonDocument::fromJson(run.out).object().value("warnings").toArray().size(), 0)
+        << run.out.toStdString();
+    EXPECT_FALSE(QString::fromUtf8(run.err).contains("warning")) << run.err.toStdString();
+    const QString shown = QString::fromUtf8(runTool("qpdf", {"--show-encryption", inPlace}).out);
+    EXPECT_TRUE(shown.contains("print high resolution: not allowed")) << shown.toStdString();
 }
 
 TEST(FinishingProgram, FailuresNameTheSourceAndKeepTheOutput)

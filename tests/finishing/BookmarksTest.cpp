@@ -102,13 +102,17 @@ std::vector<OutlineLine> expectedOutline(Mode mode, const QStringList& files)
     return lines;
 }
 
+// The links of each input on its pages of the merge; links of the second file on that
+// lead nowhere lose their destination.
 std::vector<test::LinkLine> expectedLinks(const QStringList& files)
 {
     std::vector<test::LinkLine> links;
     int offset = 0;
     for (const QString& file : files) {
-        const auto own = test::shifted(test::internalLinks(file), offset);
-        links.insert(links.end(), own.begin(), own.end());
+        for (const test::LinkLine& link : test::shifted(test::internalLinks(file), offset)) {
+            if (offset == 0 || link.toPage >= 0)
+                links.push_back(link);
+        }
         offset += pageCount(file);
     }
     return links;
@@ -329,18 +333,23 @@ TEST(MergeBookmarks, FileItemOpensTheTopOfTheFirstPage)
               "[ " + pages[2].unparse() + " /XYZ 0.00 500.00 0.00 ]");
 }
 
-TEST(MergeBookmarks, SameFileTwiceIsMergedOnce)
+TEST(MergeBookmarks, EachOccurrenceOfAFileIsAFileOfItsOwn)
 {
     QTemporaryDir dir;
     const SmallPair files = smallPair(dir.path());
-    for (const Mode mode : {Mode::Merge, Mode::MergeGrouped}) {
-        SCOPED_TRACE(modeName(mode));
-        const QString output =
-            mergeFiles({files.a, files.b, files.b}, mode, dir.filePath("out.pdf"));
-        auto outline = test::qpdfOutline(output);
-        auto expected = expectedOutline(mode, {files.a, files.b});
-        EXPECT_EQ(outline, expected);
-        EXPECT_EQ(pageCount(output), 7);
+    const QStringList lists[] = {
+        {files.a, files.a},
+        {files.a, files.b, files.b},
+        {files.b, files.a, files.b, files.a},
+    };
+    for (const QStringList& list : lists) {
+        for (const Mode mode : allModes) {
+            SCOPED_TRACE(list.join(", ").toStdString() + " " + modeName(mode));
+            const QString output = mergeFiles(list, mode, dir.filePath("out.pdf"));
+            EXPECT_EQ(test::qpdfOutline(output), expectedOutline(mode, list));
+            EXPECT_EQ(test::internalLinks(output), expectedLinks(list));
+            expectCountsMatchChildren(output);
+        }
     }
 }
 
@@ -484,8 +493,8 @@ TEST(CleanOutline, MergedFilesLoseBookmarksOfPagesNotTaken)
         }
         EXPECT_EQ(test::qpdfOutline(output), expected);
         expectCountsMatchChildren(output);
-        // B's link to its second page leads nowhere; the others still work.
-        const std::vector<test::LinkLine> links{{0, 2}, {3, -1}, {3, -1}};
+        // B's links to its second page lead nowhere and lose their destination.
+        const std::vector<test::LinkLine> links{{0, 2}};
         EXPECT_EQ(test::internalLinks(output), links);
     }
 }

@@ -1,6 +1,8 @@
 #include "finishing/FinishingJob.h"
 
 #include "finishing/FinishingEntryPoints.h"
+#include "finishing/NavigationPdf.h"
+#include "finishing/NavigationReader.h"
 #include "finishing/PdfTools.h"
 #include "support/TestSupport.h"
 
@@ -192,24 +194,56 @@ TEST(FinishingJob, OddRotationsOfARealFile)
         EXPECT_TRUE(info.contains(QLatin1String(page))) << page;
 }
 
-TEST(FinishingJob, StructureTreeIsRemoved)
+// Whatever tells a reader that a file is tagged, or refers into a structure tree.
+const QStringList kTaggingKeys{"/StructTreeRoot", "/MarkInfo", "/StructParents", "/StructParent",
+                               "/ParentTree"};
+
+// Both entry points write the tagged file plain: a merge and a single file.
+void expectUntagged(const QString& tagged, const QString& other, const QString& folder)
 {
-    FOLIVO_REQUIRE_CORPUS();
-    const QString tagged = test::corpusPdf("pdfjs-three_pages_tagged.pdf");
-    ASSERT_TRUE(test::openPdf(tagged)->getRoot().getKey("/StructTreeRoot").isDictionary());
-    QTemporaryDir dir;
-    const QString merged = dir.filePath("merged.pdf");
-    const QString single = dir.filePath("single.pdf");
-    ASSERT_TRUE(MergeOutputPDFFiles(
-        {itemFor(tagged), itemFor(test::corpusPdf("pdfjs-outlines_se-tagged.pdf"))},
-        QUrl::fromLocalFile(merged), {}, std::nullopt, false, false, nullptr));
+    const QString merged = folder + "/merged.pdf";
+    const QString single = folder + "/single.pdf";
+    ASSERT_TRUE(MergeOutputPDFFiles({itemFor(tagged), itemFor(other)}, QUrl::fromLocalFile(merged),
+                                    {}, std::nullopt, true, true, nullptr));
     OutputItem item = itemFor(tagged);
     item.destinationFileURL = QUrl::fromLocalFile(single);
     ASSERT_TRUE(ApplyOptionsToOutputPDFFile(item, {}, std::nullopt, nullptr));
     for (const QString& output : {merged, single}) {
+        SCOPED_TRACE(output.toStdString());
         EXPECT_EQ(test::qpdfCheck(output), 0);
-        EXPECT_FALSE(test::openPdf(output)->getRoot().hasKey("/StructTreeRoot"));
+        EXPECT_EQ(test::pdfinfo(output).value("Tagged"), "no");
+        EXPECT_EQ(test::keysInFile(output, kTaggingKeys), QStringList{});
     }
+}
+
+TEST(FinishingJob, TaggedFilesAreWrittenUntagged)
+{
+    QTemporaryDir dir;
+    const QString tagged = dir.filePath("tagged.pdf");
+    const QString other = dir.filePath("also tagged.pdf");
+    for (const QString& path : {tagged, other}) {
+        test::NavigationPdf pdf(3);
+        pdf.addLink(0, test::toPage(2));
+        pdf.addLink(2, test::toPage(0));
+        pdf.tagStructure();
+        pdf.write(path);
+    }
+    ASSERT_EQ(test::pdfinfo(tagged).value("Tagged"), "yes");
+    ASSERT_EQ(test::keysInFile(tagged, kTaggingKeys).size(), kTaggingKeys.size());
+    expectUntagged(tagged, other, dir.path());
+}
+
+TEST(FinishingJob, RealTaggedFilesAreWrittenUntagged)
+{
+    FOLIVO_REQUIRE_CORPUS();
+    // The second holds links with /StructParent, and is encrypted without an open password.
+    const QString tagged = test::corpusPdf("pdfjs-outlines_se-tagged.pdf");
+    const QString linked = test::corpusPdf("pdfjs-issue9972-1-aes128-tagged.pdf");
+    for (const QString& file : {tagged, linked})
+        ASSERT_EQ(test::pdfinfo(file).value("Tagged"), "yes") << file.toStdString();
+    QTemporaryDir dir;
+    expectUntagged(tagged, linked, dir.path());
+    expectUntagged(linked, test::corpusPdf("pdfjs-three_pages_tagged.pdf"), dir.path());
 }
 
 TEST(FinishingJob, EncryptedAndDamagedInputsMerge)

@@ -194,6 +194,77 @@ void NavigationPdf::addLink(int onPage, const Target& target)
     holder.getKey("/Annots").appendItem(m_pdf.makeIndirectObject(annotation));
 }
 
+void NavigationPdf::setPageLabels(const std::vector<PageLabel>& labels)
+{
+    QPDFObjectHandle nums = QPDFObjectHandle::newArray();
+    for (const PageLabel& label : labels) {
+        QPDFObjectHandle entry = QPDFObjectHandle::newDictionary();
+        if (label.style)
+            entry.replaceKey("/S", QPDFObjectHandle::newName(std::string("/") + label.style));
+        if (!label.prefix.empty())
+            entry.replaceKey("/P", QPDFObjectHandle::newString(label.prefix));
+        if (label.start != 1)
+            entry.replaceKey("/St", integer(label.start));
+        nums.appendItem(integer(label.index));
+        nums.appendItem(entry);
+    }
+    QPDFObjectHandle tree = QPDFObjectHandle::newDictionary();
+    tree.replaceKey("/Nums", nums);
+    m_pdf.getRoot().replaceKey("/PageLabels", m_pdf.makeIndirectObject(tree));
+}
+
+void NavigationPdf::tagStructure()
+{
+    QPDFObjectHandle treeRoot = m_pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
+    treeRoot.replaceKey("/Type", name("/StructTreeRoot"));
+    QPDFObjectHandle document = m_pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
+    document.replaceKey("/Type", name("/StructElem"));
+    document.replaceKey("/S", name("/Document"));
+    document.replaceKey("/P", treeRoot);
+    QPDFObjectHandle kids = QPDFObjectHandle::newArray();
+    QPDFObjectHandle nums = QPDFObjectHandle::newArray();
+    long long key = 0;
+    const auto element = [&](const char* type, QPDFObjectHandle page) {
+        QPDFObjectHandle e = m_pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
+        e.replaceKey("/Type", name("/StructElem"));
+        e.replaceKey("/S", name(type));
+        e.replaceKey("/P", document);
+        e.replaceKey("/Pg", page);
+        kids.appendItem(e);
+        return e;
+    };
+    for (QPDFObjectHandle page : m_pdf.getAllPages()) {
+        QPDFObjectHandle paragraph = element("/P", page);
+        paragraph.replaceKey("/K", integer(0));
+        page.replaceKey("/StructParents", integer(key));
+        nums.appendItem(integer(key++));
+        nums.appendItem(QPDFObjectHandle::newArray({paragraph}));
+        QPDFObjectHandle annotations = page.getKey("/Annots");
+        for (int i = 0; annotations.isArray() && i < annotations.getArrayNItems(); ++i) {
+            QPDFObjectHandle annotation = annotations.getArrayItem(i);
+            QPDFObjectHandle link = element("/Link", page);
+            QPDFObjectHandle reference = QPDFObjectHandle::newDictionary();
+            reference.replaceKey("/Type", name("/OBJR"));
+            reference.replaceKey("/Obj", annotation);
+            link.replaceKey("/K", reference);
+            annotation.replaceKey("/StructParent", integer(key));
+            nums.appendItem(integer(key++));
+            nums.appendItem(link);
+        }
+    }
+    document.replaceKey("/K", kids);
+    QPDFObjectHandle parentTree = QPDFObjectHandle::newDictionary();
+    parentTree.replaceKey("/Nums", nums);
+    treeRoot.replaceKey("/K", QPDFObjectHandle::newArray({document}));
+    treeRoot.replaceKey("/ParentTree", m_pdf.makeIndirectObject(parentTree));
+    treeRoot.replaceKey("/ParentTreeNextKey", integer(key));
+    QPDFObjectHandle root = m_pdf.getRoot();
+    root.replaceKey("/StructTreeRoot", treeRoot);
+    QPDFObjectHandle markInfo = QPDFObjectHandle::newDictionary();
+    markInfo.replaceKey("/Marked", QPDFObjectHandle::newBool(true));
+    root.replaceKey("/MarkInfo", markInfo);
+}
+
 void NavigationPdf::writeNameTree()
 {
     if (m_names.empty())

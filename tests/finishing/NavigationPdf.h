@@ -1,7 +1,7 @@
 #pragma once
 
-// Small PDFs with outlines, named destinations and links, made by the tests with
-// qpdf in the forms real producers write.
+// Small PDFs with outlines, named destinations, links, page labels and structure
+// trees, made by the tests with qpdf in the forms real producers write.
 
 #include <QString>
 #include <qpdf/QPDF.hh>
@@ -49,6 +49,15 @@ enum class NameValue {
     IndirectArray, // the same, as an object of its own
 };
 
+// One range of page labels: from page index on, prefix followed by the page's
+// number in style ('D', 'r', 'R', 'a', 'A'; 0 for no number), counting from start.
+struct PageLabel {
+    int index = 0;
+    char style = 'D';
+    std::string prefix;
+    int start = 1;
+};
+
 class NavigationPdf {
 public:
     // Pages of 400 x (500 + index) points, each showing a bar 10 points high per
@@ -68,6 +77,13 @@ public:
     void setOutline(const std::vector<OutlineItem>& items, bool rootCount = true);
 
     void addLink(int onPage, const Target& target);
+
+    void setPageLabels(const std::vector<PageLabel>& labels);
+
+    // Tags the document as a tagging producer does: a structure tree with one element per
+    // page and per link, its parent tree, /MarkInfo, the pages' /StructParents and the
+    // links' /StructParent. Call after adding the links.
+    void tagStructure();
 
     void write(const QString& path);
 

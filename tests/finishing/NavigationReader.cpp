@@ -101,7 +101,130 @@ private:
     std::map<std::string, QPDFObjectHandle> m_names;
 };
 
+QJsonObject qpdfJson(const QString& path, const QStringList& keys)
+{
+    QStringList arguments{"--json"};
+    for (const QString& key : keys)
+        arguments << "--json-key=" + key;
+    const ToolResult result = runTool("qpdf", arguments << path);
+    EXPECT_TRUE(result.exitCode == 0 || result.exitCode == 3) << result.err.toStdString();
+    return QJsonDocument::fromJson(result.out.toUtf8()).object();
+}
+
+// Every object of qpdf's "qpdf" section by its reference "N G R": a dictionary's value,
+// or a stream's dictionary.
+QHash<QString, QJsonValue> objectsOf(const QJsonObject& json)
+{
+    QHash<QString, QJsonValue> objects;
+    const QJsonObject all = json.value("qpdf").toArray().at(1).toObject();
+    for (auto it = all.begin(); it != all.end(); ++it) {
+        if (!it.key().startsWith("obj:"))
+            continue;
+        const QJsonObject object = it.value().toObject();
+        objects.insert(it.key().mid(4), object.contains("stream")
+                                            ? object.value("stream").toObject().value("dict")
+                                            : object.value("value"));
+    }
+    return objects;
+}
+
+QJsonValue resolved(const QJsonValue& value, const QHash<QString, QJsonValue>& objects)
+{
+    if (value.isString() && value.toString().endsWith(" R"))
+        return objects.value(value.toString());
+    return value;
+}
+
+QString romanNumeral(int number)
+{
+    static const std::pair<int, const char*> digits[] = {
+        {1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"}, {100, "c"}, {90, "xc"}, {50, "l"},
+        {40, "xl"},  {10, "x"},   {9, "ix"},  {5, "v"},    {4, "iv"},  {1, "i"}};
+    QString text;
+    for (const auto& [value, letters] : digits) {
+        for (; number >= value; number -= value)
+            text += QLatin1String(letters);
+    }
+    return text;
+}
+
+// A, B, ..., Z, AA, BB, ...: the letter repeated once per round through the alphabet.
+QString letters(int number)
+{
+    return QString((number - 1) / 26 + 1, QChar('a' + (number - 1) % 26));
+}
+
+std::string labelText(const QJsonObject& label)
+{
+    // qpdf writes strings as "u:TEXT".
+    QString text = label.value("/P").toString().mid(2);
+    const int start = label.contains("/St") ? label.value("/St").toInt() : 1;
+    const QString style = label.value("/S").toString();
+    if (style == "/D")
+        text += QString::number(start);
+    else if (style == "/r")
+        text += romanNumeral(start);
+    else if (style == "/R")
+        text += romanNumeral(start).toUpper();
+    else if (style == "/a")
+        text += letters(start);
+    else if (style == "/A")
+        text += letters(start).toUpper();
+    return text.toStdString();
+}
+
+void collectKeys(const QJsonValue& value, const QStringList& keys, QStringList& found)
+{
+    if (value.isArray()) {
+        for (const QJsonValue& item : value.toArray())
+            collectKeys(item, keys, found);
+    } else if (value.isObject()) {
+        const QJsonObject object = value.toObject();
+        for (auto it = object.begin(); it != object.end(); ++it) {
+            if (keys.contains(it.key()) && !found.contains(it.key()))
+                found.append(it.key());
+            collectKeys(it.value(), keys, found);
+        }
+    }
+}
+
 } // namespace
+
+std::vector<std::string> pageLabels(const QString& path)
+{
+    const QJsonObject json = qpdfJson(path, {"pagelabels", "pages"});
+    std::vector<std::string> labels;
+    if (json.value("pagelabels").toArray().isEmpty())
+        return labels;
+    for (const QJsonValue& page : json.value("pages").toArray())
+        labels.push_back(labelText(page.toObject().value("label").toObject()));
+    return labels;
+}
+
+std::vector<std::vector<QJsonObject>> pageAnnotations(const QString& path)
+{
+    const QJsonObject json = qpdfJson(path, {"pages", "qpdf"});
+    const QHash<QString, QJsonValue> objects = objectsOf(json);
+    std::vector<std::vector<QJsonObject>> pages;
+    for (const QJsonValue& page : json.value("pages").toArray()) {
+        const QJsonObject dictionary =
+            objects.value(page.toObject().value("object").toString()).toObject();
+        std::vector<QJsonObject> annotations;
+        for (const QJsonValue& annotation :
+             resolved(dictionary.value("/Annots"), objects).toArray())
+            annotations.push_back(resolved(annotation, objects).toObject());
+        pages.push_back(std::move(annotations));
+    }
+    return pages;
+}
+
+QStringList keysInFile(const QString& path, const QStringList& keys)
+{
+    const QJsonObject json = qpdfJson(path, {"qpdf"});
+    QStringList found;
+    collectKeys(json.value("qpdf").toArray().at(1), keys, found);
+    return found;
+}
 
 std::vector<OutlineLine> qpdfOutline(const QString& path, const QString& password)
 {

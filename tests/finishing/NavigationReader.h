@@ -6,7 +6,9 @@
 // arrays, the /Names /Dests tree flattened, the old catalog /Dests dictionary,
 // go-to actions).
 
+#include <QJsonObject>
 #include <QString>
+#include <QStringList>
 
 #include <ostream>
 #include <string>
@@ -41,6 +43,18 @@ struct LinkLine {
 // Every link annotation that goes to a destination (by /Dest or a /GoTo action),
 // page by page in annotation order.
 std::vector<LinkLine> internalLinks(const QString& path, const std::string& password = {});
+
+// The label a viewer shows for each page, as `qpdf --json` reports the page's label
+// dictionary; empty when the file has no /PageLabels.
+std::vector<std::string> pageLabels(const QString& path);
+
+// The annotation dictionaries of each page, as `qpdf --json` writes them (references
+// as "N G R" strings).
+std::vector<std::vector<QJsonObject>> pageAnnotations(const QString& path);
+
+// The keys among keys that any object of the file holds, as `qpdf --json` lists them
+// (stream dictionaries included); each key once.
+QStringList keysInFile(const QString& path, const QStringList& keys);
 
 // The same outline or links moved by a number of pages and indented by levels, as
 // another file shows them after a merge.

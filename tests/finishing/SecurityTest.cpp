@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <qpdf/QPDFWriter.hh>
 
 #include <gtest/gtest.h>
 
@@ -253,6 +254,79 @@ TEST(Encryption, EncryptedInputsAreWrittenInTheClearWithoutDictionary)
     ASSERT_TRUE(result) << result.message().toStdString();
     EXPECT_FALSE(test::qpdfEncryption(output).value("encrypted").toBool());
     EXPECT_EQ(test::qpdfCheck(output), 0);
+}
+
+// A one-page PDF that opens with user (empty: without a password) and whose owner
+// password "master" withholds what allow leaves out.
+QString encryptedPdf(const QString& path, const char* user, bool allowPrinting, bool allowAssembly)
+{
+    QPDF pdf;
+    pdf.emptyPDF();
+    QPDFObjectHandle page = QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 200 100] >>");
+    pdf.addPage(pdf.makeIndirectObject(page), false);
+    QPDFWriter writer(pdf, QFile::encodeName(path).constData());
+    writer.setR6EncryptionParameters(user, "master", true, true, allowAssembly, true, true, true,
+                                     allowPrinting ? qpdf_r3p_full : qpdf_r3p_none, true);
+    writer.write();
+    return path;
+}
+
+TEST(Encryption, RestrictionsTheOutputDropsAreTold)
+{
+    QTemporaryDir dir;
+    const QString noPrint = encryptedPdf(dir.filePath("no print.pdf"), "", false, true);
+    const QString noAssembly = encryptedPdf(dir.filePath("no assembly.pdf"), "", true, false);
+    const QString locked = encryptedPdf(dir.filePath("locked.pdf"), "user", true, true);
+    const QString output = dir.filePath("out.pdf");
+    using Warnings = QList<std::pair<qsizetype, QString>>;
+    Warnings warnings;
+    const FinishingWarning collect = [&](qsizetype item, const QString& text) {
+        warnings.append({item, text});
+    };
+    const auto told = [](const QString& file, const char* what) {
+        return qtTrId("WarningRestrictionsDropped").arg(file, qtTrId(what));
+    };
+
+    // In a merge, each item that withholds something is told, each occurrence for itself.
+    ASSERT_TRUE(MergeOutputPDFFiles({{QUrl::fromLocalFile(locked), {}, 0, QStringLiteral("user")},
+                                     {QUrl::fromLocalFile(noPrint)},
+                                     {QUrl::fromLocalFile(noAssembly)},
+                                     {QUrl::fromLocalFile(noPrint)}},
+                                    QUrl::fromLocalFile(output), {}, std::nullopt, false, false,
+                                    nullptr, {}, collect));
+    EXPECT_EQ(warnings, (Warnings{{1, told(noPrint, "RestrictionPrinting")},
+                                  {2, told(noAssembly, "RestrictionAssembly")},
+                                  {3, told(noPrint, "RestrictionPrinting")}}));
+    EXPECT_TRUE(test::qpdfCheck(output) == 0);
+    EXPECT_FALSE(test::qpdfEncryption(output).value("encrypted").toBool());
+
+    const struct {
+        const char* name;
+        OutputItem item;
+        bool told;
+    } singles[] = {
+        {"elsewhere", {QUrl::fromLocalFile(noPrint), QUrl::fromLocalFile(output)}, true},
+        {"in place, staying encrypted",
+         {QUrl::fromLocalFile(noPrint), QUrl::fromLocalFile(noPrint)},
+         false},
+        {"opened by its owner",
+         {QUrl::fromLocalFile(noAssembly), QUrl::fromLocalFile(output), 0,
+          QStringLiteral("master")},
+         false},
+    };
+    for (const auto& c : singles) {
+        SCOPED_TRACE(c.name);
+        warnings.clear();
+        ASSERT_TRUE(ApplyOptionsToOutputPDFFile(c.item, {}, std::nullopt, nullptr, collect));
+        EXPECT_EQ(warnings.size(), c.told ? 1 : 0);
+    }
+    // Failing, nothing is written and nothing told.
+    warnings.clear();
+    EXPECT_FALSE(MergeOutputPDFFiles({{QUrl::fromLocalFile(noPrint)},
+                                      {QUrl::fromLocalFile(locked), {}, 0, QStringLiteral("no")}},
+                                     QUrl::fromLocalFile(output), {}, std::nullopt, false, false,
+                                     nullptr, {}, collect));
+    EXPECT_TRUE(warnings.isEmpty());
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "finishing/Destinations.h"
 #include "finishing/FinishingEntryPoints.h"
+#include "finishing/FinishingJob.h"
 #include "finishing/NavigationPdf.h"
 #include "finishing/NavigationReader.h"
 #include "finishing/PdfTools.h"
@@ -10,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -348,10 +350,12 @@ TEST(RepairLinkDestinations, LinksOfFurtherFilesKeepTheirPages)
                             QUrl::fromLocalFile(output), {}, std::nullopt, false, false, nullptr);
     ASSERT_TRUE(result) << result.message().toStdString();
     EXPECT_EQ(test::qpdfCheck(output), 0);
-    // "m" is a name of A only: B's link to it must not lead into A.
+    // "m" is a name of A only: B's link to it must not lead into A, and leads nowhere.
     std::vector<test::LinkLine> expected{{0, 1}};
-    for (const test::LinkLine& link : test::shifted(bLinks, 2))
-        expected.push_back(link);
+    for (const test::LinkLine& link : test::shifted(bLinks, 2)) {
+        if (link.toPage >= 0)
+            expected.push_back(link);
+    }
     EXPECT_EQ(test::internalLinks(output), expected);
 
     auto pdf = test::openPdf(output);
@@ -364,6 +368,74 @@ TEST(RepairLinkDestinations, LinksOfFurtherFilesKeepTheirPages)
     EXPECT_EQ(action.getKey("/D").getArrayItem(0).getObjGen(), pages[4].getObjGen());
     EXPECT_EQ(pages[2].getKey("/Annots").getArrayItem(4).getKey("/A").getKey("/S").unparse(),
               "/URI");
+}
+
+// A destination whose page is not in the file: [null ...], or no array at all.
+bool leadsNowhere(const QJsonValue& destination)
+{
+    return !destination.isArray() || destination.toArray().isEmpty() ||
+           destination.toArray().first().isNull();
+}
+
+TEST(RepairLinkDestinations, LinksLeadingNowhereLoseTheirDestination)
+{
+    QTemporaryDir dir;
+    const QString a = dir.filePath("A.pdf");
+    const QString b = dir.filePath("B.pdf");
+    test::NavigationPdf first(2);
+    first.addLink(0, toPage(1));
+    first.addLink(0, {Target::ActionPage, 0, {}});
+    first.write(a);
+    test::NavigationPdf second(3);
+    second.addName("kept", 1);
+    second.addName("dropped", 2);
+    second.addLink(0, toName("nowhere"));
+    second.addLink(0, {Target::ActionName, 0, "nowhere"});
+    second.addLink(0, toName("kept"));
+    second.addLink(0, toName("dropped"));
+    second.addLink(0, toPage(2));
+    second.addLink(1, {Target::ActionPage, 2, {}});
+    second.addLink(1, {Target::ActionName, 0, "dropped"});
+    second.addLink(1, {Target::UriAction, 0, {}});
+    second.write(b);
+
+    // A's second page and B's third stay out.
+    FinishingJobOptions options;
+    options.primaryPath = a.toStdString();
+    options.pageSources.push_back({a.toStdString(), {}, std::nullopt, {1}, {}});
+    options.pageSources.push_back({b.toStdString(), {}, "1-2", {}, {}});
+    options.outputPath = dir.filePath("out.pdf").toStdString();
+    ASSERT_EQ(runFinishingJob(options), 0) << options.errorMessage;
+    const QString output = QString::fromStdString(*options.outputPath);
+    EXPECT_EQ(test::qpdfCheck(output), 0);
+
+    const auto pages = test::pageAnnotations(output);
+    ASSERT_EQ(pages.size(), 3u);
+    // Every link is still there; those that lead somewhere keep their way there.
+    const struct {
+        size_t page;
+        size_t index;
+        const char* kept; // "/Dest", "/A" or nothing
+    } expected[] = {
+        {0, 0, nullptr}, {0, 1, "/A"},    {1, 0, nullptr}, {1, 1, nullptr}, {1, 2, "/Dest"},
+        {1, 3, nullptr}, {1, 4, nullptr}, {2, 0, nullptr}, {2, 1, nullptr}, {2, 2, "/A"},
+    };
+    ASSERT_EQ(pages[0].size() + pages[1].size() + pages[2].size(), std::size(expected));
+    for (const auto& e : expected) {
+        SCOPED_TRACE(testing::Message() << "page " << e.page << " link " << e.index);
+        const QJsonObject link = pages[e.page].at(e.index);
+        EXPECT_EQ(link.value("/Subtype").toString(), "/Link");
+        const std::string kept = e.kept ? e.kept : "";
+        EXPECT_EQ(link.contains("/Dest"), kept == "/Dest");
+        EXPECT_EQ(link.contains("/A"), kept == "/A");
+        if (link.contains("/Dest"))
+            EXPECT_FALSE(leadsNowhere(link.value("/Dest")));
+        const QJsonObject action = link.value("/A").toObject();
+        if (action.value("/S").toString() == "/GoTo")
+            EXPECT_FALSE(leadsNowhere(action.value("/D")));
+    }
+    const std::vector<test::LinkLine> links{{0, 0}, {1, 2}};
+    EXPECT_EQ(test::internalLinks(output), links);
 }
 
 TEST(RepairLinkDestinations, RealFilesKeepEveryInternalLink)
@@ -390,8 +462,12 @@ TEST(RepairLinkDestinations, RealFilesKeepEveryInternalLink)
         const auto resolved = std::count_if(links.begin(), links.end(),
                                             [](const auto& link) { return link.toPage >= 0; });
         EXPECT_GT(resolved, 0) << file.toStdString();
-        const auto moved = test::shifted(links, offset);
-        expected.insert(expected.end(), moved.begin(), moved.end());
+        // The first file's links stay as they are; those of the others that lead nowhere
+        // lose their destination.
+        for (const test::LinkLine& link : test::shifted(links, offset)) {
+            if (offset == 0 || link.toPage >= 0)
+                expected.push_back(link);
+        }
         offset += static_cast<int>(test::openPdf(file)->getAllPages().size());
     }
     const QString output = dir.filePath("out.pdf");
