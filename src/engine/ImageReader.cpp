@@ -96,8 +96,11 @@ class VipsImageReader final : public ImageReader {
 public:
     enum class Layout { Single, Pages, Frames };
 
-    VipsImageReader(std::string loader, QByteArray filename, Layout layout)
-        : m_loader(std::move(loader)), m_filename(std::move(filename)), m_layout(layout)
+    // magickFormat: a format ImageMagick may read for this file beyond its usual list.
+    VipsImageReader(std::string loader, QByteArray filename, Layout layout,
+                    std::string magickFormat = {})
+        : m_loader(std::move(loader)), m_filename(std::move(filename)), m_layout(layout),
+          m_magickFormat(std::move(magickFormat))
     {}
 
     // Reads the first header and the number of representations.
@@ -207,9 +210,7 @@ private:
             }
             if (pages == 1 && !isAcceptableImageSize(out.width(), out.height()))
                 return std::nullopt;
-            if (m_loader == "magickload" &&
-                (out.get_typeof("magick-format") == 0 ||
-                 !isAllowedMagickFormat(out.get_string("magick-format"))))
+            if (m_loader == "magickload" && !isReadableMagickFormat(out))
                 return std::nullopt;
             return out;
         } catch (const vips::VError&) {
@@ -270,9 +271,18 @@ private:
         return r;
     }
 
+    bool isReadableMagickFormat(const vips::VImage& image) const
+    {
+        if (image.get_typeof("magick-format") == 0)
+            return false;
+        const std::string format = image.get_string("magick-format");
+        return isAllowedMagickFormat(format) || (!m_magickFormat.empty() && format == m_magickFormat);
+    }
+
     std::string m_loader;
     QByteArray m_filename;
     Layout m_layout;
+    std::string m_magickFormat;
     std::optional<std::pair<double, double>> m_pngDensity;
     std::shared_ptr<const SharedFile> m_file;
     std::optional<TiffLayout> m_tiff;
@@ -296,15 +306,27 @@ QByteArray magickCoderForSuffix(const QString& suffix)
     return {};
 }
 
+bool hasWideSamples(const QString& path)
+{
+    const std::shared_ptr<const SharedFile> file = SharedFile::open(path);
+    const std::optional<TiffLayout> layout = file ? readTiffLayout(*file) : std::nullopt;
+    constexpr quint16 kBitsPerSample = 258;
+    const std::optional<quint64> bits =
+        layout ? firstDirectoryValue(*file, *layout, kBitsPerSample) : std::nullopt;
+    return bits == 64u;
+}
+
 std::unique_ptr<ImageReader> openWithVips(const QString& path, const std::string& loader,
-                                          const QByteArray& filename, const QByteArray& head)
+                                          const QByteArray& filename, const QByteArray& head,
+                                          const std::string& magickFormat = {})
 {
     VipsImageReader::Layout layout = VipsImageReader::Layout::Single;
-    if (loaderHasPages(loader) || (loader == "magickload" && hasIconDirectory(head)))
+    if (loaderHasPages(loader) || magickFormat == "TIFF" ||
+        (loader == "magickload" && hasIconDirectory(head)))
         layout = VipsImageReader::Layout::Pages;
     else if (loaderHasFrames(loader))
         layout = VipsImageReader::Layout::Frames;
-    auto reader = std::make_unique<VipsImageReader>(loader, filename, layout);
+    auto reader = std::make_unique<VipsImageReader>(loader, filename, layout, magickFormat);
     if (!reader->start(path))
         return nullptr;
     return reader;
@@ -362,7 +384,13 @@ std::unique_ptr<ImageReader> openImageReader(const QString& path)
     const std::string loader = findAllowedImageLoader(filename);
     if (loader.empty())
         return nullptr;
-    return openWithVips(path, loader, filename, head);
+    if (auto reader = openWithVips(path, loader, filename, head))
+        return reader;
+    // libvips reads TIFF samples of at most 32 bits; ImageMagick also reads 64-bit floats,
+    // and is asked only for those, so it never sees the TIFFs libvips refuses for damage.
+    if (loader == "tiffload" && hasWideSamples(path) && imageMagickPolicyInstalled())
+        return openWithVips(path, "magickload", "TIFF:" + filename, head, "TIFF");
+    return nullptr;
 }
 
 std::optional<vips::VImage> imageFromPixels(const void* pixels, int width, int height, int bands,

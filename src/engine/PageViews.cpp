@@ -191,6 +191,38 @@ std::optional<TiffLayout> readTiffLayout(const SharedFile& file)
     return layout;
 }
 
+std::optional<quint64> firstDirectoryValue(const SharedFile& file, const TiffLayout& layout,
+                                           quint16 tag)
+{
+    if (layout.directories.empty())
+        return std::nullopt;
+    const bool le = layout.littleEndian;
+    const int pointerWidth = layout.bigTiff ? 8 : 4;
+    const int countWidth = layout.bigTiff ? 8 : 2;
+    const qint64 entryWidth = layout.bigTiff ? 20 : 12;
+    const qint64 first = layout.directories.front().offset;
+    const qint64 entries = (layout.directories.front().nextPointer - first - countWidth) / entryWidth;
+    for (qint64 i = 0; i < entries; ++i) {
+        const QByteArray entry = file.read(first + countWidth + i * entryWidth, entryWidth);
+        if (entry.size() != entryWidth || unsignedAt(entry, 0, 2, le) != tag)
+            continue;
+        const quint64 type = unsignedAt(entry, 2, 2, le);
+        const int width = type == 3 ? 2 : type == 4 ? 4 : type == 16 ? 8 : 0;
+        const quint64 count = unsignedAt(entry, 4, pointerWidth, le);
+        if (width == 0 || count == 0)
+            return std::nullopt;
+        const qsizetype valueAt = 4 + pointerWidth;
+        if (count * quint64(width) <= quint64(pointerWidth))
+            return unsignedAt(entry, valueAt, width, le);
+        const QByteArray value =
+            file.read(qint64(unsignedAt(entry, valueAt, pointerWidth, le)), width);
+        if (value.size() != width)
+            return std::nullopt;
+        return unsignedAt(value, 0, width, le);
+    }
+    return std::nullopt;
+}
+
 vips::VSource tiffPageSource(std::shared_ptr<const SharedFile> file, const TiffLayout& layout,
                              int page)
 {

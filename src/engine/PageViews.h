@@ -46,6 +46,10 @@ struct TiffLayout {
 // inside the file or that the chain has visited before. None when the file is no TIFF.
 std::optional<TiffLayout> readTiffLayout(const SharedFile& file);
 
+// The first value of a SHORT or LONG tag in the first directory, if it is there.
+std::optional<quint64> firstDirectoryValue(const SharedFile& file, const TiffLayout& layout,
+                                           quint16 tag);
+
 // The TIFF seen as holding only its directory page: the header points at that directory and
 // the directory at none after it. libvips then reads that page without walking the chain
 // (libtiff counts the directories of a file each time it opens it).

@@ -42,7 +42,7 @@ constexpr char kImageMagickPolicy[] = R"(<?xml version="1.0" encoding="UTF-8"?>
   <policy domain="filter" rights="none" pattern="*"/>
   <policy domain="path" rights="none" pattern="@*"/>
   <policy domain="coder" rights="none" pattern="*"/>
-  <policy domain="coder" rights="read" pattern="{BMP,BMP2,BMP3,DIB,ICO,ICON,CUR,PNG,PSD,PSB,TGA,ICB,VDA,VST,SGI,XBM,MAC,FAX,G3}"/>
+  <policy domain="coder" rights="read" pattern="{BMP,BMP2,BMP3,DIB,ICO,ICON,CUR,PNG,PSD,PSB,TGA,ICB,VDA,VST,SGI,XBM,MAC,FAX,G3,TIFF}"/>
 </policymap>
 )";
 

@@ -6,6 +6,7 @@
 #include "support/TestSupport.h"
 
 #include <QFileInfo>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -302,6 +303,88 @@ TEST(ConvertProgram, ImagePagesKeepADensityGivenPerCentimetre)
     ASSERT_EQ(pages.size(), 1u);
     EXPECT_NEAR(pages[0].mediaWidth, 711 * 72 / 71.12, 1e-2);
     EXPECT_NEAR(pages[0].mediaHeight, 200 * 72 / 71.12, 1e-2);
+}
+
+// An uncompressed TIFF of 64-bit float RGB pages stored plane by plane; page p has red
+// rising from 0 to 1 across, green 0.5 and blue 0.25 * (p + 1).
+QByteArray doubleRgbTiff(int width, int height, int pages)
+{
+    const auto u16 = [](quint16 v) {
+        QByteArray b(2, '\0');
+        qToLittleEndian(v, b.data());
+        return b;
+    };
+    const auto u32 = [](quint32 v) {
+        QByteArray b(4, '\0');
+        qToLittleEndian(v, b.data());
+        return b;
+    };
+    const auto entry = [&](quint16 tag, quint16 type, quint32 count, quint32 value) {
+        return u16(tag) + u16(type) + u32(count) +
+               (type == 3 && count == 1 ? u16(quint16(value)) + u16(0) : u32(value));
+    };
+    QByteArray tiff("II*\0\0\0\0\0", 8);
+    qsizetype pointer = 4;
+    const quint32 plane = quint32(width * height * 8);
+    for (int p = 0; p < pages; ++p) {
+        const quint32 pixels = quint32(tiff.size());
+        for (int band = 0; band < 3; ++band) {
+            for (int y = 0; y < height; ++y) {
+                for (int x = 0; x < width; ++x) {
+                    const double v = band == 0 ? double(x) / (width - 1)
+                                     : band == 1 ? 0.5
+                                                 : 0.25 * (p + 1);
+                    char bytes[8];
+                    qToLittleEndian(v, bytes);
+                    tiff.append(bytes, 8);
+                }
+            }
+        }
+        const auto shorts = [&](quint16 v) { return u16(v) + u16(v) + u16(v); };
+        const quint32 bits = quint32(tiff.size());
+        tiff += shorts(64);
+        const quint32 format = quint32(tiff.size());
+        tiff += shorts(3);
+        const quint32 offsets = quint32(tiff.size());
+        tiff += u32(pixels) + u32(pixels + plane) + u32(pixels + 2 * plane);
+        const quint32 counts = quint32(tiff.size());
+        tiff += u32(plane) + u32(plane) + u32(plane);
+        tiff.replace(pointer, 4, u32(quint32(tiff.size())));
+        tiff += u16(12);
+        tiff += entry(256, 4, 1, quint32(width)) + entry(257, 4, 1, quint32(height)) +
+                entry(258, 3, 3, bits) + entry(259, 3, 1, 1) + entry(262, 3, 1, 2) +
+                entry(273, 4, 3, offsets) + entry(277, 3, 1, 3) +
+                entry(278, 4, 1, quint32(height)) + entry(279, 4, 3, counts) +
+                entry(284, 3, 1, 2) + entry(296, 3, 1, 2) + entry(339, 3, 3, format);
+        pointer = tiff.size();
+        tiff += u32(0);
+    }
+    return tiff;
+}
+
+// libvips reads no samples wider than 32 bits; such a TIFF is still an image, each page
+// scaled to 8 bits as a 16-bit one is.
+TEST(ConvertProgram, SixtyFourBitFloatTiffPagesAreConverted)
+{
+    const QString source = workFolder() + QStringLiteral("/double.tif");
+    test::writeFile(source, doubleRgbTiff(40, 30, 2));
+    const QString output = workFolder() + QStringLiteral("/double.pdf");
+    const enginetest::ProcessResult run = runCli({"-o", output, source});
+    ASSERT_EQ(run.exitCode, ExitAllWritten) << run.err.toStdString();
+    const std::vector<enginetest::PageFacts> pages = enginetest::readPages(output);
+    ASSERT_EQ(pages.size(), 2u);
+    for (int p = 0; p < 2; ++p) {
+        SCOPED_TRACE(p);
+        EXPECT_NEAR(pages[size_t(p)].mediaWidth, 40, 1e-6);
+        const QImage page = enginetest::renderPage(output, p + 1, 72);
+        ASSERT_FALSE(page.isNull());
+        const QRgb left = page.pixel(1, 15);
+        const QRgb right = page.pixel(page.width() - 2, 15);
+        EXPECT_LT(qRed(left), 30);
+        EXPECT_GT(qRed(right), 225);
+        EXPECT_NEAR(qGreen(left), 128, 12);
+        EXPECT_NEAR(qBlue(left), 64 * (p + 1), 12);
+    }
 }
 
 TEST(ConvertProgram, SourcesThatCannotBeConvertedAreNamedAndSkipped)
