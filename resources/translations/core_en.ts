@@ -223,5 +223,9 @@
         <source>The pages made of “%1” could not be written: %2.</source>
         <translation>The pages made of “%1” could not be written: %2.</translation>
     </message>
+    <message id="WarningImageDataDamaged">
+        <source>The image data of “%1” is damaged: its page shows what could be decoded, and may be wrong below the damage.</source>
+        <translation>The image data of “%1” is damaged: its page shows what could be decoded, and may be wrong below the damage.</translation>
+    </message>
 </context>
 </TS>

@@ -249,6 +249,7 @@ int runConvert(const CliJob& job, QTextStream& out, QTextStream& err, const Conv
         return finish(ExitNothingWritten);
     }
     int failed = 0;
+    bool damaged = false;
     for (qsizetype i = 0; i < result.items.size(); ++i) {
         const ExportItemResult& itemResult = result.items.at(i);
         const QString source =
@@ -258,6 +259,7 @@ int runConvert(const CliJob& job, QTextStream& out, QTextStream& err, const Conv
             report.failures.append({source, itemResult.failure});
             ++failed;
         }
+        damaged = damaged || itemResult.damaged;
         for (const QString& warning : itemResult.warnings) {
             tell(err, qtTrId("CliWarning").arg(warning));
             report.warnings.append({source, warning});
@@ -287,8 +289,9 @@ int runConvert(const CliJob& job, QTextStream& out, QTextStream& err, const Conv
             tell(err, notWritten);
         return finish(ExitNothingWritten);
     }
-    return finish(!skipped && failed == 0 && result.mergeFailure.isEmpty() ? ExitAllWritten
-                                                                           : ExitSomeFailed);
+    return finish(!skipped && failed == 0 && !damaged && result.mergeFailure.isEmpty()
+                      ? ExitAllWritten
+                      : ExitSomeFailed);
 }
 
 } // namespace folivo::cli

@@ -57,6 +57,8 @@ ConversionOutcome runConversionJob(const AllToPDFConversionOptions& options)
             }
             if (appended) {
                 outcome.pagesPerSource.last() = int(insertionIndex - firstPage);
+                if (!job.warning().isEmpty())
+                    outcome.sourceWarnings.append(job.warning());
                 if (options.addBookmarkPerSource)
                     document.addOutlineEntry(QFileInfo(fileURL.toLocalFile()).completeBaseName(),
                                              int(firstPage));

@@ -18,6 +18,8 @@ struct ConversionOutcome {
     QList<int> pagesPerSource;
     // Why sources gave no page, where the engine can tell, each naming its file.
     QStringList sourceFailures;
+    // Sources whose pages were made from damaged data, each naming its file.
+    QStringList sourceWarnings;
 
     bool written() const { return result.ok(); }
 };

@@ -460,8 +460,8 @@ bool ImagePageJob::AppendImagePages(const QUrl& fileURL, const QVariant& angle,
                 m_failure = qtTrId("ErrorImageDataEndsEarly").arg(fileURL.toLocalFile());
                 break;
             }
-            if (scan == JpegScanData::Damaged)
-                render(DataDamage::Tolerated);
+            if (scan == JpegScanData::Damaged && render(DataDamage::Tolerated))
+                m_warning = qtTrId("WarningImageDataDamaged").arg(fileURL.toLocalFile());
         }
     }
     CloseImageSource(source);

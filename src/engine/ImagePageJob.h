@@ -85,6 +85,10 @@ public:
     // image data ends early), naming the file; empty otherwise.
     const QString& failure() const { return m_failure; }
 
+    // Why the page made of the last file may not show it as it is (its data is damaged),
+    // naming the file; empty otherwise.
+    const QString& warning() const { return m_warning; }
+
     // The scale in percent for the source's current representation, with settings filled
     // for it (the forced resolution is only ever set here, never cleared).
     double DerivePageImageSettings(const ImageSource& source, PageImageSettings& settings) const;
@@ -109,6 +113,7 @@ private:
     std::uint64_t m_insertionIndex = 0;
     bool m_pageProduced = false;
     QString m_failure;
+    QString m_warning;
 };
 
 // The JPEG of a canvas at the settings' quality, naming the settings' resolutions as its

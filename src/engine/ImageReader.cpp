@@ -276,7 +276,8 @@ private:
         if (image.get_typeof("magick-format") == 0)
             return false;
         const std::string format = image.get_string("magick-format");
-        return isAllowedMagickFormat(format) || (!m_magickFormat.empty() && format == m_magickFormat);
+        return isAllowedMagickFormat(format) ||
+               (!m_magickFormat.empty() && format == m_magickFormat);
     }
 
     std::string m_loader;

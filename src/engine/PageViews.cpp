@@ -201,7 +201,8 @@ std::optional<quint64> firstDirectoryValue(const SharedFile& file, const TiffLay
     const int countWidth = layout.bigTiff ? 8 : 2;
     const qint64 entryWidth = layout.bigTiff ? 20 : 12;
     const qint64 first = layout.directories.front().offset;
-    const qint64 entries = (layout.directories.front().nextPointer - first - countWidth) / entryWidth;
+    const qint64 entries =
+        (layout.directories.front().nextPointer - first - countWidth) / entryWidth;
     for (qint64 i = 0; i < entries; ++i) {
         const QByteArray entry = file.read(first + countWidth + i * entryWidth, entryWidth);
         if (entry.size() != entryWidth || unsignedAt(entry, 0, 2, le) != tag)

@@ -53,6 +53,7 @@ struct ItemRun {
     bool engineFailed = false; // the source's name belongs in the failure log
     bool skipped = false;      // no scratch folder: no status 4 follows
     QString failure;
+    QStringList damage; // why the pages made may not show the source as it is
 };
 
 // The output item of one source: a PDF as it is, an image converted into an
@@ -105,6 +106,7 @@ ItemRun runItem(const SourceItem& source, const QUrl& scratchNear,
         run.engineFailed = true;
         return run;
     }
+    run.damage = converted.sourceWarnings;
     // The engine has turned the pages by the item's angle already, so the item has none.
     output.filePath = intermediate;
     output.fileType = InputKindImage;
@@ -326,7 +328,9 @@ ExportResult ExportToPDF(const ExportRequest& request, ExportHost* host)
             break;
         }
         itemResult.failure = run.failure;
-        if (run.engineFailed || run.skipped) {
+        itemResult.warnings = run.damage;
+        itemResult.damaged = !run.damage.isEmpty();
+        if (run.engineFailed || run.skipped || itemResult.damaged) {
             result.failureLog += QFileInfo(sourceURL.toLocalFile()).fileName() + QLatin1Char('\n');
             result.outcome |= ExportSomethingFailed;
         }

@@ -55,6 +55,9 @@ struct ExportItemResult {
     // What the user should know about this source's output although it was written (an
     // input whose restrictions the output does not keep), each naming the source.
     QStringList warnings;
+    // The output shows less than the source held: pages were made from damaged image data.
+    // The source is in the failure log although its pages were written.
+    bool damaged = false;
 };
 
 struct ExportResult {
@@ -62,7 +65,8 @@ struct ExportResult {
     bool cancelled = false;
     bool permissionRefused = false; // nothing was tried
     QList<ExportItemResult> items;  // in the order of the sources; untried items stay empty
-    // The file names of the sources the engine could not convert, each followed by "\n".
+    // The file names of the sources the engine could not convert or converted from damaged
+    // data, each followed by "\n".
     QString failureLog;
     QString mergeFailure; // why the merge step failed
     int writtenCount() const;

@@ -6,6 +6,9 @@
 #include "support/TestSupport.h"
 
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
@@ -331,7 +334,7 @@ QByteArray doubleRgbTiff(int width, int height, int pages)
         for (int band = 0; band < 3; ++band) {
             for (int y = 0; y < height; ++y) {
                 for (int x = 0; x < width; ++x) {
-                    const double v = band == 0 ? double(x) / (width - 1)
+                    const double v = band == 0   ? double(x) / (width - 1)
                                      : band == 1 ? 0.5
                                                  : 0.25 * (p + 1);
                     char bytes[8];
@@ -354,8 +357,8 @@ QByteArray doubleRgbTiff(int width, int height, int pages)
         tiff += entry(256, 4, 1, quint32(width)) + entry(257, 4, 1, quint32(height)) +
                 entry(258, 3, 3, bits) + entry(259, 3, 1, 1) + entry(262, 3, 1, 2) +
                 entry(273, 4, 3, offsets) + entry(277, 3, 1, 3) +
-                entry(278, 4, 1, quint32(height)) + entry(279, 4, 3, counts) +
-                entry(284, 3, 1, 2) + entry(296, 3, 1, 2) + entry(339, 3, 3, format);
+                entry(278, 4, 1, quint32(height)) + entry(279, 4, 3, counts) + entry(284, 3, 1, 2) +
+                entry(296, 3, 1, 2) + entry(339, 3, 3, format);
         pointer = tiff.size();
         tiff += u32(0);
     }
@@ -385,6 +388,29 @@ TEST(ConvertProgram, SixtyFourBitFloatTiffPagesAreConverted)
         EXPECT_NEAR(qGreen(left), 128, 12);
         EXPECT_NEAR(qBlue(left), 64 * (p + 1), 12);
     }
+}
+
+// Damaged JPEG data that is all there still makes its page, but the run says so: a warning
+// naming the file on stderr and in the report, and the exit status of a run with problems.
+TEST(ConvertProgram, DamagedImageDataIsReportedAndItsPageStillMade)
+{
+    const QString damaged = workFolder() + QStringLiteral("/damaged.jpg");
+    test::writeFile(damaged,
+                    enginetest::withDamagedInterval(enginetest::noiseJpeg(256, 192, 4), 5, 200));
+    const QString intact = image("intact.png", 30, 20);
+    const QString output = workFolder() + QStringLiteral("/damaged.pdf");
+    const enginetest::ProcessResult run = runCli({"--json", "-o", output, damaged, intact});
+    EXPECT_EQ(run.exitCode, ExitSomeFailed) << run.err.toStdString();
+    EXPECT_TRUE(QString::fromUtf8(run.err).contains(damaged)) << run.err.toStdString();
+    EXPECT_EQ(enginetest::readPages(output).size(), 2u);
+    const QJsonObject report = QJsonDocument::fromJson(run.out).object();
+    const QJsonArray warnings = report.value(QStringLiteral("warnings")).toArray();
+    ASSERT_EQ(warnings.size(), 1) << run.out.toStdString();
+    EXPECT_EQ(warnings[0].toObject().value(QStringLiteral("source")).toString(), damaged);
+    EXPECT_EQ(report.value(QStringLiteral("exitCode")).toInt(), ExitSomeFailed);
+
+    // The intact file alone is a clean run.
+    EXPECT_EQ(runCli({"-o", output, intact}).exitCode, ExitAllWritten);
 }
 
 TEST(ConvertProgram, SourcesThatCannotBeConvertedAreNamedAndSkipped)

@@ -319,6 +319,10 @@ TEST(ConversionJob, ASourceWhoseImageDataEndsEarlyFailsAndTheOthersGoOn)
         } else {
             EXPECT_EQ(outcome.pagesPerSource, (QList<int>{1, 1}));
             EXPECT_TRUE(outcome.sourceFailures.isEmpty());
+            EXPECT_EQ(outcome.sourceWarnings,
+                      c.scan == JpegScanData::Damaged
+                          ? QStringList{qtTrId("WarningImageDataDamaged").arg(path)}
+                          : QStringList{});
             EXPECT_EQ(imageSizes(output),
                       (QStringList{QStringLiteral("256x192"), QStringLiteral("30x20")}));
         }
