@@ -322,7 +322,9 @@ bool PdfOutputDocument::write(const QString& path, const DocumentAttributes& doc
         else
             pdf.getTrailer().replaceKey("/Info", pdf.makeIndirectObject(info));
 
-        QPDFWriter writer(pdf, QFile::encodeName(path).constData());
+        // The writer keeps the name and reads it again when it makes the document's ID.
+        const QByteArray fileName = QFile::encodeName(path);
+        QPDFWriter writer(pdf, fileName.constData());
         writer.setObjectStreamMode(qpdf_o_generate);
         writer.setCompressStreams(true);
         writer.setDecodeLevel(qpdf_dl_generalized);

@@ -130,7 +130,9 @@ QString inheritedRotationFixture(const QString& folder, const QString& name)
     QPDFObjectHandle page = pdf->getAllPages().at(0);
     page.removeKey("/Rotate");
     const QString path = QDir(folder).filePath(name);
-    QPDFWriter writer(*pdf, QFile::encodeName(path).constData());
+    // The writer keeps the name until it has written (it goes into the document's ID).
+    const QByteArray fileName = QFile::encodeName(path);
+    QPDFWriter writer(*pdf, fileName.constData());
     writer.write();
     return path;
 }
@@ -171,7 +173,8 @@ TEST(FinishingJob, OddRotationsOfARealFile)
         pages[1].replaceKey("/Rotate", QPDFObjectHandle::newInteger(-90));
         pages[2].replaceKey("/Rotate", QPDFObjectHandle::newReal("90.0"));
         pages[3].removeKey("/Rotate");
-        QPDFWriter writer(*pdf, QFile::encodeName(input).constData());
+        const QByteArray fileName = QFile::encodeName(input);
+        QPDFWriter writer(*pdf, fileName.constData());
         writer.write();
     }
     const QString output = dir.filePath("out.pdf");
