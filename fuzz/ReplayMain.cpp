@@ -5,7 +5,8 @@
 //
 // Each PATH is a file or a folder (read recursively, hidden files skipped); a PATH that does
 // not exist is skipped with a note, so optional corpora need no special casing. The name of
-// each input goes to standard error before it runs, so a crash names its input.
+// each input goes to standard error before it runs, so a crash names its input. An input
+// that takes longer than the fuzzers allow (10 s) fails the run, as it would fail fuzzing.
 
 #include "FuzzSupport.h"
 
@@ -18,6 +19,8 @@
 #include <cstdio>
 
 namespace {
+
+constexpr qint64 kSlowInputMs = 10'000;
 
 QStringList inputsUnder(const QString& path)
 {
@@ -53,6 +56,7 @@ int main(int argc, char** argv)
     }
     int replayed = 0;
     int skipped = 0;
+    QStringList slow;
     qint64 slowest = 0;
     QString slowestName;
     QElapsedTimer total;
@@ -81,6 +85,8 @@ int main(int argc, char** argv)
             target->run(reinterpret_cast<const std::uint8_t*>(data.constData()),
                         std::size_t(data.size()));
             folivo::fuzz::finishRun();
+            if (timer.elapsed() > kSlowInputMs)
+                slow.append(QStringLiteral("%1 (%2 ms)").arg(file).arg(timer.elapsed()));
             if (timer.elapsed() > slowest) {
                 slowest = timer.elapsed();
                 slowestName = file;
@@ -92,6 +98,8 @@ int main(int argc, char** argv)
                 "%lld ms (%s)\n",
                 target->name, replayed, skipped, qint64(total.elapsed()), slowest,
                 qPrintable(slowestName));
+    for (const QString& input : slow)
+        std::fprintf(stderr, "too slow: %s\n", qPrintable(input));
     // A replay that found nothing to run has checked nothing.
-    return replayed > 0 ? 0 : 1;
+    return replayed > 0 && slow.isEmpty() ? 0 : 1;
 }

@@ -370,8 +370,45 @@ std::vector<std::pair<QString, QByteArray>> pdfSeeds()
     return seeds;
 }
 
+// A flat page tree of many empty pages, written by hand: too large to keep in the
+// repository, made here instead. The finishing job once took minutes on it (fuzz/README.md).
+QByteArray manyPages(int count)
+{
+    std::vector<std::string> objects;
+    std::string kids;
+    for (int i = 0; i < count; ++i)
+        kids += std::to_string(i + 3) + " 0 R ";
+    objects.push_back("<</Type/Catalog/Pages 2 0 R>>");
+    objects.push_back("<</Type/Pages/Count " + std::to_string(count) +
+                      "/MediaBox[0 0 10 10]/Kids[" + kids + "]>>");
+    for (int i = 0; i < count; ++i)
+        objects.push_back("<</Type/Page/Parent 2 0 R>>");
+    std::string out = "%PDF-1.4\n";
+    std::vector<size_t> offsets;
+    for (size_t i = 0; i < objects.size(); ++i) {
+        offsets.push_back(out.size());
+        out += std::to_string(i + 1) + " 0 obj" + objects[i] + "endobj\n";
+    }
+    const size_t xref = out.size();
+    out += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
+    char entry[32];
+    for (const size_t offset : offsets) {
+        std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", offset);
+        out += entry;
+    }
+    out += "trailer<</Size " + std::to_string(objects.size() + 1) +
+           "/Root 1 0 R>>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+    return QByteArray::fromStdString(out);
+}
+
 void finishingSeeds(const std::vector<std::pair<QString, QByteArray>>& pdfs)
 {
+    put(QStringLiteral("finishing_apply"), QStringLiteral("regression-9000-pages.pdf"),
+        manyPages(9000));
+    const QByteArray many = manyPages(6000); // twice still within the size cap
+    put(QStringLiteral("finishing_merge"), QStringLiteral("regression-6000-pages-twice"),
+        many + kMergeSeparator + many);
+
     for (const auto& [name, bytes] : pdfs)
         put(QStringLiteral("finishing_apply"), name + QStringLiteral(".pdf"), bytes);
     for (size_t i = 0; i < pdfs.size(); ++i) {

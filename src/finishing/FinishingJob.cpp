@@ -254,9 +254,13 @@ void assemblePages(FinishingJobOptions& options, Documents& documents)
         primary.pushInheritedAttributesToPage();
         return primary.getAllPages();
     });
+    // All pages leave the tree at once. Removing them one by one costs the library time in
+    // proportion to the page count for each page: minutes for ten thousand pages.
     forSource(primaryLabel, [&] {
-        for (const QPDFObjectHandle& page : formerPages)
-            primary.removePage(page);
+        QPDFObjectHandle tree = primary.getRoot().getKey("/Pages");
+        tree.replaceKey("/Kids", QPDFObjectHandle::newArray());
+        tree.replaceKey("/Count", QPDFObjectHandle::newInteger(0));
+        primary.updateAllPagesCache();
     });
 
     std::vector<OutputPage> outputPages;
