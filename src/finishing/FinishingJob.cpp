@@ -342,6 +342,13 @@ void writeOutput(FinishingJobOptions& options, QPDF& primary)
         options.outputPath.reset();
     const bool toMemory = options.writeToMemory || !options.outputPath;
 
+    // The writer puts the real object count only where the trailer has a "/Size" already;
+    // a damaged input without one (qpdf recovers such files) would give an output whose
+    // cross-reference stream no reader accepts. The value is the writer's to fill in.
+    QPDFObjectHandle trailer = primary.getTrailer();
+    if (trailer.isDictionary() && !trailer.hasKey("/Size"))
+        trailer.replaceKey("/Size", QPDFObjectHandle::newInteger(0));
+
     std::unique_ptr<QPDF> encryptionSource;
     std::unique_ptr<FileOutput> file;
     QPDFWriter writer(primary);

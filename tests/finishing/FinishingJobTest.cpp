@@ -1,6 +1,7 @@
 #include "finishing/FinishingJob.h"
 
 #include "finishing/FinishingEntryPoints.h"
+#include "finishing/NavigationPdf.h"
 #include "finishing/PdfTools.h"
 #include "support/TestSupport.h"
 
@@ -253,6 +254,34 @@ TEST(FinishingJob, EncryptedAndDamagedInputsMerge)
     EXPECT_EQ(test::qpdfCheck(output), 0);
     EXPECT_FALSE(test::qpdfEncryption(output).value("encrypted").toBool());
     EXPECT_EQ(test::pdfinfo(output).value("Pages").toInt(), expectedPages);
+}
+
+// qpdf reads a file whose trailer lacks "/Size" and writes "/Size" only where the trailer
+// had it: the output's cross-reference stream was then unreadable.
+TEST(FinishingJob, TrailerWithoutSizeGivesAReadableOutput)
+{
+    QTemporaryDir dir;
+    const QString input = dir.filePath("no-size.pdf");
+    test::NavigationPdf(2).write(input);
+    QByteArray bytes = test::readFile(input);
+    const qsizetype trailer = bytes.lastIndexOf("trailer");
+    ASSERT_GE(trailer, 0);
+    const qsizetype size = bytes.indexOf("/Size", trailer);
+    ASSERT_GE(size, 0);
+    bytes.replace(size, 5, "/Szie"); // same length: the offsets stay right
+    test::writeFile(input, bytes);
+
+    const QString single = dir.filePath("single.pdf");
+    OutputItem item = itemFor(input);
+    item.destinationFileURL = QUrl::fromLocalFile(single);
+    ASSERT_TRUE(ApplyOptionsToOutputPDFFile(item, {}, std::nullopt, nullptr));
+    const QString merged = dir.filePath("merged.pdf");
+    ASSERT_TRUE(MergeOutputPDFFiles({itemFor(input), itemFor(input)}, QUrl::fromLocalFile(merged),
+                                    {}, std::nullopt, true, true, nullptr));
+    for (const auto& [output, pages] : {std::pair{single, 2}, std::pair{merged, 4}}) {
+        EXPECT_EQ(test::qpdfCheck(output), 0) << output.toStdString();
+        EXPECT_EQ(test::openPdf(output)->getAllPages().size(), size_t(pages));
+    }
 }
 
 TEST(FinishingJob, SamePathTwiceIsTakenTwice)
