@@ -15,6 +15,12 @@ program=$build/bin/fuzz_$target
 [ -x "$program" ] || { echo "no $program: build the fuzz targets first (fuzz/README.md)" >&2; exit 1; }
 seeds=$build/fuzz/seeds
 [ -d "$seeds/$target" ] || "$build/bin/folivo_fuzz_seeds" "$seeds"
+# PDFs of the corpus run to a megabyte, and a merge reads each input six times: inputs are
+# kept to 64 KiB, which still holds every structure the finishing code walks.
+extra=()
+case "$target" in
+  finishing_*) extra+=(-max_len=65536) ;;
+esac
 work=$build/fuzz-work/$target
 mkdir -p "$work/corpus" "$work/artifacts"
 cd "$work"
@@ -22,4 +28,4 @@ cd "$work"
 # thread (the targets set it), as in libvips' own fuzzers.
 exec "$program" -jobs=1 -workers=1 -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=2048 \
     -max_total_time="$seconds" -print_final_stats=1 -dict="$build/fuzz/$target.dict" \
-    -artifact_prefix="$work/artifacts/" "$work/corpus" "$seeds/$target"
+    -artifact_prefix="$work/artifacts/" "${extra[@]}" "$work/corpus" "$seeds/$target"

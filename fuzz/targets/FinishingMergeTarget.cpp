@@ -1,5 +1,6 @@
-// The finishing job merging two PDFs, as a merged export runs it, three times: bookmarks
-// merged, merged and grouped under the file names, and only the file names listed. Link
+// The finishing job merging two PDFs, as a merged export runs it, in one of three ways:
+// bookmarks merged, merged and grouped under the file names, or only the file names listed
+// (the input's length modulo 3 chooses, so each input is merged once). Link
 // destinations of the second file's pages are repaired, named destinations looked up in its
 // name tree, outlines copied, grouped and cleaned, and every view and metadata step is on.
 //
@@ -11,8 +12,6 @@
 
 #include "base/SourceItem.h"
 #include "finishing/FinishingEntryPoints.h"
-
-#include <QFile>
 
 using namespace folivo;
 using namespace folivo::fuzz;
@@ -39,23 +38,21 @@ FOLIVO_FUZZ_TARGET(finishing_merge, 1 << 20)
         bool merge;
         bool group;
     } variants[] = {{true, false}, {true, true}, {false, true}};
-    for (const auto& variant : variants) {
-        bool replaced = false;
-        const Result result = MergeOutputPDFFiles(
-            items, destination, everyFinishingStep(), std::nullopt, variant.merge, variant.group,
-            nullptr, [&](const QUrl& url) { replaced = url == destination; });
-        if (!result) {
-            if (replaced)
-                fail("a failed merge reported a replaced destination");
-            checkFolderHoldsOnly(outputFolder(), {});
-            continue;
-        }
-        if (!replaced)
-            fail("a successful merge did not report the destination");
-        if (pagesA < 0 || pagesB < 0)
-            fail("a document qpdf cannot open was merged");
-        checkFolderHoldsOnly(outputFolder(), QStringLiteral("merged.pdf"));
-        checkFinishedDocument(destination.toLocalFile(), pagesA + pagesB);
-        QFile::remove(destination.toLocalFile());
+    const auto& variant = variants[size % 3];
+    bool replaced = false;
+    const Result result = MergeOutputPDFFiles(
+        items, destination, everyFinishingStep(), std::nullopt, variant.merge, variant.group,
+        nullptr, [&](const QUrl& url) { replaced = url == destination; });
+    if (!result) {
+        if (replaced)
+            fail("a failed merge reported a replaced destination");
+        checkFolderHoldsOnly(outputFolder(), {});
+        return;
     }
+    if (!replaced)
+        fail("a successful merge did not report the destination");
+    if (pagesA < 0 || pagesB < 0)
+        fail("a document qpdf cannot open was merged");
+    checkFolderHoldsOnly(outputFolder(), QStringLiteral("merged.pdf"));
+    checkFinishedDocument(destination.toLocalFile(), pagesA + pagesB);
 }
