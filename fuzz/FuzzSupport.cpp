@@ -106,7 +106,11 @@ void initialise(int& argc, char** argv)
 {
     if (g_application)
         return;
-    const QString systemTemporary = QDir::tempPath();
+    // Memory-backed where the system has it: the settings are flushed to disk on every write,
+    // which on a real disk costs the settings target nine tenths of its time.
+    const QFileInfo shared(QStringLiteral("/dev/shm"));
+    const QString systemTemporary =
+        shared.isDir() && shared.isWritable() ? shared.filePath() : QDir::tempPath();
     removeFoldersOfDeadProcesses(systemTemporary);
     g_root = std::make_unique<QTemporaryDir>(systemTemporary + QLatin1Char('/') +
                                              QString::fromLatin1(kRootPrefix) +

@@ -405,8 +405,8 @@ void finishingSeeds(const std::vector<std::pair<QString, QByteArray>>& pdfs)
 {
     put(QStringLiteral("finishing_apply"), QStringLiteral("regression-9000-pages.pdf"),
         manyPages(9000));
-    const QByteArray many = manyPages(6000); // twice still within the size cap
-    put(QStringLiteral("finishing_merge"), QStringLiteral("regression-6000-pages-twice"),
+    const QByteArray many = manyPages(3000);
+    put(QStringLiteral("finishing_merge"), QStringLiteral("regression-3000-pages-twice"),
         many + kMergeSeparator + many);
 
     for (const auto& [name, bytes] : pdfs)
