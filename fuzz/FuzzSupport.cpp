@@ -196,10 +196,13 @@ std::pair<QByteArray, QByteArray> splitInput(const QByteArray& data, std::string
 // libheif's encoder in the seed generator, and libvips 8.14's OpenEXR loader, which leaks a
 // few small buffers on a truncated file. libvips keeps no symbols of its own functions, and
 // the quick unwinder stops in GLib (built without frame pointers), so both libraries are
-// named; Folivo holds its libvips objects in VImage handles.
+// named; Folivo holds its libvips objects in VImage handles. LibRaw 0.20 leaves libjpeg's
+// decompressor behind when a lossy DNG tile fails to decode; the unwinder stops in libjpeg,
+// which Folivo never calls itself.
 extern "C" const char* __lsan_default_suppressions()
 {
     return "leak:libx265.so\n"
            "leak:libvips.so\n"
-           "leak:libglib-2.0.so\n";
+           "leak:libglib-2.0.so\n"
+           "leak:libjpeg.so\n";
 }
