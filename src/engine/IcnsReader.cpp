@@ -61,6 +61,19 @@ int classicDepth(quint32 type)
     }
 }
 
+// libicns copies a classic icon or mask of its type's size out of the element without
+// looking at the element's length, so a short element would be read past its end. The
+// run-length encoded 32-bit icons have no fixed size; libicns checks those as it decodes.
+bool classicPayloadComplete(quint32 type, qint64 size)
+{
+    const icns_icon_info_t info = icns_get_image_info_for_type(type);
+    if (info.iconBitDepth == 32)
+        return true;
+    // The 1-bit types hold the icon and its mask one after the other.
+    const qint64 needed = qint64(info.iconRawDataSize) * (info.isImage && info.isMask ? 2 : 1);
+    return needed > 0 && size >= needed;
+}
+
 enum class Payload { Classic, Png, Jpeg2000 };
 
 struct Element {
@@ -216,6 +229,8 @@ private:
             icon.facts.pixelWidth = header->width();
             icon.facts.pixelHeight = header->height();
         } else if (const int depth = classicDepth(e.type)) {
+            if (!classicPayloadComplete(e.type, size))
+                return std::nullopt;
             const icns_icon_info_t info = icns_get_image_info_for_type(e.type);
             icon.depth = depth;
             icon.facts.pixelWidth = int(info.iconWidth);
@@ -264,7 +279,9 @@ private:
         append(icon.element);
         const icns_type_t maskType = icns_get_mask_type_for_icon_type(icon.element.type);
         if (maskType != ICNS_NULL_TYPE && maskType != icon.element.type) {
-            if (const Element* mask = findElement(maskType))
+            // A short mask is left out, as a missing one is.
+            const Element* mask = findElement(maskType);
+            if (mask && classicPayloadComplete(maskType, payloadSize(*mask)))
                 append(*mask);
         }
         qToBigEndian<quint32>(quint32(family.size()), family.data() + 4);

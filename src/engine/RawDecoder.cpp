@@ -106,7 +106,7 @@ private:
         std::optional<vips::VImage> result;
         if (picture->type == LIBRAW_IMAGE_BITMAP && picture->colors == 3 && picture->bits == 8 &&
             picture->width == m_facts.pixelWidth && picture->height == m_facts.pixelHeight &&
-            picture->data_size >= unsigned(picture->width) * picture->height * 3) {
+            picture->data_size >= quint64(picture->width) * picture->height * 3) {
             result = imageFromPixels(picture->data, picture->width, picture->height, 3,
                                      m_facts.horizontalResolution);
         }
@@ -185,7 +185,9 @@ std::optional<vips::VImage> loadRawPreview(const QString& path, int boxSize)
                          .copy_memory();
         } else if (preview->type == LIBRAW_IMAGE_BITMAP && preview->colors == 3 &&
                    preview->bits == 8 &&
-                   preview->data_size >= unsigned(preview->width) * preview->height * 3) {
+                   isAcceptableImageSize(preview->width, preview->height) &&
+                   // 64 bits: two 16-bit sides times three overflow 32.
+                   preview->data_size >= quint64(preview->width) * preview->height * 3) {
             result = imageFromPixels(preview->data, preview->width, preview->height, 3);
         }
     } catch (const vips::VError&) {

@@ -313,9 +313,13 @@ void assemblePages(FinishingJobOptions& options, Documents& documents)
         primary.pushInheritedAttributesToPage();
         return primary.getAllPages();
     });
+    // All pages leave the tree at once. Removing them one by one costs the library time in
+    // proportion to the page count for each page: minutes for ten thousand pages.
     forSource(primaryLabel, [&] {
-        for (const QPDFObjectHandle& page : formerPages)
-            primary.removePage(page);
+        QPDFObjectHandle tree = primary.getRoot().getKey("/Pages");
+        tree.replaceKey("/Kids", QPDFObjectHandle::newArray());
+        tree.replaceKey("/Count", QPDFObjectHandle::newInteger(0));
+        primary.updateAllPagesCache();
     });
 
     std::vector<OutputPage> outputPages;
@@ -431,6 +435,13 @@ void writeOutput(FinishingJobOptions& options, QPDF& primary)
     if (options.outputPath && *options.outputPath == "-")
         options.outputPath.reset();
     const bool toMemory = options.writeToMemory || !options.outputPath;
+
+    // The writer puts the real object count only where the trailer has a "/Size" already;
+    // a damaged input without one (qpdf recovers such files) would give an output whose
+    // cross-reference stream no reader accepts. The value is the writer's to fill in.
+    QPDFObjectHandle trailer = primary.getTrailer();
+    if (trailer.isDictionary() && !trailer.hasKey("/Size"))
+        trailer.replaceKey("/Size", QPDFObjectHandle::newInteger(0));
 
     std::unique_ptr<QPDF> encryptionSource;
     std::unique_ptr<PdfFileOutput> file;

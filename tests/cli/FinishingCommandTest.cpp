@@ -395,7 +395,9 @@ QString restrictedPdf(const char* name)
     QPDFObjectHandle page = QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 200 100] >>");
     page.replaceKey("/Contents", QPDFObjectHandle::newStream(&pdf, "0 0 20 20 re f\n"));
     pdf.addPage(pdf.makeIndirectObject(page), false);
-    QPDFWriter writer(pdf, QFile::encodeName(file).constData());
+    // The writer keeps the name and reads it again for the document ID.
+    const QByteArray fileName = QFile::encodeName(file);
+    QPDFWriter writer(pdf, fileName.constData());
     writer.setR6EncryptionParameters("", "master", true, true, false, true, true, true,
                                      qpdf_r3p_none, true);
     writer.write();

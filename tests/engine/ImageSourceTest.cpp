@@ -212,6 +212,42 @@ TEST(ImageSource, AppleIconClassicIconsHaveTheRightColoursAndRetinaIconsCountDou
     EXPECT_EQ(retina.pointSize(), QSizeF(16, 16));
 }
 
+// libicns copies masks and uncompressed classic icons at their type's size whatever the
+// element's length; a short one must not be read past its end. A short mask counts as
+// missing, and libicns decodes no 32-bit icon without its mask; a short icon is no icon.
+TEST(ImageSource, IconFamilyWithShortElements)
+{
+    const auto element = [](const char* type, const QByteArray& data) {
+        QByteArray e(type, 4);
+        e.append(4, '\0');
+        qToBigEndian<quint32>(quint32(data.size() + 8), e.data() + 4);
+        return e + data;
+    };
+    const auto family = [](const QByteArray& elements) {
+        QByteArray f("icns\0\0\0\0", 8);
+        qToBigEndian<quint32>(quint32(elements.size() + 8), f.data() + 4);
+        return f + elements;
+    };
+    // is32: each of three channels as two runs of 128 copies.
+    QByteArray runs;
+    for (const char value : {'\x20', '\x80', '\xe0'})
+        runs += QByteArray("\xfd", 1) + value + QByteArray("\xfd", 1) + value;
+    QTemporaryDir dir;
+    const QString shortMask = dir.filePath(QStringLiteral("short-mask.icns"));
+    test::writeFile(shortMask, family(element("is32", runs) + element("s8mk", QByteArray(3, '\0'))));
+    const QString shortIcon = dir.filePath(QStringLiteral("short-icon.icns"));
+    test::writeFile(shortIcon, family(element("ics8", QByteArray(100, '\x05')) +
+                                      element("ics#", QByteArray(10, '\xff'))));
+
+    ImageSource masked;
+    ASSERT_TRUE(OpenImageSource(masked, QUrl::fromLocalFile(shortMask)));
+    EXPECT_EQ(masked.pixelWidth(), 16);
+    EXPECT_FALSE(masked.drawableImage(0));
+
+    ImageSource unreadable;
+    EXPECT_FALSE(OpenImageSource(unreadable, QUrl::fromLocalFile(shortIcon)));
+}
+
 struct ResolutionCase {
     const char* file;
     double dpi;

@@ -132,7 +132,9 @@ QString inheritedRotationFixture(const QString& folder, const QString& name)
     QPDFObjectHandle page = pdf->getAllPages().at(0);
     page.removeKey("/Rotate");
     const QString path = QDir(folder).filePath(name);
-    QPDFWriter writer(*pdf, QFile::encodeName(path).constData());
+    // The writer keeps the name until it has written (it goes into the document's ID).
+    const QByteArray fileName = QFile::encodeName(path);
+    QPDFWriter writer(*pdf, fileName.constData());
     writer.write();
     return path;
 }
@@ -173,7 +175,8 @@ TEST(FinishingJob, OddRotationsOfARealFile)
         pages[1].replaceKey("/Rotate", QPDFObjectHandle::newInteger(-90));
         pages[2].replaceKey("/Rotate", QPDFObjectHandle::newReal("90.0"));
         pages[3].removeKey("/Rotate");
-        QPDFWriter writer(*pdf, QFile::encodeName(input).constData());
+        const QByteArray fileName = QFile::encodeName(input);
+        QPDFWriter writer(*pdf, fileName.constData());
         writer.write();
     }
     const QString output = dir.filePath("out.pdf");
@@ -284,6 +287,34 @@ TEST(FinishingJob, EncryptedAndDamagedInputsMerge)
     EXPECT_EQ(test::qpdfCheck(output), 0);
     EXPECT_FALSE(test::qpdfEncryption(output).value("encrypted").toBool());
     EXPECT_EQ(test::pdfinfo(output).value("Pages").toInt(), expectedPages);
+}
+
+// qpdf reads a file whose trailer lacks "/Size" and writes "/Size" only where the trailer
+// had it: the output's cross-reference stream was then unreadable.
+TEST(FinishingJob, TrailerWithoutSizeGivesAReadableOutput)
+{
+    QTemporaryDir dir;
+    const QString input = dir.filePath("no-size.pdf");
+    test::NavigationPdf(2).write(input);
+    QByteArray bytes = test::readFile(input);
+    const qsizetype trailer = bytes.lastIndexOf("trailer");
+    ASSERT_GE(trailer, 0);
+    const qsizetype size = bytes.indexOf("/Size", trailer);
+    ASSERT_GE(size, 0);
+    bytes.replace(size, 5, "/Szie"); // same length: the offsets stay right
+    test::writeFile(input, bytes);
+
+    const QString single = dir.filePath("single.pdf");
+    OutputItem item = itemFor(input);
+    item.destinationFileURL = QUrl::fromLocalFile(single);
+    ASSERT_TRUE(ApplyOptionsToOutputPDFFile(item, {}, std::nullopt, nullptr));
+    const QString merged = dir.filePath("merged.pdf");
+    ASSERT_TRUE(MergeOutputPDFFiles({itemFor(input), itemFor(input)}, QUrl::fromLocalFile(merged),
+                                    {}, std::nullopt, true, true, nullptr));
+    for (const auto& [output, pages] : {std::pair{single, 2}, std::pair{merged, 4}}) {
+        EXPECT_EQ(test::qpdfCheck(output), 0) << output.toStdString();
+        EXPECT_EQ(test::openPdf(output)->getAllPages().size(), size_t(pages));
+    }
 }
 
 TEST(FinishingJob, SamePathTwiceIsTakenTwice)

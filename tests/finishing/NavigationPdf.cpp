@@ -308,7 +308,9 @@ void NavigationPdf::writeNameTree()
 void NavigationPdf::write(const QString& path)
 {
     writeNameTree();
-    QPDFWriter writer(m_pdf, QFile::encodeName(path).constData());
+    // The writer keeps the name until it has written (it goes into the document's ID).
+    const QByteArray fileName = QFile::encodeName(path);
+    QPDFWriter writer(m_pdf, fileName.constData());
     writer.write();
 }
 

@@ -264,7 +264,9 @@ QString encryptedPdf(const QString& path, const char* user, bool allowPrinting, 
     pdf.emptyPDF();
     QPDFObjectHandle page = QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 200 100] >>");
     pdf.addPage(pdf.makeIndirectObject(page), false);
-    QPDFWriter writer(pdf, QFile::encodeName(path).constData());
+    // The writer keeps the name and reads it again for the document ID.
+    const QByteArray fileName = QFile::encodeName(path);
+    QPDFWriter writer(pdf, fileName.constData());
     writer.setR6EncryptionParameters(user, "master", true, true, allowAssembly, true, true, true,
                                      allowPrinting ? qpdf_r3p_full : qpdf_r3p_none, true);
     writer.write();
