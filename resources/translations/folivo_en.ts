@@ -43,9 +43,12 @@
         <source>Adding files… %1 files added</source>
         <translation>Adding files… %1 files added</translation>
     </message>
-    <message id="TotalImageString">
-        <source>%1 file%2</source>
-        <translation>%1 file%2</translation>
+    <message id="TotalImageString" numerus="yes">
+        <source>%n file(s)</source>
+        <translation>
+            <numerusform>%n file</numerusform>
+            <numerusform>%n files</numerusform>
+        </translation>
     </message>
     <message id="OpenDialogTitle">
         <source>Add Files or Folders</source>
@@ -254,6 +257,56 @@
     <message id="InvalidOpenPageMsg">
         <source>Open to page value cannot be blank and should be greater than 0. Please enter proper value</source>
         <translation>Open to page value cannot be blank and should be greater than 0. Please enter proper value</translation>
+    </message>
+    <message id="AddingSheetAccessibleName">
+        <source>Adding files</source>
+        <translation>Adding files</translation>
+    </message>
+    <message id="PasswordSheetTitle">
+        <source>Password required</source>
+        <translation>Password required</translation>
+    </message>
+    <message id="PasswordSheetRetry">
+        <source>That password does not open the file. Try again, or skip the file.</source>
+        <translation>That password does not open the file. Try again, or skip the file.</translation>
+    </message>
+    <message id="PasswordFieldAccessibleName">
+        <source>Password</source>
+        <translation>Password</translation>
+    </message>
+    <message id="PasswordApplyToAll">
+        <source>Apply to all locked files of this addition</source>
+        <translation>Apply to all locked files of this addition</translation>
+    </message>
+    <message id="PasswordUnlockButton">
+        <source>Unlock</source>
+        <translation>Unlock</translation>
+    </message>
+    <message id="PasswordSkipButton">
+        <source>Skip</source>
+        <translation>Skip</translation>
+    </message>
+    <message id="PasswordCancelButton">
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message id="RefusedFilesListAccessibleName">
+        <source>Files not added</source>
+        <translation>Files not added</translation>
+    </message>
+    <message id="RefusedFilesTitle" numerus="yes">
+        <source>%n file(s) not added</source>
+        <translation>
+            <numerusform>%n file was not added</numerusform>
+            <numerusform>%n files were not added</numerusform>
+        </translation>
+    </message>
+    <message id="RefusedFilesMsg" numerus="yes">
+        <source>Folivo could not add the following file(s):</source>
+        <translation>
+            <numerusform>Folivo could not add this file:</numerusform>
+            <numerusform>Folivo could not add these files:</numerusform>
+        </translation>
     </message>
 </context>
 </TS>

@@ -1,4 +1,5 @@
 #include "BuildInfo.h"
+#include "platform/SingleInstance.h"
 #include "shell/ProcessStart.h"
 #include "shell/ui/AppDelegate.h"
 #include "shell/ui/MainWindow.h"
@@ -11,6 +12,14 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    // Files opened while Folivo runs go to its window: a second start hands them over and
+    // ends. Without a session bus each start is a window of its own.
+    const QStringList files = QCoreApplication::arguments().mid(1);
+    const QString identifier = QStringLiteral(FOLIVO_BUNDLE_IDENTIFIER);
+    folivo::SingleInstance instance(identifier);
+    const bool first = instance.claim();
+    if (!first && folivo::SingleInstance::handOver(identifier, files))
+        return 0;
     const QStringList problems = folivo::initialiseProcess();
     QGuiApplication::setDesktopFileName(QStringLiteral(FOLIVO_BUNDLE_IDENTIFIER));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/folivo.svg")));
@@ -26,9 +35,14 @@ int main(int argc, char** argv)
         QTimer::singleShot(0, &delegate,
                            [&delegate, problems] { delegate.reportStartProblems(problems); });
 
+    QObject::connect(&instance, &folivo::SingleInstance::openRequested, &delegate,
+                     &folivo::AppDelegate::openFiles);
+    QObject::connect(&instance, &folivo::SingleInstance::activateRequested, &delegate, [&delegate] {
+        delegate.window()->raise();
+        delegate.window()->activateWindow();
+    });
     // Files named on the command line (as the desktop entry passes them) are
     // added once the event loop runs, like files opened from the file manager.
-    const QStringList files = QCoreApplication::arguments().mid(1);
     if (!files.isEmpty())
         QTimer::singleShot(0, &delegate, [&delegate, files] { delegate.openFiles(files); });
     return app.exec();

@@ -411,6 +411,25 @@ ListSelection SourceListModel::moveBottom(const QList<int>& selectedRows)
     return selection;
 }
 
+ListSelection SourceListModel::moveRowsTo(const QList<int>& draggedRows, int dropRow)
+{
+    const QList<int> rows = validRows(draggedRows);
+    const int count = int(m_items.size());
+    if (rows.isEmpty() || rows.size() == count)
+        return {};
+    dropRow = std::clamp(dropRow, 0, count);
+    const int above = int(std::count_if(rows.begin(), rows.end(),
+                                        [dropRow](int row) { return row < dropRow; }));
+    const int start = dropRow - above;
+    std::vector<int> order;
+    for (int row = 0; row < count; ++row)
+        if (!std::binary_search(rows.begin(), rows.end(), row))
+            order.push_back(row);
+    order.insert(order.begin() + start, rows.begin(), rows.end());
+    reorder(order);
+    return SelectRowStartingAtRow(start, int(rows.size()), count);
+}
+
 ListSelection SourceListModel::moveUp(const QList<int>& selectedRows)
 {
     const QList<int> rows = validRows(selectedRows);

@@ -112,6 +112,10 @@ public:
     // The selected items as one block, in their order, at the top or the bottom.
     ListSelection moveTop(const QList<int>& selectedRows);
     ListSelection moveBottom(const QList<int>& selectedRows);
+    // The rows dragged to the gap before dropRow (rowCount: the end), as one block in their
+    // order; the block starts at dropRow less the dragged rows above it. Nothing moves when
+    // every row is dragged.
+    ListSelection moveRowsTo(const QList<int>& rows, int dropRow);
     // Each run of consecutive selected rows changes places with the row above (below) it.
     // Nothing moves when the first (last) row is selected.
     ListSelection moveUp(const QList<int>& selectedRows);

@@ -218,6 +218,33 @@ TEST(SourceListModel, EditingCommandsGiveTheirOrderAndSelection)
     }
 }
 
+// Rows dragged inside the table land as one block in the gap they were dropped on.
+TEST(SourceListModel, DraggedRowsLandAsOneBlockAtTheDropGap)
+{
+    const struct {
+        const char* name;
+        QList<int> dragged;
+        int dropRow;
+        QList<int> order;
+        QList<int> selection;
+    } cases[] = {
+        {"down past others", {0, 1}, 4, {2, 3, 0, 1, 4}, {2, 3}},
+        {"up, gaps kept in order", {4, 2}, 1, {0, 2, 4, 1, 3}, {1, 2}},
+        {"to the end", {1}, 5, {0, 2, 3, 4, 1}, {4}},
+        {"onto its own gap", {2}, 2, {0, 1, 2, 3, 4}, {2}},
+        {"around itself", {1, 3}, 2, {0, 1, 3, 2, 4}, {1, 2}},
+        {"every row is refused", {0, 1, 2, 3, 4}, 0, {0, 1, 2, 3, 4}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SourceListModel model;
+        fill(model, 5);
+        const ListSelection result = model.moveRowsTo(c.dragged, c.dropRow);
+        EXPECT_EQ(order(model), c.order);
+        EXPECT_EQ(result.rows, c.selection);
+    }
+}
+
 TEST(SourceListModel, MovesKeepAViewsSelectionOnTheSameItems)
 {
     SourceListModel model;

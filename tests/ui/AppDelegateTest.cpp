@@ -1,4 +1,6 @@
 #include "shell/ui/AppDelegate.h"
+#include "shell/ui/SourceTableView.h"
+#include "ui/ListFixtures.h"
 
 #include "base/Preferences.h"
 #include "shell/ui/EditionProfile.h"
@@ -13,7 +15,6 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
-#include <QStandardItemModel>
 #include <QTableView>
 #include <QTimer>
 
@@ -152,7 +153,7 @@ TEST(AppDelegateStartUp, ShowsTheEditionsNamesAndAnEmptyList)
     EXPECT_EQ(w->quitMenuItem->text(), QStringLiteral("&Quit Folivo"));
     EXPECT_EQ(w->aboutMenuItem->text(), QStringLiteral("&About Folivo"));
     EXPECT_EQ(w->userManualMenuItem->text(), QStringLiteral("Folivo &User Manual"));
-    EXPECT_EQ(w->imageCountLabel->text(), QStringLiteral("0 file"));
+    EXPECT_EQ(w->imageCountLabel->text(), QStringLiteral("0 files"));
     EXPECT_FALSE(w->mergeFilesToSinglePDF->isChecked());
     EXPECT_TRUE(delegate.m_TempControlState.isEmpty());
     EXPECT_TRUE(delegate.sortedBywidthFlag);
@@ -192,26 +193,21 @@ TEST(AppDelegateStartUp, RestoresStoredSettings)
     clearStoredSettings();
 }
 
-TEST(AppDelegateList, CountMessageUsesThePluralEndingFromTwoItems)
+TEST(AppDelegateList, CountMessageFollowsTheLanguagesPluralRules)
 {
     RecordingDelegate delegate;
     delegate.applicationDidFinishLaunching();
     const struct {
         int rows;
         const char* text;
-    } cases[] = {{0, "0 file"}, {1, "1 file"}, {2, "2 files"}, {5, "5 files"}};
+    } cases[] = {{0, "0 files"}, {1, "1 file"}, {2, "2 files"}, {5, "5 files"}, {1, "1 file"}};
+    // Each count reached by adding to or removing from the list.
     for (const auto& c : cases) {
-        QStandardItemModel model(c.rows, 7);
-        delegate.setSourceModel(&model);
+        uitest::fillList(delegate, c.rows);
         EXPECT_EQ(delegate.window()->imageCountLabel->text(), QString::fromUtf8(c.text));
-        delegate.setSourceModel(nullptr);
     }
-    // Rows added later are counted too.
-    QStandardItemModel model(1, 7);
-    delegate.setSourceModel(&model);
-    model.appendRow(QList<QStandardItem*>{new QStandardItem("b")});
-    EXPECT_EQ(delegate.window()->imageCountLabel->text(), QStringLiteral("2 files"));
-    delegate.setSourceModel(nullptr);
+    delegate.imageArray()->remove({0});
+    EXPECT_EQ(delegate.window()->imageCountLabel->text(), QStringLiteral("0 files"));
 }
 
 TEST(AppDelegateList, TableHasTheSevenColumnsAndSelectsWholeRows)
@@ -219,6 +215,7 @@ TEST(AppDelegateList, TableHasTheSevenColumnsAndSelectsWholeRows)
     RecordingDelegate delegate;
     delegate.applicationDidFinishLaunching();
     QTableView* table = delegate.window()->imageListView;
+    ASSERT_NE(table, nullptr);
     ASSERT_NE(table->model(), nullptr);
     EXPECT_EQ(sourceColumnIdentifiers(),
               (QStringList{"Index", "Icon", "FilePath", "Kind", "Angle", "Size", "Page Count"}));
@@ -257,8 +254,7 @@ TEST(AppDelegateList, FilesOpenedWithTheApplicationAreAddedRecursivelyAtTheEnd)
 {
     RecordingDelegate delegate;
     delegate.applicationDidFinishLaunching();
-    QStandardItemModel model(3, 7);
-    delegate.setSourceModel(&model);
+    uitest::fillList(delegate, 3);
     delegate.openFiles({QStringLiteral("relative/a.png"), QStringLiteral("/abs/folder")});
     ASSERT_EQ(delegate.addRequests.size(), 1);
     const auto& request = delegate.addRequests.first();
@@ -266,7 +262,8 @@ TEST(AppDelegateList, FilesOpenedWithTheApplicationAreAddedRecursivelyAtTheEnd)
               (QList<QUrl>{QUrl::fromLocalFile(QDir::current().absoluteFilePath("relative/a.png")),
                            QUrl::fromLocalFile("/abs/folder")}));
     EXPECT_TRUE(request.recursive);
-    EXPECT_EQ(request.fromIndex, 3);
+    // At the end as it is when the job runs, after any job before it.
+    EXPECT_EQ(request.fromIndex, -1);
 
     // A request without files does nothing; one without an index adds at the end.
     delegate.AddUrlsIntoImageListViewViaOpenFiles({{"Index", 1}});
@@ -274,7 +271,7 @@ TEST(AppDelegateList, FilesOpenedWithTheApplicationAreAddedRecursivelyAtTheEnd)
     delegate.AddUrlsIntoImageListViewViaOpenFiles(
         {{"FileURLs", QVariant::fromValue(QList<QUrl>{QUrl::fromLocalFile("/x.pdf")})}});
     ASSERT_EQ(delegate.addRequests.size(), 2);
-    EXPECT_EQ(delegate.addRequests.last().fromIndex, 3);
+    EXPECT_EQ(delegate.addRequests.last().fromIndex, -1);
     delegate.AddUrlsIntoImageListViewViaOpenFiles(
         {{"FileURLs", QVariant::fromValue(QList<QUrl>{QUrl::fromLocalFile("/x.pdf")})},
          {"Index", 1}});
@@ -284,8 +281,7 @@ TEST(AppDelegateList, FilesOpenedWithTheApplicationAreAddedRecursivelyAtTheEnd)
     delegate.mAddRecursiveCheckBoxButton->setChecked(false);
     delegate.AddUrlsIntoImageListView(QList<QUrl>{QUrl::fromLocalFile("/y")});
     EXPECT_FALSE(delegate.addRequests.last().recursive);
-    EXPECT_EQ(delegate.addRequests.last().fromIndex, 3);
-    delegate.setSourceModel(nullptr);
+    EXPECT_EQ(delegate.addRequests.last().fromIndex, -1);
 }
 
 // Closing runs through the real event loop: it must end it, after saving.

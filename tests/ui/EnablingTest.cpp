@@ -1,13 +1,13 @@
 #include "shell/ui/AppDelegate.h"
 #include "shell/ui/MainWindow.h"
 #include "shell/ui/SegmentedToolbarItem.h"
+#include "ui/ListFixtures.h"
 
 #include <QAction>
 #include <QItemSelectionModel>
 #include <QMenu>
 #include <QPushButton>
 #include <QSet>
-#include <QStandardItemModel>
 
 #include <gtest/gtest.h>
 
@@ -134,12 +134,11 @@ TEST(Enabling, SelectionDecidesTheMoveCommands)
         {5, {1, 2, 4}, true, false}, {5, {0, 3}, false, true},
     };
     for (const auto& c : cases) {
-        QStandardItemModel model(c.rows, 7);
-        delegate.setSourceModel(&model);
+        uitest::fillList(delegate, c.rows);
         QItemSelectionModel* selection = delegate.selectionModel();
         ASSERT_NE(selection, nullptr);
         for (int row : c.selected)
-            selection->select(model.index(row, 0),
+            selection->select(delegate.imageArray()->index(row, 0),
                               QItemSelectionModel::Select | QItemSelectionModel::Rows);
         const std::string label = "rows " + std::to_string(c.rows) + ", selection of " +
                                   std::to_string(c.selected.size());
@@ -161,7 +160,6 @@ TEST(Enabling, SelectionDecidesTheMoveCommands)
         EXPECT_TRUE(w->rotateToolbarItem->segment(0)->isEnabled()) << label;
         EXPECT_TRUE(w->rotateToolbarItem1->segment(1)->isEnabled()) << label;
         EXPECT_TRUE(w->exportAllButton->isEnabled()) << label;
-        delegate.setSourceModel(nullptr);
     }
 }
 
@@ -170,10 +168,9 @@ TEST(Enabling, MoveCommandsStayOffWhileAddingIsOff)
     QuietDelegate delegate;
     delegate.applicationDidFinishLaunching();
     MainWindow* w = delegate.window();
-    QStandardItemModel model(3, 7);
-    delegate.setSourceModel(&model);
+    uitest::fillList(delegate, 3);
     w->addToolbarItem->setEnabled(false);
-    delegate.selectionModel()->select(model.index(1, 0),
+    delegate.selectionModel()->select(delegate.imageArray()->index(1, 0),
                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
     EXPECT_FALSE(w->moveUpMenuItem->isEnabled());
     EXPECT_FALSE(w->moveDownMenuItem->isEnabled());
@@ -182,7 +179,6 @@ TEST(Enabling, MoveCommandsStayOffWhileAddingIsOff)
     delegate.ResetUIControls();
     EXPECT_TRUE(w->moveUpMenuItem->isEnabled());
     EXPECT_TRUE(w->addMenuItem->isEnabled());
-    delegate.setSourceModel(nullptr);
 }
 
 TEST(Enabling, ListChangesReachTheControls)
@@ -190,24 +186,20 @@ TEST(Enabling, ListChangesReachTheControls)
     QuietDelegate delegate;
     delegate.applicationDidFinishLaunching();
     MainWindow* w = delegate.window();
-    QStandardItemModel model(0, 7);
-    delegate.setSourceModel(&model);
     EXPECT_FALSE(w->exportMenuItem->isEnabled());
-    model.appendRow(QList<QStandardItem*>{new QStandardItem("a")});
+    uitest::fillList(delegate, 1);
     EXPECT_TRUE(w->exportMenuItem->isEnabled());
     EXPECT_TRUE(w->removeToolbarItem->isEnabled());
-    model.removeRows(0, 1);
+    delegate.imageArray()->remove({0});
     EXPECT_FALSE(w->exportMenuItem->isEnabled());
     EXPECT_FALSE(w->removeToolbarItem1->isEnabled());
 
     // Select all selects every row and keeps the commands in step.
-    model.appendRow(QList<QStandardItem*>{new QStandardItem("a")});
-    model.appendRow(QList<QStandardItem*>{new QStandardItem("b")});
+    uitest::fillList(delegate, 2);
     w->selectAllMenuItem->trigger();
     EXPECT_EQ(delegate.selectionModel()->selectedRows().size(), 2);
     EXPECT_FALSE(w->moveUpMenuItem->isEnabled());
     EXPECT_FALSE(w->moveDownMenuItem->isEnabled());
-    delegate.setSourceModel(nullptr);
 }
 
 } // namespace

@@ -3,11 +3,16 @@
 #include "BuildInfo.h"
 #include "base/EventPump.h"
 #include "options/OptionSettings.h"
+#include "platform/FileManager.h"
+#include "shell/AddJob.h"
+#include "shell/SourceListModel.h"
 #include "shell/ui/AddFilesDialog.h"
+#include "shell/ui/AddSheets.h"
 #include "shell/ui/AlertSheet.h"
 #include "shell/ui/EditionProfile.h"
 #include "shell/ui/MainWindow.h"
 #include "shell/ui/SegmentedToolbarItem.h"
+#include "shell/ui/SourceTableView.h"
 
 #include <QAbstractItemModel>
 #include <QAction>
@@ -21,9 +26,11 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QThread>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace folivo {
@@ -57,8 +64,9 @@ AppDelegate::AppDelegate(QObject* parent)
     accessoryLayout->addWidget(mAddRecursiveCheckBoxButton);
     mMaintainDirAccessoryView->hide();
 
-    m_emptyModel = createEmptySourceModel(this);
-    setSourceModel(m_emptyModel);
+    m_list = new SourceListModel(this);
+    m_window->setSourceModel(m_list);
+    connectModel();
     connectCommands();
 }
 
@@ -68,9 +76,29 @@ AppDelegate::~AppDelegate()
         if (sheet)
             sheet->dismiss();
     }
-    for (const QMetaObject::Connection& connection : std::as_const(m_modelConnections))
-        disconnect(connection);
+    stopAddJobs();
     delete m_window;
+}
+
+void AppDelegate::stopAddJobs()
+{
+    for (const RunningAddJob& running : std::as_const(m_addJobs)) {
+        running.job->cancel();
+        running.interaction->windowClosed();
+    }
+    // A job may be waiting for this thread to insert its current file; it ends after that.
+    while (!m_addJobs.isEmpty()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        m_addJobs.first().thread->wait(10);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        for (qsizetype i = m_addJobs.size() - 1; i >= 0; --i) {
+            if (m_addJobs.at(i).thread->isFinished()) {
+                const RunningAddJob done = m_addJobs.takeAt(i);
+                delete done.thread;
+                delete done.interaction;
+            }
+        }
+    }
 }
 
 void AppDelegate::connectCommands()
@@ -112,6 +140,8 @@ void AppDelegate::connectCommands()
 
     connect(w->imageListView, &QAbstractItemView::doubleClicked, this,
             &AppDelegate::ImageListViewDoubleClick);
+    connect(w->imageListView, &SourceTableView::urlsDropped, this, &AppDelegate::filesDropped);
+    connect(w->imageListView, &SourceTableView::rowsDropped, this, &AppDelegate::rowsDropped);
     connect(w, &MainWindow::sortDescriptorsChanged, this,
             &AppDelegate::tableViewSortDescriptorsDidChange);
     connect(w, &MainWindow::windowWillClose, this, &AppDelegate::windowWillClose,
@@ -223,44 +253,51 @@ void AppDelegate::registerTableForDrops()
 
 // ---- The list ----
 
-void AppDelegate::setSourceModel(QAbstractItemModel* model)
-{
-    for (const QMetaObject::Connection& connection : std::as_const(m_modelConnections))
-        disconnect(connection);
-    m_modelConnections.clear();
-    m_model = model ? model : m_emptyModel;
-    m_window->setSourceModel(m_model);
-    connectModel();
-    ResetUIControls();
-    setImageCountMessage();
-}
-
 void AppDelegate::connectModel()
 {
-    QAbstractItemModel* model = m_model;
-    auto changed = [this] {
-        ResetUIControls();
-        setImageCountMessage();
-    };
-    m_modelConnections << connect(model, &QAbstractItemModel::rowsInserted, this, changed)
-                       << connect(model, &QAbstractItemModel::rowsRemoved, this, changed)
-                       << connect(model, &QAbstractItemModel::rowsMoved, this, changed)
-                       << connect(model, &QAbstractItemModel::modelReset, this, changed)
-                       << connect(model, &QAbstractItemModel::layoutChanged, this, changed);
-    if (QItemSelectionModel* selection = selectionModel()) {
-        m_modelConnections << connect(selection, &QItemSelectionModel::selectionChanged, this,
-                                      &AppDelegate::tableViewSelectionDidChange);
-    }
+    connect(m_list, &QAbstractItemModel::rowsInserted, this, &AppDelegate::listChanged);
+    connect(m_list, &QAbstractItemModel::rowsRemoved, this, &AppDelegate::listChanged);
+    connect(m_list, &QAbstractItemModel::modelReset, this, &AppDelegate::listChanged);
+    connect(m_list, &QAbstractItemModel::layoutChanged, this, &AppDelegate::listChanged);
+    connect(m_list, &SourceListModel::sortDescriptorsCleared, m_window,
+            &MainWindow::clearSortDescriptors);
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &AppDelegate::tableViewSelectionDidChange);
 }
 
-QAbstractItemModel* AppDelegate::sourceModel() const
+void AppDelegate::listChanged()
 {
-    return m_model;
+    ResetUIControls();
+    setImageCountMessage();
 }
 
 QItemSelectionModel* AppDelegate::selectionModel() const
 {
     return m_window->imageListView->selectionModel();
+}
+
+QList<int> AppDelegate::selectedRows() const
+{
+    QList<int> rows;
+    for (const QModelIndex& index : selectionModel()->selectedRows())
+        rows.append(index.row());
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+void AppDelegate::applySelection(const ListSelection& selection)
+{
+    QItemSelection rows;
+    for (int row : selection.rows)
+        rows.select(m_list->index(row, 0), m_list->index(row, SourceColumnCount - 1));
+    QItemSelectionModel* model = selectionModel();
+    model->select(rows, QItemSelectionModel::ClearAndSelect);
+    if (!selection.rows.isEmpty())
+        model->setCurrentIndex(m_list->index(selection.rows.first(), 0),
+                               QItemSelectionModel::NoUpdate);
+    if (selection.scrollTo >= 0)
+        m_window->imageListView->scrollTo(m_list->index(selection.scrollTo, 0));
+    ResetUIControls();
 }
 
 void AppDelegate::reportStartProblems(const QStringList& problems)
@@ -271,9 +308,7 @@ void AppDelegate::reportStartProblems(const QStringList& problems)
 
 void AppDelegate::setImageCountMessage()
 {
-    const int count = m_model ? m_model->rowCount() : 0;
-    m_window->imageCountLabel->setText(
-        qtTrId("TotalImageString").arg(count).arg(count < 2 ? QString() : QStringLiteral("s")));
+    m_window->imageCountLabel->setText(qtTrId("TotalImageString", m_list->rowCount()));
 }
 
 void AppDelegate::tableViewSelectionDidChange()
@@ -281,9 +316,10 @@ void AppDelegate::tableViewSelectionDidChange()
     SetEnabledDisabledMoveUpDownItems();
 }
 
-void AppDelegate::tableViewSortDescriptorsDidChange(const QString&, bool)
+void AppDelegate::tableViewSortDescriptorsDidChange(const QString& identifier, bool ascending)
 {
-    // Will sort the list by the column and direction.
+    // The selection follows its items through the new order.
+    m_list->sortBy(identifier, ascending);
 }
 
 void AppDelegate::openFiles(const QStringList& paths)
@@ -295,7 +331,9 @@ void AppDelegate::openFiles(const QStringList& paths)
         return;
     AddUrlsIntoImageListViewViaOpenFiles(
         {{QStringLiteral("FileURLs"), QVariant::fromValue(urls)},
-         {QStringLiteral("Index"), m_model ? m_model->rowCount() : 0}});
+         {QStringLiteral("Index"), -1}});
+    m_window->raise();
+    m_window->activateWindow();
 }
 
 void AppDelegate::AddUrlsIntoImageListViewViaOpenFiles(const QVariantMap& request)
@@ -304,20 +342,84 @@ void AppDelegate::AddUrlsIntoImageListViewViaOpenFiles(const QVariantMap& reques
     if (urls == request.constEnd())
         return;
     const auto index = request.constFind(QStringLiteral("Index"));
-    const int count = m_model ? m_model->rowCount() : 0;
-    const int from = index == request.constEnd() ? count : index->toInt();
+    const int from = index == request.constEnd() ? -1 : index->toInt();
     AddUrlsIntoImageListView(urls->value<QList<QUrl>>(), true, from);
 }
 
 void AppDelegate::AddUrlsIntoImageListView(const QList<QUrl>& urls)
 {
-    AddUrlsIntoImageListView(urls, mAddRecursiveCheckBoxButton->isChecked(),
-                             m_model ? m_model->rowCount() : 0);
+    AddUrlsIntoImageListView(urls, mAddRecursiveCheckBoxButton->isChecked(), -1);
 }
 
-void AppDelegate::AddUrlsIntoImageListView(const QList<QUrl>&, bool, int)
+void AppDelegate::AddUrlsIntoImageListView(const QList<QUrl>& urls, bool recursive, int fromIndex)
 {
-    // Will classify and insert the files on a worker thread holding addSyncronizeObject.
+    if (m_windowClosed || urls.isEmpty())
+        return;
+    auto* interaction = new WindowInteraction(
+        m_window, [this](const AddJobResult& result) { addJobDone(result); },
+        [this](const QStringList& refused) {
+            // Told once the job has let go of the list, so it never waits on the user here.
+            QTimer::singleShot(0, this, [this, refused] { reportRefusedFiles(refused); });
+        });
+    auto job = std::make_shared<AddJob>(*addSyncronizeObject, *m_list, *interaction);
+    job->setCancelCheck([this] { return m_windowClosed.load(); });
+    // A job that waits behind another finds the list changed: it appends at the end.
+    const int from = m_addJobs.isEmpty() ? fromIndex : -1;
+    QThread* thread = QThread::create(
+        [job, urls, recursive, from] { job->AddUrlsIntoImageListView(urls, recursive, from); });
+    thread->setObjectName(QStringLiteral("folivo-add"));
+    m_addJobs.append({thread, job, interaction});
+    connect(thread, &QThread::finished, this, [this, thread] {
+        for (qsizetype i = 0; i < m_addJobs.size(); ++i) {
+            if (m_addJobs.at(i).thread == thread) {
+                const RunningAddJob done = m_addJobs.takeAt(i);
+                done.thread->deleteLater();
+                done.interaction->deleteLater();
+                break;
+            }
+        }
+    });
+    thread->start();
+}
+
+WindowInteraction* AppDelegate::currentAddInteraction() const
+{
+    return m_addJobs.isEmpty() ? nullptr : m_addJobs.first().interaction;
+}
+
+void AppDelegate::addJobDone(const AddJobResult& result)
+{
+    if (result.insertedCount > 0)
+        applySelection(
+            SelectRowStartingAtRow(result.firstRow, result.insertedCount, m_list->rowCount()));
+    ResetUIControls();
+    setImageCountMessage();
+    Q_EMIT addJobFinished();
+}
+
+void AppDelegate::reportRefusedFiles(const QStringList& messages)
+{
+    auto* list = new QPlainTextEdit;
+    list->setObjectName(QStringLiteral("refusedFilesList"));
+    list->setReadOnly(true);
+    list->setPlainText(messages.join(QLatin1Char('\n')));
+    list->setAccessibleName(qtTrId("RefusedFilesListAccessibleName"));
+    list->setMinimumSize(420, 120);
+    QTimer::singleShot(0, this, &AppDelegate::refusedFilesShown);
+    CustomAlert(qtTrId("RefusedFilesTitle", int(messages.size())),
+                qtTrId("RefusedFilesMsg", int(messages.size())), QString(), {}, {}, list);
+    delete list;
+}
+
+void AppDelegate::filesDropped(const QList<QUrl>& urls, int gap)
+{
+    // Dropped folders are always read with everything below them.
+    AddUrlsIntoImageListView(urls, true, gap);
+}
+
+void AppDelegate::rowsDropped(const QList<int>& rows, int gap)
+{
+    applySelection(m_list->moveRowsTo(rows, gap));
 }
 
 // ---- Commands ----
@@ -346,12 +448,17 @@ void AppDelegate::AddFilesOrFolder()
 
 void AppDelegate::Remove()
 {
-    // Will remove the selected rows and select the row that took the first one's place.
+    if (m_list->rowCount() == 0)
+        return;
+    applySelection(m_list->remove(selectedRows()));
+    setImageCountMessage();
 }
 
 void AppDelegate::RemoveAll()
 {
-    // Will empty the list.
+    m_list->removeAll();
+    ResetUIControls();
+    setImageCountMessage();
 }
 
 void AppDelegate::SelectAll()
@@ -382,22 +489,22 @@ void AppDelegate::Move(int segment)
 
 void AppDelegate::MoveTop()
 {
-    // Will move the selected rows, in order, to the top of the list.
+    applySelection(m_list->moveTop(selectedRows()));
 }
 
 void AppDelegate::MoveUp()
 {
-    // Will move every run of selected rows up by one row.
+    applySelection(m_list->moveUp(selectedRows()));
 }
 
 void AppDelegate::MoveDown()
 {
-    // Will move every run of selected rows down by one row.
+    applySelection(m_list->moveDown(selectedRows()));
 }
 
 void AppDelegate::MoveBottom()
 {
-    // Will move the selected rows, in order, to the end of the list.
+    applySelection(m_list->moveBottom(selectedRows()));
 }
 
 void AppDelegate::Rotate(int segment)
@@ -410,12 +517,12 @@ void AppDelegate::Rotate(int segment)
 
 void AppDelegate::RotateLeft()
 {
-    // Will turn the selected items a quarter turn to the left.
+    m_list->rotateLeft(selectedRows());
 }
 
 void AppDelegate::RotateRight()
 {
-    // Will turn the selected items a quarter turn to the right.
+    m_list->rotateRight(selectedRows());
 }
 
 void AppDelegate::Export()
@@ -428,9 +535,13 @@ void AppDelegate::ExportAll()
     // Will export every item of the list.
 }
 
-void AppDelegate::ImageListViewDoubleClick(const QModelIndex&)
+void AppDelegate::ImageListViewDoubleClick(const QModelIndex& index)
 {
-    // Will show the double-clicked item's file in the file manager.
+    if (!index.isValid())
+        return;
+    const QUrl file = m_list->GetPathAtIndexImageList(index.row());
+    if (file.isLocalFile())
+        revealInFileManager(file.toLocalFile());
 }
 
 QString AppDelegate::UserManualPath()
@@ -475,7 +586,7 @@ void AppDelegate::ShowAboutPanel()
 
 void AppDelegate::ResetUIControls()
 {
-    const bool hasItems = m_model && m_model->rowCount() > 0;
+    const bool hasItems = m_list->rowCount() > 0;
     SetEnabledDisabledExportItems(hasItems);
     SetEnabledDisabledRemoveOrRemoveAllItems(hasItems);
     SetEnabledDisabledMoveUpDownItems();
@@ -506,14 +617,10 @@ void AppDelegate::SetEnabledDisabledRemoveOrRemoveAllItems(bool enabled)
 void AppDelegate::SetEnabledDisabledMoveUpDownItems()
 {
     MainWindow* w = m_window;
-    const int rows = m_model ? m_model->rowCount() : 0;
-    QItemSelectionModel* selection = selectionModel();
-    bool upward = false;
-    bool downward = false;
-    if (w->addToolbarItem->isEnabled() && rows >= 2 && selection && selection->hasSelection()) {
-        upward = !selection->isRowSelected(0, QModelIndex());
-        downward = !selection->isRowSelected(rows - 1, QModelIndex());
-    }
+    const ListCommandStates states =
+        listCommandStates(m_list->rowCount(), selectedRows(), w->addToolbarItem->isEnabled());
+    const bool upward = states.moveUp;
+    const bool downward = states.moveDown;
     for (SegmentedToolbarItem* item : {w->moveSegmentedToolbarItem, w->moveSegmentedToolbarItem1}) {
         item->setEnabled(upward, 0);
         item->setEnabled(upward, 1);
@@ -602,6 +709,10 @@ void AppDelegate::windowWillClose()
 {
     if (m_windowClosed.exchange(true))
         return;
+    for (const RunningAddJob& running : std::as_const(m_addJobs)) {
+        running.job->cancel();
+        running.interaction->windowClosed();
+    }
     WriteGeneralPrefOptions();
     // A question still open has nobody left to answer it.
     for (const QPointer<AlertSheet>& sheet : std::as_const(m_openSheets)) {

@@ -20,13 +20,19 @@ class QAction;
 class QCheckBox;
 class QItemSelectionModel;
 class QModelIndex;
+class QThread;
 class QWidget;
 
 namespace folivo {
 
+class AddJob;
 class AlertSheet;
 class MainWindow;
+class SourceListModel;
+class WindowInteraction;
+struct AddJobResult;
 struct EditionProfile;
+struct ListSelection;
 
 // The application's controller: it owns the main window, runs the start-up
 // sequence, decides which commands are usable, asks the user through sheets
@@ -47,12 +53,18 @@ public:
     // of the list, folders with everything below them.
     void openFiles(const QStringList& paths);
 
-    // The list shown in the table. The model and its selection model are
-    // borrowed and must outlive their use here; its columns follow
-    // sourceColumnIdentifiers(). Until one is set an empty model stands in.
-    void setSourceModel(QAbstractItemModel* model);
-    QAbstractItemModel* sourceModel() const;
+    // The source list shown in the table, in export order.
+    SourceListModel* imageArray() const { return m_list; }
     QItemSelectionModel* selectionModel() const;
+    // The selected rows, ascending.
+    QList<int> selectedRows() const;
+    // Selects exactly the given rows and scrolls as the edit asks.
+    void applySelection(const ListSelection& selection);
+
+    // Add jobs started and not yet finished (running or waiting for the lock).
+    int runningAddJobs() const { return int(m_addJobs.size()); }
+    // The interaction of the job that runs first among those not finished; null when none.
+    WindowInteraction* currentAddInteraction() const;
 
     // Asks the user with a window-modal sheet on the main window and waits for
     // the answer: 1 for the default button, 0 for the alternate one, -1 for the
@@ -136,8 +148,21 @@ public:
     // Adds URLs handed over from outside: {"FileURLs": QList<QUrl>, "Index": int}.
     // Nothing happens without "FileURLs"; a missing "Index" means the end.
     void AddUrlsIntoImageListViewViaOpenFiles(const QVariantMap& request);
-    // The add job: inserts what the URLs name from the given row on.
+    // The add job: inserts what the URLs name from the given row on (negative: at the end),
+    // on a thread of its own; jobs run one after the other, and one that has to wait for
+    // another appends at the end.
     virtual void AddUrlsIntoImageListView(const QList<QUrl>& urls, bool recursive, int fromIndex);
+
+    // Files and folders dropped on the table at gap: added recursively from there.
+    void filesDropped(const QList<QUrl>& urls, int gap);
+    // Rows dragged inside the table to gap.
+    void rowsDropped(const QList<int>& rows, int gap);
+
+Q_SIGNALS:
+    // An add job has finished and its rows are selected.
+    void addJobFinished();
+    // The sheet naming the files an add job left out is up.
+    void refusedFilesShown();
 
 protected:
     // The start-up sequence, in the order applicationDidFinishLaunching runs it.
@@ -166,11 +191,20 @@ protected:
 private:
     void connectCommands();
     void connectModel();
+    void listChanged();
+    void addJobDone(const AddJobResult& result);
+    void reportRefusedFiles(const QStringList& messages);
+    void stopAddJobs();
+
+    struct RunningAddJob {
+        QThread* thread = nullptr;
+        std::shared_ptr<AddJob> job;
+        WindowInteraction* interaction = nullptr;
+    };
 
     MainWindow* m_window = nullptr;
-    QAbstractItemModel* m_emptyModel = nullptr;
-    QPointer<QAbstractItemModel> m_model;
-    QList<QMetaObject::Connection> m_modelConnections;
+    SourceListModel* m_list = nullptr;
+    QList<RunningAddJob> m_addJobs;
     QList<QPointer<AlertSheet>> m_openSheets;
     QPointer<QWidget> m_addDialog;
     std::atomic<bool> m_windowClosed{false};

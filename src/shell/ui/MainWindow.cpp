@@ -1,6 +1,7 @@
 #include "shell/ui/MainWindow.h"
 
 #include "shell/ui/SegmentedToolbarItem.h"
+#include "shell/ui/SourceTableView.h"
 #include "shell/ui/TintedIcon.h"
 
 #include <QAbstractButton>
@@ -15,7 +16,6 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSplitter>
-#include <QStandardItemModel>
 #include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
@@ -74,17 +74,6 @@ const QStringList& sourceColumnIdentifiers()
 int sourceColumn(const QString& identifier)
 {
     return int(sourceColumnIdentifiers().indexOf(identifier));
-}
-
-QAbstractItemModel* createEmptySourceModel(QObject* parent)
-{
-    const QStringList titles{qtTrId("IndexColumnTitle"),    qtTrId("IconColumnTitle"),
-                             qtTrId("FilePathColumnTitle"), qtTrId("KindColumnTitle"),
-                             qtTrId("AngleColumnTitle"),    qtTrId("SizeColumnTitle"),
-                             qtTrId("PageCountColumnTitle")};
-    auto* model = new QStandardItemModel(0, int(titles.size()), parent);
-    model->setHorizontalHeaderLabels(titles);
-    return model;
 }
 
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
@@ -196,7 +185,7 @@ void MainWindow::buildCentralArea()
     listLayout->setContentsMargins(6, 6, 6, 6);
     listLayout->setSpacing(4);
 
-    imageListView = new QTableView(listArea);
+    imageListView = new SourceTableView(listArea);
     imageListView->setObjectName(QStringLiteral("imageListView"));
     // Screen readers announce the list by this name; a table has no visible title.
     imageListView->setAccessibleName(qtTrId("SourceListAccessibleName"));
@@ -210,6 +199,10 @@ void MainWindow::buildCentralArea()
     imageListView->verticalHeader()->hide();
     imageListView->verticalHeader()->setDefaultSectionSize(kRowHeight);
     imageListView->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    imageListView->setItemDelegateForColumn(sourceColumn(QStringLiteral("FilePath")),
+                                            new FilePathDelegate(imageListView));
+    imageListView->setItemDelegateForColumn(sourceColumn(QStringLiteral("Icon")),
+                                            new IconDelegate(imageListView));
     listLayout->addWidget(imageListView, 1);
 
     // The compact bar: the list commands again, the file count, then the export row.

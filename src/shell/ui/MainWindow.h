@@ -20,13 +20,12 @@ class QToolBar;
 namespace folivo {
 
 class SegmentedToolbarItem;
+class SourceTableView;
 
 // The source table's columns, by identifier, in display order.
 const QStringList& sourceColumnIdentifiers();
 // The column of an identifier, or -1.
 int sourceColumn(const QString& identifier);
-// A model with the seven columns and no row, standing in until the list has one.
-QAbstractItemModel* createEmptySourceModel(QObject* parent);
 
 // The main window and its controls. It lays them out and keeps the toolbar
 // images in the palette's colours; what the controls do is decided by the
@@ -60,7 +59,7 @@ public:
     QPushButton* exportAllButton = nullptr;
     QLabel* imageCountLabel = nullptr;
 
-    QTableView* imageListView = nullptr;
+    SourceTableView* imageListView = nullptr;
     // Holds the options beside the list; hidden while it has nothing to show.
     QWidget* optionsPane = nullptr;
     QSplitter* splitter = nullptr;

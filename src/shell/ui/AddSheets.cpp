@@ -1,0 +1,202 @@
+#include "shell/ui/AddSheets.h"
+
+#include "base/EventPump.h"
+#include "shell/AddJob.h"
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QThread>
+#include <QVBoxLayout>
+
+namespace folivo {
+
+AddingSheet::AddingSheet(QWidget* window) : QDialog(window)
+{
+    setObjectName(QStringLiteral("addSpinWindow"));
+    setWindowModality(Qt::WindowModal);
+    setWindowTitle(qtTrId("AppTitle"));
+    setAccessibleName(qtTrId("AddingSheetAccessibleName"));
+    auto* layout = new QVBoxLayout(this);
+    m_label = new QLabel(this);
+    m_label->setObjectName(QStringLiteral("addingLabel"));
+    m_label->setMinimumWidth(280);
+    m_spinner = new QProgressBar(this);
+    m_spinner->setObjectName(QStringLiteral("spinProgressIndicator"));
+    m_spinner->setRange(0, 0);
+    m_spinner->setTextVisible(false);
+    m_spinner->setAccessibleName(qtTrId("AddingSheetAccessibleName"));
+    layout->addWidget(m_label);
+    layout->addWidget(m_spinner);
+    setAdded(0);
+}
+
+void AddingSheet::setAdded(int added)
+{
+    m_label->setText(addingProgressMessage(added));
+}
+
+PasswordSheet::PasswordSheet(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("passwordDialogOutlet"));
+    setWindowModality(Qt::WindowModal);
+    setWindowTitle(qtTrId("PasswordSheetTitle"));
+    auto* layout = new QVBoxLayout(this);
+    m_message = new QLabel(this);
+    m_message->setWordWrap(true);
+    m_message->setTextFormat(Qt::PlainText);
+    m_retry = new QLabel(qtTrId("PasswordSheetRetry"), this);
+    m_retry->setWordWrap(true);
+    m_field = new QLineEdit(this);
+    m_field->setObjectName(QStringLiteral("passwordField"));
+    m_field->setEchoMode(QLineEdit::Password);
+    m_field->setAccessibleName(qtTrId("PasswordFieldAccessibleName"));
+    m_applyToAll = new QCheckBox(qtTrId("PasswordApplyToAll"), this);
+    auto* buttons = new QDialogButtonBox(this);
+    m_unlock = buttons->addButton(qtTrId("PasswordUnlockButton"), QDialogButtonBox::AcceptRole);
+    m_skip = buttons->addButton(qtTrId("PasswordSkipButton"), QDialogButtonBox::DestructiveRole);
+    m_cancel = buttons->addButton(qtTrId("PasswordCancelButton"), QDialogButtonBox::RejectRole);
+    m_unlock->setDefault(true);
+    layout->addWidget(m_message);
+    layout->addWidget(m_retry);
+    layout->addWidget(m_field);
+    layout->addWidget(m_applyToAll);
+    layout->addWidget(buttons);
+    connect(m_unlock, &QPushButton::clicked, this,
+            [this] { finish(PasswordAnswer::Choice::Unlock); });
+    connect(m_skip, &QPushButton::clicked, this, [this] { finish(PasswordAnswer::Choice::Skip); });
+    connect(m_cancel, &QPushButton::clicked, this,
+            [this] { finish(PasswordAnswer::Choice::Cancel); });
+}
+
+void PasswordSheet::ask(const PasswordRequest& request)
+{
+    m_answer.reset();
+    m_message->setText(request.message);
+    m_retry->setVisible(request.retry);
+    m_field->clear();
+    setAccessibleDescription(request.message);
+    open();
+    m_field->setFocus();
+}
+
+void PasswordSheet::finish(PasswordAnswer::Choice choice)
+{
+    if (m_answer)
+        return;
+    PasswordAnswer answer;
+    answer.choice = choice;
+    answer.applyToAll = m_applyToAll->isChecked();
+    if (choice == PasswordAnswer::Choice::Unlock)
+        answer.password = m_field->text();
+    // The text leaves the field as soon as it is read.
+    m_field->clear();
+    m_answer = answer;
+    hide();
+}
+
+void PasswordSheet::reject()
+{
+    finish(PasswordAnswer::Choice::Cancel);
+}
+
+void PasswordSheet::dismiss()
+{
+    finish(PasswordAnswer::Choice::Cancel);
+}
+
+WindowInteraction::WindowInteraction(QWidget* window,
+                                     std::function<void(const AddJobResult&)> finished,
+                                     std::function<void(const QStringList&)> refused)
+    : m_window(window), m_finished(std::move(finished)), m_refused(std::move(refused))
+{}
+
+WindowInteraction::~WindowInteraction()
+{
+    delete m_password;
+    delete m_adding;
+}
+
+void WindowInteraction::onWindowThread(const std::function<void()>& work)
+{
+    if (QThread::currentThread() == thread())
+        work();
+    else
+        QMetaObject::invokeMethod(this, work, Qt::BlockingQueuedConnection);
+}
+
+void WindowInteraction::addingStarted()
+{
+    onWindowThread([this] {
+        if (m_closed || !m_window)
+            return;
+        m_adding = new AddingSheet(m_window);
+        m_adding->open();
+    });
+}
+
+void WindowInteraction::addingProgress(int added)
+{
+    onWindowThread([this, added] {
+        if (m_adding)
+            m_adding->setAdded(added);
+    });
+}
+
+PasswordAnswer WindowInteraction::askPassword(const PasswordRequest& request)
+{
+    PasswordAnswer answer;
+    answer.choice = PasswordAnswer::Choice::Cancel;
+    onWindowThread([&] {
+        if (m_closed || !m_window)
+            return;
+        if (!m_password) {
+            // Over the adding sheet, which covers the window.
+            QWidget* parent = m_adding ? static_cast<QWidget*>(m_adding) : m_window.data();
+            m_password = new PasswordSheet(parent);
+        }
+        m_password->ask(request);
+        Q_EMIT passwordAsked();
+        while (m_password && !m_password->answer() && !m_closed)
+            PumpOneEvent();
+        if (m_password && m_password->answer())
+            answer = *m_password->answer();
+    });
+    return answer;
+}
+
+void WindowInteraction::reportRefused(const QUrl&, RefusalReason, const QString& message)
+{
+    m_refusals.append(message);
+}
+
+void WindowInteraction::addingFinished(const AddJobResult& result)
+{
+    onWindowThread([this, result] {
+        delete m_password;
+        if (m_adding) {
+            m_adding->hide();
+            m_adding->deleteLater();
+        }
+        if (m_closed)
+            return;
+        if (m_finished)
+            m_finished(result);
+        if (!m_refusals.isEmpty() && m_refused)
+            m_refused(m_refusals);
+    });
+}
+
+void WindowInteraction::windowClosed()
+{
+    m_closed = true;
+    if (m_password)
+        m_password->dismiss();
+    if (m_adding)
+        m_adding->hide();
+}
+
+} // namespace folivo

@@ -1,0 +1,115 @@
+#pragma once
+
+#include "shell/UserInteraction.h"
+
+#include <QDialog>
+#include <QPointer>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+
+namespace folivo {
+
+// The sheet over the window while an add job runs: a spinner and how many files are in.
+class AddingSheet : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit AddingSheet(QWidget* window);
+    void setAdded(int added);
+    QLabel* label() const { return m_label; }
+
+protected:
+    // Only the job ends it.
+    void reject() override {}
+
+private:
+    QLabel* m_label = nullptr;
+    QProgressBar* m_spinner = nullptr;
+};
+
+// Asks for the password of one locked PDF: Unlock, Skip or Cancel, and apply-to-all.
+class PasswordSheet : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit PasswordSheet(QWidget* parent);
+
+    // Shows the question for request with an empty field.
+    void ask(const PasswordRequest& request);
+    std::optional<PasswordAnswer> answer() const { return m_answer; }
+    // Ends the sheet as Cancel, as when its window goes away.
+    void dismiss();
+
+    QLabel* message() const { return m_message; }
+    QLineEdit* field() const { return m_field; }
+    QCheckBox* applyToAll() const { return m_applyToAll; }
+    QPushButton* unlockButton() const { return m_unlock; }
+    QPushButton* skipButton() const { return m_skip; }
+    QPushButton* cancelButton() const { return m_cancel; }
+
+protected:
+    void reject() override;
+
+private:
+    void finish(PasswordAnswer::Choice choice);
+
+    QLabel* m_message = nullptr;
+    QLabel* m_retry = nullptr;
+    QLineEdit* m_field = nullptr;
+    QCheckBox* m_applyToAll = nullptr;
+    QPushButton* m_unlock = nullptr;
+    QPushButton* m_skip = nullptr;
+    QPushButton* m_cancel = nullptr;
+    std::optional<PasswordAnswer> m_answer;
+};
+
+// How an add job of the window reaches the user: the adding sheet, the password sheet over
+// it and, at the end, one sheet naming every file left out and why. Called on the job's
+// thread; each call is carried out on the window's thread while the job waits.
+class WindowInteraction : public QObject, public UserInteraction {
+    Q_OBJECT
+
+public:
+    // finished runs on the window's thread with the job's result once the adding sheet is
+    // gone; refused with the messages of the files left out, when there are any.
+    WindowInteraction(QWidget* window, std::function<void(const AddJobResult&)> finished,
+                      std::function<void(const QStringList&)> refused);
+    ~WindowInteraction() override;
+
+    PasswordAnswer askPassword(const PasswordRequest& request) override;
+    void reportRefused(const QUrl& file, RefusalReason reason, const QString& message) override;
+    void addingStarted() override;
+    void addingProgress(int added) override;
+    void addingFinished(const AddJobResult& result) override;
+
+    // The window is going: open sheets end, later questions are answered Cancel.
+    void windowClosed();
+
+    AddingSheet* addingSheet() const { return m_adding; }
+    PasswordSheet* passwordSheet() const { return m_password; }
+
+Q_SIGNALS:
+    // A sheet is up and waiting for the user (tests and screen readers follow these).
+    void passwordAsked();
+
+private:
+    void onWindowThread(const std::function<void()>& work);
+
+    QPointer<QWidget> m_window;
+    QPointer<AddingSheet> m_adding;
+    QPointer<PasswordSheet> m_password;
+    std::function<void(const AddJobResult&)> m_finished;
+    std::function<void(const QStringList&)> m_refused;
+    QStringList m_refusals;
+    bool m_closed = false;
+};
+
+} // namespace folivo

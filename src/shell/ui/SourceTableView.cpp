@@ -1,0 +1,249 @@
+#include "shell/ui/SourceTableView.h"
+
+#include "shell/SourceListModel.h"
+
+#include <QApplication>
+#include <QDrag>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QHeaderView>
+#include <QIcon>
+#include <QImage>
+#include <QMimeData>
+#include <QPainter>
+#include <QStyle>
+
+#include <algorithm>
+
+namespace folivo {
+
+SourceTableView::SourceTableView(QWidget* parent) : QTableView(parent)
+{
+    setDragEnabled(true);
+    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
+    setDragDropMode(QAbstractItemView::DragDrop);
+    setDefaultDropAction(Qt::MoveAction);
+    // The gap is drawn here: the view's own indicator knows nothing of rows as blocks.
+    setDropIndicatorShown(false);
+}
+
+const QString& SourceTableView::rowsMimeType()
+{
+    static const QString type = QStringLiteral("application/x-folivo-source-rows");
+    return type;
+}
+
+int SourceTableView::dropGapAt(const QPoint& pos, bool rowsFromHere) const
+{
+    const int rows = model() ? model()->rowCount() : 0;
+    const int row = rowAt(pos.y());
+    if (row < 0)
+        return pos.y() < 0 ? 0 : rows;
+    const int top = rowViewportPosition(row);
+    const int height = std::max(1, rowHeight(row));
+    const int offset = pos.y() - top;
+    if (!rowsFromHere)
+        return offset < height / 2 ? row : row + 1;
+    // Rows dragged here land only between rows; the middle of a row is no place for them.
+    if (offset < height / 4)
+        return row;
+    if (offset >= height - height / 4)
+        return row + 1;
+    return -1;
+}
+
+bool SourceTableView::fromHere(const QDropEvent* event) const
+{
+    return event->source() == this && event->mimeData()->hasFormat(rowsMimeType()) &&
+           !m_draggedRows.isEmpty();
+}
+
+void SourceTableView::startDrag(Qt::DropActions)
+{
+    QList<int> rows;
+    for (const QModelIndex& index : selectionModel()->selectedRows())
+        rows.append(index.row());
+    std::sort(rows.begin(), rows.end());
+    // The whole list cannot be dragged: there is nowhere for it to go.
+    if (rows.isEmpty() || !model() || rows.size() >= model()->rowCount())
+        return;
+    m_draggedRows = rows;
+    auto* data = new QMimeData;
+    data->setData(rowsMimeType(), QByteArray());
+    auto* drag = new QDrag(this);
+    drag->setMimeData(data);
+    drag->exec(Qt::MoveAction, Qt::MoveAction);
+    m_draggedRows.clear();
+    m_gap = -1;
+    viewport()->update();
+}
+
+void SourceTableView::follow(QDropEvent* event)
+{
+    const bool here = fromHere(event);
+    const bool files = !here && event->mimeData()->hasUrls();
+    const int gap = here || files ? dropGapAt(event->position().toPoint(), here) : -1;
+    if (gap != m_gap) {
+        m_gap = gap;
+        viewport()->update();
+    }
+    if (gap < 0) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(here ? Qt::MoveAction : Qt::CopyAction);
+    event->accept();
+}
+
+void SourceTableView::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (fromHere(event) || event->mimeData()->hasUrls()) {
+        event->accept();
+        follow(event);
+    } else {
+        event->ignore();
+    }
+}
+
+void SourceTableView::dragMoveEvent(QDragMoveEvent* event)
+{
+    follow(event);
+}
+
+void SourceTableView::dragLeaveEvent(QDragLeaveEvent* event)
+{
+    m_gap = -1;
+    viewport()->update();
+    event->accept();
+}
+
+void SourceTableView::dropEvent(QDropEvent* event)
+{
+    const bool here = fromHere(event);
+    const int gap = dropGapAt(event->position().toPoint(), here);
+    m_gap = -1;
+    viewport()->update();
+    if (gap < 0) {
+        event->ignore();
+        return;
+    }
+    if (here) {
+        const QList<int> rows = m_draggedRows;
+        m_draggedRows.clear();
+        event->setDropAction(Qt::MoveAction);
+        event->accept();
+        Q_EMIT rowsDropped(rows, gap);
+        return;
+    }
+    QList<QUrl> files;
+    for (const QUrl& url : event->mimeData()->urls())
+        if (url.isLocalFile())
+            files.append(url);
+    if (files.isEmpty()) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    Q_EMIT urlsDropped(files, gap);
+}
+
+void SourceTableView::paintEvent(QPaintEvent* event)
+{
+    QTableView::paintEvent(event);
+    if (m_gap < 0)
+        return;
+    const int rows = model() ? model()->rowCount() : 0;
+    int y = 0;
+    if (rows > 0)
+        y = m_gap < rows ? rowViewportPosition(m_gap)
+                         : rowViewportPosition(rows - 1) + rowHeight(rows - 1);
+    QPainter painter(viewport());
+    painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
+    painter.drawLine(0, std::max(1, y), viewport()->width(), std::max(1, y));
+}
+
+void FilePathDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                             const QModelIndex& index) const
+{
+    QStyleOptionViewItem item = option;
+    initStyleOption(&item, index);
+    const QString name = item.text;
+    item.text.clear();
+    const QWidget* widget = option.widget;
+    QStyle* style = widget ? widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &item, painter, widget);
+
+    const QRect area = option.rect.adjusted(4, 2, -4, -2);
+    const bool selected = option.state & QStyle::State_Selected;
+    const QPalette::ColorGroup group =
+        option.state & QStyle::State_Active ? QPalette::Active : QPalette::Inactive;
+    QColor text = option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text);
+    QFont subFont = option.font;
+    subFont.setPointSizeF(std::max(6.0, option.font.pointSizeF() * 0.85));
+    const QFontMetrics main(option.font);
+    const QFontMetrics sub(subFont);
+    const int height = main.height() + sub.height();
+    const int top = area.top() + std::max(0, (area.height() - height) / 2);
+
+    painter->save();
+    painter->setFont(option.font);
+    painter->setPen(text);
+    painter->drawText(QRect(area.left(), top, area.width(), main.height()),
+                      Qt::AlignLeft | Qt::AlignVCenter,
+                      main.elidedText(name, Qt::ElideMiddle, area.width()));
+    // Dimmer, yet readable in light and dark themes alike.
+    text.setAlphaF(selected ? 0.85f : 0.65f);
+    painter->setFont(subFont);
+    painter->setPen(text);
+    const QString folder = index.data(FolderRole).toString();
+    painter->drawText(QRect(area.left(), top + main.height(), area.width(), sub.height()),
+                      Qt::AlignLeft | Qt::AlignVCenter,
+                      sub.elidedText(folder, Qt::ElideMiddle, area.width()));
+    painter->restore();
+}
+
+QSize FilePathDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    size.setHeight(std::max(size.height(), QFontMetrics(option.font).height() * 2 + 6));
+    return size;
+}
+
+void IconDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                         const QModelIndex& index) const
+{
+    QStyleOptionViewItem item = option;
+    initStyleOption(&item, index);
+    item.icon = QIcon();
+    item.features &= ~QStyleOptionViewItem::HasDecoration;
+    const QWidget* widget = option.widget;
+    QStyle* style = widget ? widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &item, painter, widget);
+
+    const QVariant decoration = index.data(Qt::DecorationRole);
+    QPixmap picture;
+    if (decoration.canConvert<QImage>() && !decoration.value<QImage>().isNull()) {
+        // Thumbnails are made at their pixel size; drawn as such, not scaled again.
+        picture = QPixmap::fromImage(decoration.value<QImage>());
+        picture.setDevicePixelRatio(1.0);
+    } else {
+        for (const QString& name : index.data(IconNamesRole).toStringList()) {
+            const QIcon icon = QIcon::fromTheme(name);
+            if (!icon.isNull()) {
+                picture = icon.pixmap(QSize(42, 42), painter->device()->devicePixelRatioF());
+                break;
+            }
+        }
+    }
+    if (picture.isNull())
+        return;
+    const QSizeF logical = picture.deviceIndependentSize();
+    const QRectF target(option.rect.center().x() - logical.width() / 2 + 1,
+                        option.rect.center().y() - logical.height() / 2 + 1, logical.width(),
+                        logical.height());
+    painter->drawPixmap(target.topLeft(), picture);
+}
+
+} // namespace folivo
