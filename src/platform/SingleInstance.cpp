@@ -55,7 +55,8 @@ bool SingleInstance::handOver(const QString& serviceName, const QStringList& pat
                                               QStringLiteral("Open"));
         call << uris << QVariantMap();
     }
-    const QDBusMessage reply = connection.call(call, QDBus::Block, 10000);
+    // Events keep flowing while waiting: the process that answers may be this one (tests).
+    const QDBusMessage reply = connection.call(call, QDBus::BlockWithGui, 10000);
     return reply.type() == QDBusMessage::ReplyMessage;
 }
 
