@@ -418,8 +418,8 @@ ListSelection SourceListModel::moveRowsTo(const QList<int>& draggedRows, int dro
     if (rows.isEmpty() || rows.size() == count)
         return {};
     dropRow = std::clamp(dropRow, 0, count);
-    const int above = int(std::count_if(rows.begin(), rows.end(),
-                                        [dropRow](int row) { return row < dropRow; }));
+    const int above =
+        int(std::count_if(rows.begin(), rows.end(), [dropRow](int row) { return row < dropRow; }));
     const int start = dropRow - above;
     std::vector<int> order;
     for (int row = 0; row < count; ++row)

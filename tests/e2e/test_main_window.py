@@ -68,7 +68,7 @@ class EmptyWindowTest(FolivoTestCase):
         labels = [c for c in below if c.getRole() == pyatspi.ROLE_LABEL]
         self.assertEqual(len(labels), 1, [l.name for l in labels])
         count = labels[0]
-        self.assertEqual(text_of(count), "0 file")
+        self.assertEqual(text_of(count), "0 files")
         # A reader speaks the name; it must be the text on screen.
         self.assertEqual(count.name, text_of(count))
 
@@ -87,8 +87,8 @@ class EmptyWindowTest(FolivoTestCase):
                 self.assertTrue(subfolders.getState().contains(pyatspi.STATE_CHECKED))
                 press(find(dialog, pyatspi.ROLE_PUSH_BUTTON, "Cancel"))
                 self.folivo.wait_gone(dialog)
-        self.assertEqual(text_of(self.folivo.wait_for(pyatspi.ROLE_LABEL, "0 file",
-                                                      within=self.window)), "0 file")
+        self.assertEqual(text_of(self.folivo.wait_for(pyatspi.ROLE_LABEL, "0 files",
+                                                      within=self.window)), "0 files")
 
 
 class MergeChoiceTest(unittest.TestCase):

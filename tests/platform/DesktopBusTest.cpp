@@ -62,7 +62,8 @@ struct OtherClient {
 TEST(SingleInstance, ASecondStartHandsItsFilesToTheFirst)
 {
     REQUIRE_SESSION_BUS();
-    const QString name = QStringLiteral("org.folivo.Test%1").arg(QCoreApplication::applicationPid());
+    const QString name =
+        QStringLiteral("org.folivo.Test%1").arg(QCoreApplication::applicationPid());
     OtherClient firstBus("folivo-first-instance");
     SingleInstance first(name);
     ASSERT_TRUE(first.claim(firstBus.connection));
@@ -77,7 +78,8 @@ TEST(SingleInstance, ASecondStartHandsItsFilesToTheFirst)
     SingleInstance second(name);
     EXPECT_FALSE(second.claim(secondBus.connection));
     EXPECT_TRUE(SingleInstance::handOver(
-        name, {QStringLiteral("/tmp/a b.png"), QStringLiteral("/tmp/ü.pdf")}, secondBus.connection));
+        name, {QStringLiteral("/tmp/a b.png"), QStringLiteral("/tmp/ü.pdf")},
+        secondBus.connection));
     ASSERT_TRUE(processEventsUntil([&] { return !opened.isEmpty(); }));
     EXPECT_EQ(opened.first(), (QStringList{"/tmp/a b.png", "/tmp/ü.pdf"}));
 

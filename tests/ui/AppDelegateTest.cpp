@@ -1,10 +1,10 @@
 #include "shell/ui/AppDelegate.h"
-#include "shell/ui/SourceTableView.h"
-#include "ui/ListFixtures.h"
 
 #include "base/Preferences.h"
 #include "shell/ui/EditionProfile.h"
 #include "shell/ui/MainWindow.h"
+#include "shell/ui/SourceTableView.h"
+#include "ui/ListFixtures.h"
 
 #include <QAbstractItemView>
 #include <QAction>

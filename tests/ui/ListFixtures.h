@@ -17,7 +17,8 @@ inline void fillList(AppDelegate& delegate, int count)
     list->removeAll();
     for (int i = 0; i < count; ++i) {
         SourceItem item;
-        item.insert(QLatin1String(item::FilePath), QUrl::fromLocalFile(QStringLiteral("/r/%1").arg(i)));
+        item.insert(QLatin1String(item::FilePath),
+                    QUrl::fromLocalFile(QStringLiteral("/r/%1").arg(i)));
         item.insert(QLatin1String(item::Angle), 0);
         list->insertItem(-1, item);
     }

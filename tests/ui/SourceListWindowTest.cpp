@@ -2,8 +2,8 @@
 // editing commands and the sheet naming refused files. Add jobs run on their own threads, as
 // for a user; the tests wait for them to finish.
 
-#include "shell/SourceListModel.h"
 #include "shell/SourceListFixtures.h"
+#include "shell/SourceListModel.h"
 #include "shell/ui/AddSheets.h"
 #include "shell/ui/AlertSheet.h"
 #include "shell/ui/AppDelegate.h"

@@ -330,8 +330,7 @@ void AppDelegate::openFiles(const QStringList& paths)
     if (urls.isEmpty())
         return;
     AddUrlsIntoImageListViewViaOpenFiles(
-        {{QStringLiteral("FileURLs"), QVariant::fromValue(urls)},
-         {QStringLiteral("Index"), -1}});
+        {{QStringLiteral("FileURLs"), QVariant::fromValue(urls)}, {QStringLiteral("Index"), -1}});
     m_window->raise();
     m_window->activateWindow();
 }

@@ -179,7 +179,8 @@ void FilePathDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     const bool selected = option.state & QStyle::State_Selected;
     const QPalette::ColorGroup group =
         option.state & QStyle::State_Active ? QPalette::Active : QPalette::Inactive;
-    QColor text = option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text);
+    QColor text =
+        option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text);
     QFont subFont = option.font;
     subFont.setPointSizeF(std::max(6.0, option.font.pointSizeF() * 0.85));
     const QFontMetrics main(option.font);
@@ -224,7 +225,8 @@ void IconDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
 
     const QVariant decoration = index.data(Qt::DecorationRole);
     QPixmap picture;
-    if (decoration.canConvert<QImage>() && !decoration.value<QImage>().isNull()) {
+    const bool thumbnail = decoration.canConvert<QImage>() && !decoration.value<QImage>().isNull();
+    if (thumbnail) {
         // Thumbnails are made at their pixel size; drawn as such, not scaled again.
         picture = QPixmap::fromImage(decoration.value<QImage>());
         picture.setDevicePixelRatio(1.0);
@@ -244,6 +246,13 @@ void IconDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                         option.rect.center().y() - logical.height() / 2 + 1, logical.width(),
                         logical.height());
     painter->drawPixmap(target.topLeft(), picture);
+    if (!thumbnail)
+        return;
+    // A white page on a white row would not show where it ends.
+    painter->save();
+    painter->setPen(option.palette.color(QPalette::Mid));
+    painter->drawRect(target.adjusted(-0.5, -0.5, 0.5, 0.5));
+    painter->restore();
 }
 
 } // namespace folivo
