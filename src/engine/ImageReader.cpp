@@ -11,6 +11,7 @@
 
 #include <climits>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace folivo {
@@ -307,6 +308,58 @@ QByteArray magickCoderForSuffix(const QString& suffix)
     return {};
 }
 
+// Whether every attribute of an OpenEXR file's headers lies inside the file. OpenEXR 3.1
+// allocates each attribute at the size its header claims before reading it, so a few bytes
+// claiming gigabytes cost that much memory up front.
+bool exrHeadersFitTheFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const qint64 size = file.size();
+    const QByteArray start = file.read(8);
+    if (start.size() != 8)
+        return false;
+    const quint32 flags = qFromLittleEndian<quint32>(start.constData() + 4);
+    const bool multipart = flags & 0x1000;
+    // A null-terminated name of at most 255 bytes.
+    const auto readName = [&file]() -> std::optional<QByteArray> {
+        QByteArray name;
+        char c = 0;
+        while (file.getChar(&c)) {
+            if (c == '\0')
+                return name;
+            if (name.size() >= 255)
+                return std::nullopt;
+            name.append(c);
+        }
+        return std::nullopt;
+    };
+    // Headers of a multi-part file follow each other up to an empty one.
+    constexpr int kMaxAttributes = 100000;
+    int attributes = 0;
+    for (;;) {
+        bool empty = true;
+        for (;;) {
+            const std::optional<QByteArray> name = readName();
+            if (!name)
+                return false;
+            if (name->isEmpty())
+                break;
+            empty = false;
+            const std::optional<QByteArray> type = readName();
+            const QByteArray length = file.read(4);
+            if (!type || length.size() != 4 || ++attributes > kMaxAttributes)
+                return false;
+            const qint32 bytes = qFromLittleEndian<qint32>(length.constData());
+            if (bytes < 0 || bytes > size - file.pos() || !file.seek(file.pos() + bytes))
+                return false;
+        }
+        if (!multipart || empty)
+            return true;
+    }
+}
+
 bool hasWideSamples(const QString& path)
 {
     const std::shared_ptr<const SharedFile> file = SharedFile::open(path);
@@ -383,7 +436,7 @@ std::unique_ptr<ImageReader> openImageReader(const QString& path)
             return reader;
     }
     const std::string loader = findAllowedImageLoader(filename);
-    if (loader.empty())
+    if (loader.empty() || (loader == "exrload" && !exrHeadersFitTheFile(path)))
         return nullptr;
     if (auto reader = openWithVips(path, loader, filename, head))
         return reader;

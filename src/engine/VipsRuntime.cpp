@@ -29,6 +29,9 @@ namespace {
 // ImageMagick only ever reads the raster formats Folivo lets it handle. This file comes
 // first on ImageMagick's search path; the system's policy after it can only narrow the list
 // further, as it denies and never grants (ImageMagick applies the last rule that matches).
+// No "time" limit: ImageMagick counts it from the first image of the process, not per image,
+// and ends the whole process once it has passed, so a window open for longer would die on
+// its next icon or bitmap.
 constexpr char kImageMagickPolicy[] = R"(<?xml version="1.0" encoding="UTF-8"?>
 <policymap>
   <policy domain="resource" name="memory" value="512MiB"/>
@@ -37,7 +40,6 @@ constexpr char kImageMagickPolicy[] = R"(<?xml version="1.0" encoding="UTF-8"?>
   <policy domain="resource" name="disk" value="2GiB"/>
   <policy domain="resource" name="width" value="64KP"/>
   <policy domain="resource" name="height" value="64KP"/>
-  <policy domain="resource" name="time" value="120"/>
   <policy domain="delegate" rights="none" pattern="*"/>
   <policy domain="filter" rights="none" pattern="*"/>
   <policy domain="path" rights="none" pattern="@*"/>

@@ -149,6 +149,9 @@ TEST(ImageLoaders, FolivosImageMagickPolicyIsInForce)
         QString::fromLocal8Bit(qgetenv("MAGICK_CONFIGURE_PATH")).section(QLatin1Char(':'), 0, 0);
     const QByteArray policy = test::readFile(folder + QStringLiteral("/policy.xml"));
     EXPECT_TRUE(policy.contains("<policy domain=\"coder\" rights=\"none\" pattern=\"*\"/>"));
+    // ImageMagick's time limit runs from the process's first image and then ends the process
+    // (it calls exit); a window lives longer than any such limit.
+    EXPECT_FALSE(policy.contains("name=\"time\""));
 
     // ImageMagick's text coder is refused under Folivo's policy...
     QTemporaryDir dir;

@@ -234,7 +234,8 @@ TEST(ImageSource, IconFamilyWithShortElements)
         runs += QByteArray("\xfd", 1) + value + QByteArray("\xfd", 1) + value;
     QTemporaryDir dir;
     const QString shortMask = dir.filePath(QStringLiteral("short-mask.icns"));
-    test::writeFile(shortMask, family(element("is32", runs) + element("s8mk", QByteArray(3, '\0'))));
+    test::writeFile(shortMask,
+                    family(element("is32", runs) + element("s8mk", QByteArray(3, '\0'))));
     const QString shortIcon = dir.filePath(QStringLiteral("short-icon.icns"));
     test::writeFile(shortIcon, family(element("ics8", QByteArray(100, '\x05')) +
                                       element("ics#", QByteArray(10, '\xff'))));
@@ -387,7 +388,13 @@ TEST(ImageSource, FilesThatAreNoReadableImageDoNotOpen)
     test::writeFile(text, "just some words\n");
     const QString folder = dir.filePath(QStringLiteral("folder.png"));
     ASSERT_TRUE(QDir().mkpath(folder));
+    // An OpenEXR header whose channel list claims 2 GiB in a file of a few bytes.
+    const QString exr = dir.filePath(QStringLiteral("claims.exr"));
+    test::writeFile(exr, QByteArray("\x76\x2f\x31\x01\x02\0\0\0channels\0chlist\0\xff\xff\xff\x7f"
+                                    "R\0\0\0\0\0",
+                                    32));
     const QUrl cases[] = {
+        QUrl::fromLocalFile(exr),
         QUrl::fromLocalFile(text),
         QUrl::fromLocalFile(folder),
         QUrl::fromLocalFile(dir.filePath(QStringLiteral("missing.png"))),
