@@ -53,8 +53,10 @@ TEST(Localization, UnknownKeyFallsBackToTheKeyItself)
 
 TEST(Localization, FormatStringsTakeTheirArguments)
 {
-    EXPECT_EQ(localized("TotalImageString").arg(3).arg(QStringLiteral("s")),
-              QStringLiteral("3 files"));
+    // Counts take the language's plural forms: English has one for 1 and one for the rest.
+    EXPECT_EQ(qtTrId("TotalImageString", 0), QStringLiteral("0 files"));
+    EXPECT_EQ(qtTrId("TotalImageString", 1), QStringLiteral("1 file"));
+    EXPECT_EQ(qtTrId("TotalImageString", 3), QStringLiteral("3 files"));
     EXPECT_EQ(localized("ExportingOne").arg(2).arg(5).arg(QStringLiteral("a.jpg")),
               QStringLiteral("Exporting 2 of 5 a.jpg"));
 }
