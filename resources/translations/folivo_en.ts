@@ -111,8 +111,8 @@
         <translation>Some files have no file name extension, so their PDF would replace them. Choose another destination or rename those files.</translation>
     </message>
     <message id="OpenDestinationDialogTitle">
-        <source>Choose a Destination Folder</source>
-        <translation>Choose a Destination Folder</translation>
+        <source>Choose the Destination Folder</source>
+        <translation>Choose the Destination Folder</translation>
     </message>
     <message id="SetFolderDialogButton">
         <source>Set Folder</source>
@@ -151,20 +151,20 @@
         <translation>Type the same password again to confirm it.</translation>
     </message>
     <message id="DocOpenPasswordMessage">
-        <source>Confirm the password needed to open the document.</source>
-        <translation>Confirm the password needed to open the document.</translation>
+        <source>Type the open password again to confirm it.</source>
+        <translation>Type the open password again to confirm it.</translation>
     </message>
     <message id="DocOpenPassword">
-        <source>Open password:</source>
-        <translation>Open password:</translation>
+        <source>Confirm the open password:</source>
+        <translation>Confirm the open password:</translation>
     </message>
     <message id="PermissionPasswordMessage">
-        <source>Confirm the password needed to change permissions.</source>
-        <translation>Confirm the password needed to change permissions.</translation>
+        <source>Type the permissions password again to confirm it.</source>
+        <translation>Type the permissions password again to confirm it.</translation>
     </message>
     <message id="PermissionPassword">
-        <source>Permissions password:</source>
-        <translation>Permissions password:</translation>
+        <source>Confirm the permissions password:</source>
+        <translation>Confirm the permissions password:</translation>
     </message>
     <message id="EmptyPresetAlertTitle">
         <source>Enter a name for the preset.</source>
@@ -307,6 +307,458 @@
             <numerusform>Folivo could not add this file:</numerusform>
             <numerusform>Folivo could not add these files:</numerusform>
         </translation>
+    </message>
+    <message id="ImageOptionsGroupTitle">
+        <source>Image Options</source>
+        <translation>Image Options</translation>
+    </message>
+    <message id="PageSetupGroupTitle">
+        <source>Page Setup</source>
+        <translation>Page Setup</translation>
+    </message>
+    <message id="InitialViewGroupTitle">
+        <source>Initial View</source>
+        <translation>Initial View</translation>
+    </message>
+    <message id="UserInterfaceGroupTitle">
+        <source>User Interface</source>
+        <translation>User Interface</translation>
+    </message>
+    <message id="SecurityGroupTitle">
+        <source>Security</source>
+        <translation>Security</translation>
+    </message>
+    <message id="MetadataGroupTitle">
+        <source>Metadata</source>
+        <translation>Metadata</translation>
+    </message>
+    <message id="DestinationPathGroupTitle">
+        <source>Destination Path</source>
+        <translation>Destination Path</translation>
+    </message>
+    <message id="ColorModelLabel">
+        <source>Colour model:</source>
+        <translation>Colour model:</translation>
+    </message>
+    <message id="ColorModelRGB">
+        <source>RGB</source>
+        <translation>RGB</translation>
+    </message>
+    <message id="ColorModelCMYK">
+        <source>CMYK</source>
+        <translation>CMYK</translation>
+    </message>
+    <message id="ColorModelGray">
+        <source>Grayscale</source>
+        <translation>Grayscale</translation>
+    </message>
+    <message id="JPEGQualityLabel">
+        <source>JPEG quality (%1 %):</source>
+        <translation>JPEG quality (%1 %):</translation>
+    </message>
+    <message id="PageSizeOptionLabel">
+        <source>Page size:</source>
+        <translation>Page size:</translation>
+    </message>
+    <message id="PageSizeFromImage">
+        <source>Each page the size of its image</source>
+        <translation>Each page the size of its image</translation>
+    </message>
+    <message id="PageSizeFromPageSetup">
+        <source>Pages as in Page Setup</source>
+        <translation>Pages as in Page Setup</translation>
+    </message>
+    <message id="DownsampleCheckBox">
+        <source>Reduce the resolution of large images</source>
+        <translation>Reduce the resolution of large images</translation>
+    </message>
+    <message id="DownsampleResolutionLabel">
+        <source>Resolution:</source>
+        <translation>Resolution:</translation>
+    </message>
+    <message id="DpiLabel">
+        <source>dpi</source>
+        <translation>dpi</translation>
+    </message>
+    <message id="PageSizeLabel">
+        <source>Paper:</source>
+        <translation>Paper:</translation>
+    </message>
+    <message id="PageSizeCustom">
+        <source>Custom size</source>
+        <translation>Custom size</translation>
+    </message>
+    <message id="AddPresetButton">
+        <source>Presets…</source>
+        <translation>Presets…</translation>
+    </message>
+    <message id="UnitLabel">
+        <source>Unit:</source>
+        <translation>Unit:</translation>
+    </message>
+    <message id="UnitInches">
+        <source>Inches</source>
+        <translation>Inches</translation>
+    </message>
+    <message id="UnitCentimetres">
+        <source>Centimetres</source>
+        <translation>Centimetres</translation>
+    </message>
+    <message id="UnitMillimetres">
+        <source>Millimetres</source>
+        <translation>Millimetres</translation>
+    </message>
+    <message id="UnitPoints">
+        <source>Points</source>
+        <translation>Points</translation>
+    </message>
+    <message id="PageWidthLabel">
+        <source>Width:</source>
+        <translation>Width:</translation>
+    </message>
+    <message id="PageHeightLabel">
+        <source>Height:</source>
+        <translation>Height:</translation>
+    </message>
+    <message id="LeftMarginLabel">
+        <source>Left margin:</source>
+        <translation>Left margin:</translation>
+    </message>
+    <message id="TopMarginLabel">
+        <source>Top margin:</source>
+        <translation>Top margin:</translation>
+    </message>
+    <message id="RightMarginLabel">
+        <source>Right margin:</source>
+        <translation>Right margin:</translation>
+    </message>
+    <message id="BottomMarginLabel">
+        <source>Bottom margin:</source>
+        <translation>Bottom margin:</translation>
+    </message>
+    <message id="StepperIncrease">
+        <source>Increase %1</source>
+        <translation>Increase %1</translation>
+    </message>
+    <message id="StepperDecrease">
+        <source>Decrease %1</source>
+        <translation>Decrease %1</translation>
+    </message>
+    <message id="OrientationLabel">
+        <source>Orientation:</source>
+        <translation>Orientation:</translation>
+    </message>
+    <message id="OrientationPortrait">
+        <source>Portrait</source>
+        <translation>Portrait</translation>
+    </message>
+    <message id="OrientationLandscape">
+        <source>Landscape</source>
+        <translation>Landscape</translation>
+    </message>
+    <message id="CenterHorizontally">
+        <source>Centre horizontally</source>
+        <translation>Centre horizontally</translation>
+    </message>
+    <message id="CenterVertically">
+        <source>Centre vertically</source>
+        <translation>Centre vertically</translation>
+    </message>
+    <message id="NavigationTabLabel">
+        <source>Show:</source>
+        <translation>Show:</translation>
+    </message>
+    <message id="NavigationPageOnly">
+        <source>Page only</source>
+        <translation>Page only</translation>
+    </message>
+    <message id="NavigationBookmarks">
+        <source>Bookmarks panel and page</source>
+        <translation>Bookmarks panel and page</translation>
+    </message>
+    <message id="NavigationPages">
+        <source>Pages panel and page</source>
+        <translation>Pages panel and page</translation>
+    </message>
+    <message id="NavigationAttachments">
+        <source>Attachments panel and page</source>
+        <translation>Attachments panel and page</translation>
+    </message>
+    <message id="NavigationLayers">
+        <source>Layers panel and page</source>
+        <translation>Layers panel and page</translation>
+    </message>
+    <message id="NavigationFullScreen">
+        <source>Full screen</source>
+        <translation>Full screen</translation>
+    </message>
+    <message id="PageLayoutLabel">
+        <source>Page layout:</source>
+        <translation>Page layout:</translation>
+    </message>
+    <message id="LayoutDefault">
+        <source>Viewer's default</source>
+        <translation>Viewer's default</translation>
+    </message>
+    <message id="LayoutSinglePage">
+        <source>Single page</source>
+        <translation>Single page</translation>
+    </message>
+    <message id="LayoutOneColumn">
+        <source>Single page continuous</source>
+        <translation>Single page continuous</translation>
+    </message>
+    <message id="LayoutTwoPagesOddLeft">
+        <source>Two pages, odd pages left</source>
+        <translation>Two pages, odd pages left</translation>
+    </message>
+    <message id="LayoutTwoColumnsOddLeft">
+        <source>Two pages continuous, odd pages left</source>
+        <translation>Two pages continuous, odd pages left</translation>
+    </message>
+    <message id="LayoutTwoPagesOddRight">
+        <source>Two pages, odd pages right</source>
+        <translation>Two pages, odd pages right</translation>
+    </message>
+    <message id="LayoutTwoColumnsOddRight">
+        <source>Two pages continuous, odd pages right</source>
+        <translation>Two pages continuous, odd pages right</translation>
+    </message>
+    <message id="MagnificationLabel">
+        <source>Magnification:</source>
+        <translation>Magnification:</translation>
+    </message>
+    <message id="MagnificationDefault">
+        <source>Viewer's default</source>
+        <translation>Viewer's default</translation>
+    </message>
+    <message id="MagnificationActualSize">
+        <source>Actual size</source>
+        <translation>Actual size</translation>
+    </message>
+    <message id="MagnificationFitPage">
+        <source>Fit page</source>
+        <translation>Fit page</translation>
+    </message>
+    <message id="MagnificationFitWidth">
+        <source>Fit width</source>
+        <translation>Fit width</translation>
+    </message>
+    <message id="MagnificationFitHeight">
+        <source>Fit height</source>
+        <translation>Fit height</translation>
+    </message>
+    <message id="MagnificationFitVisible">
+        <source>Fit visible</source>
+        <translation>Fit visible</translation>
+    </message>
+    <message id="OpenPageLabel">
+        <source>Open to page:</source>
+        <translation>Open to page:</translation>
+    </message>
+    <message id="WindowOptionsBox">
+        <source>Window</source>
+        <translation>Window</translation>
+    </message>
+    <message id="ResizeWindowToPage">
+        <source>Resize the window to the first page</source>
+        <translation>Resize the window to the first page</translation>
+    </message>
+    <message id="CenterWindowOnScreen">
+        <source>Centre the window on the screen</source>
+        <translation>Centre the window on the screen</translation>
+    </message>
+    <message id="OpenInFullScreen">
+        <source>Open in full screen mode</source>
+        <translation>Open in full screen mode</translation>
+    </message>
+    <message id="DisplayDocumentTitle">
+        <source>Show the document title, not the file name</source>
+        <translation>Show the document title, not the file name</translation>
+    </message>
+    <message id="ViewerOptionsBox">
+        <source>Viewer</source>
+        <translation>Viewer</translation>
+    </message>
+    <message id="HideMenuBar">
+        <source>Hide the menu bar</source>
+        <translation>Hide the menu bar</translation>
+    </message>
+    <message id="HideToolbars">
+        <source>Hide the toolbars</source>
+        <translation>Hide the toolbars</translation>
+    </message>
+    <message id="HideWindowControls">
+        <source>Hide the window controls</source>
+        <translation>Hide the window controls</translation>
+    </message>
+    <message id="HiddenControlsNote">
+        <source>With the toolbars and the window controls hidden, the menu bar stays so readers can still reach every command.</source>
+        <translation>With the toolbars and the window controls hidden, the menu bar stays so readers can still reach every command.</translation>
+    </message>
+    <message id="EncryptionLevelLabel">
+        <source>Encryption:</source>
+        <translation>Encryption:</translation>
+    </message>
+    <message id="EncryptionNone">
+        <source>None</source>
+        <translation>None</translation>
+    </message>
+    <message id="EncryptionRC4128">
+        <source>128-bit RC4 (old readers)</source>
+        <translation>128-bit RC4 (old readers)</translation>
+    </message>
+    <message id="EncryptionAES128">
+        <source>128-bit AES</source>
+        <translation>128-bit AES</translation>
+    </message>
+    <message id="EncryptionAES256R5">
+        <source>256-bit AES (revision 5)</source>
+        <translation>256-bit AES (revision 5)</translation>
+    </message>
+    <message id="EncryptionAES256">
+        <source>256-bit AES</source>
+        <translation>256-bit AES</translation>
+    </message>
+    <message id="RequireOpenPassword">
+        <source>Require a password to open the document</source>
+        <translation>Require a password to open the document</translation>
+    </message>
+    <message id="OpenPasswordLabel">
+        <source>Open password:</source>
+        <translation>Open password:</translation>
+    </message>
+    <message id="RequirePermissionsPassword">
+        <source>Restrict printing and changes with a permissions password</source>
+        <translation>Restrict printing and changes with a permissions password</translation>
+    </message>
+    <message id="PermissionsPasswordLabel">
+        <source>Permissions password:</source>
+        <translation>Permissions password:</translation>
+    </message>
+    <message id="PrintingLabel">
+        <source>Printing allowed:</source>
+        <translation>Printing allowed:</translation>
+    </message>
+    <message id="PrintingNone">
+        <source>None</source>
+        <translation>None</translation>
+    </message>
+    <message id="PrintingLow">
+        <source>Low resolution</source>
+        <translation>Low resolution</translation>
+    </message>
+    <message id="PrintingHigh">
+        <source>High resolution</source>
+        <translation>High resolution</translation>
+    </message>
+    <message id="ChangesLabel">
+        <source>Changes allowed:</source>
+        <translation>Changes allowed:</translation>
+    </message>
+    <message id="ChangesNone">
+        <source>None</source>
+        <translation>None</translation>
+    </message>
+    <message id="ChangesForms">
+        <source>Filling in forms and signing</source>
+        <translation>Filling in forms and signing</translation>
+    </message>
+    <message id="ChangesAnnotate">
+        <source>Commenting, filling in forms and signing</source>
+        <translation>Commenting, filling in forms and signing</translation>
+    </message>
+    <message id="ChangesAssembly">
+        <source>Inserting, deleting and rotating pages</source>
+        <translation>Inserting, deleting and rotating pages</translation>
+    </message>
+    <message id="ChangesAny">
+        <source>Any except extracting pages</source>
+        <translation>Any except extracting pages</translation>
+    </message>
+    <message id="AllowExtraction">
+        <source>Allow copying of text and images</source>
+        <translation>Allow copying of text and images</translation>
+    </message>
+    <message id="AllowAccessibility">
+        <source>Allow screen readers to read the text</source>
+        <translation>Allow screen readers to read the text</translation>
+    </message>
+    <message id="MetadataReadable">
+        <source>Leave the metadata readable (not encrypted)</source>
+        <translation>Leave the metadata readable (not encrypted)</translation>
+    </message>
+    <message id="MetadataTitleLabel">
+        <source>Title:</source>
+        <translation>Title:</translation>
+    </message>
+    <message id="MetadataAuthorLabel">
+        <source>Author:</source>
+        <translation>Author:</translation>
+    </message>
+    <message id="MetadataSubjectLabel">
+        <source>Subject:</source>
+        <translation>Subject:</translation>
+    </message>
+    <message id="MetadataKeywordsLabel">
+        <source>Keywords:</source>
+        <translation>Keywords:</translation>
+    </message>
+    <message id="OverrideMetadataCheckBox">
+        <source>Replace the metadata of PDF sources too</source>
+        <translation>Replace the metadata of PDF sources too</translation>
+    </message>
+    <message id="DestinationAsk">
+        <source>Ask for a folder at every export</source>
+        <translation>Ask for a folder at every export</translation>
+    </message>
+    <message id="DestinationFixedFolder">
+        <source>Always this folder:</source>
+        <translation>Always this folder:</translation>
+    </message>
+    <message id="DestinationBeside">
+        <source>Beside each source</source>
+        <translation>Beside each source</translation>
+    </message>
+    <message id="SetDestinationButton">
+        <source>Set…</source>
+        <translation>Set…</translation>
+    </message>
+    <message id="OpenDestinationButton">
+        <source>Open</source>
+        <translation>Open</translation>
+    </message>
+    <message id="DropFolderHere">
+        <source>Drop a folder here to export to it</source>
+        <translation>Drop a folder here to export to it</translation>
+    </message>
+    <message id="NoDestinationFolder">
+        <source>No folder chosen</source>
+        <translation>No folder chosen</translation>
+    </message>
+    <message id="MaintainDirCheckBox">
+        <source>Recreate the folder tree of added folders</source>
+        <translation>Recreate the folder tree of added folders</translation>
+    </message>
+    <message id="OverwriteExistingCheckBox">
+        <source>Overwrite existing files</source>
+        <translation>Overwrite existing files</translation>
+    </message>
+    <message id="KeepExtensionCheckBox">
+        <source>Keep the source's extension in the file name</source>
+        <translation>Keep the source's extension in the file name</translation>
+    </message>
+    <message id="DoNotShowSuccessAlertCheckBox">
+        <source>Do not tell me when an export succeeds</source>
+        <translation>Do not tell me when an export succeeds</translation>
+    </message>
+    <message id="PreserveAccessDateCheckBox">
+        <source>Give each PDF its source's last access date</source>
+        <translation>Give each PDF its source's last access date</translation>
+    </message>
+    <message id="PreserveModificationDateCheckBox">
+        <source>and its source's modification date</source>
+        <translation>and its source's modification date</translation>
     </message>
 </context>
 </TS>

@@ -2,7 +2,10 @@
 
 #include "BuildInfo.h"
 #include "base/EventPump.h"
+#include "options/ExportOptionCheck.h"
 #include "options/OptionSettings.h"
+#include "options/ui/OptionPanels.h"
+#include "options/ui/OptionsOutline.h"
 #include "platform/FileManager.h"
 #include "shell/AddJob.h"
 #include "shell/SourceListModel.h"
@@ -20,9 +23,11 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QIcon>
 #include <QItemSelectionModel>
+#include <QLineEdit>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
@@ -213,7 +218,12 @@ void AppDelegate::initToolbar()
 
 void AppDelegate::initExportViews()
 {
-    // Will set up the option panels and restore their settings.
+    m_panels->load(m_controls);
+    // The PDF/A-1a flag of a panel this edition does not show keeps a merge from happening.
+    if (m_panels->pdfAOn) {
+        m_window->mergeFilesToSinglePDF->setChecked(false);
+        m_window->mergeFilesToSinglePDF->setEnabled(false);
+    }
 }
 
 void AppDelegate::initDockProgressBar()
@@ -238,12 +248,74 @@ void AppDelegate::initProgressSheetAnimation()
 
 void AppDelegate::buildOptionsOutline()
 {
-    // Will build the outline of option panels beside the list.
+    m_panels = new OptionPanels(m_window, &m_TempControlState,
+                                [this](const QString& title, const QString& message,
+                                       const QStringList& buttons) {
+                                    return CustomAlert(title, message, buttons.value(0),
+                                                       buttons.value(1), buttons.value(2));
+                                });
+    m_outline = new OptionsOutline(m_window->optionsPane);
+    const QList<QWidget*> views = m_panels->views();
+    const QStringList titles = m_panels->titles();
+    for (int i = 0; i < views.size(); ++i)
+        m_outline->addGroup(titles.at(i), views.at(i));
+    auto* layout = new QVBoxLayout(m_window->optionsPane);
+    layout->setContentsMargins(0, 6, 6, 6);
+    layout->addWidget(m_outline);
+    m_window->optionsPane->show();
+    m_outline->ExpandOutlineItem(m_panels->destinationPathView);
+
+    connect(m_panels, &OptionPanels::showField, this, [this](QWidget* field) {
+        m_outline->ExpandOutlineItem(m_panels->securityView);
+        m_window->raise();
+        m_window->activateWindow();
+        if (field)
+            field->setFocus(Qt::OtherFocusReason);
+    });
+    connect(m_panels, &OptionPanels::destinationFolderRequested, this, [this] {
+        auto* dialog = new QFileDialog(m_window, qtTrId("OpenDestinationDialogTitle"));
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->setWindowModality(Qt::WindowModal);
+        dialog->setFileMode(QFileDialog::Directory);
+        dialog->setOption(QFileDialog::ShowDirsOnly);
+        dialog->setLabelText(QFileDialog::Accept, qtTrId("SetFolderDialogButton"));
+        if (!m_panels->destinationFolder().isEmpty())
+            dialog->setDirectory(m_panels->destinationFolder());
+        connect(dialog, &QFileDialog::fileSelected, m_panels, &OptionPanels::SetDestinationURL);
+        dialog->open();
+    });
 }
 
 void AppDelegate::shortenUserInterfacePanel()
 {
-    // Will hide the User Interface panel's transition-effect and bookmark-level boxes.
+    // This edition builds the User Interface panel without its transition-effect and
+    // bookmark-level boxes; their keys stay in the settings for other editions.
+}
+
+bool AppDelegate::ISExportOptionValid()
+{
+    m_panels->store(m_controls);
+    const std::optional<OptionCheckFailure> failure =
+        folivo::ISExportOptionValid(m_controls, m_panels->pageFieldTexts());
+    if (!failure)
+        return m_panels->validateSecurityOptions();
+    const int answer = CustomAlert(failure->title, failure->text, failure->buttons.value(0),
+                                   failure->buttons.value(1));
+    QWidget* field = m_panels->controlFor(failure->fieldKey);
+    // "Discard Value" empties the one page value that was wrong.
+    if (answer == AlertSheet::AlternateAnswer && failure->buttons.size() > 1) {
+        if (auto* edit = qobject_cast<QLineEdit*>(field)) {
+            edit->clear();
+            Q_EMIT edit->textEdited(QString());
+        }
+    }
+    if (QWidget* view = m_panels->viewFor(failure->panel))
+        m_outline->ExpandOutlineItem(view);
+    m_window->raise();
+    m_window->activateWindow();
+    if (field)
+        field->setFocus(Qt::OtherFocusReason);
+    return false;
 }
 
 void AppDelegate::registerTableForDrops()
@@ -526,12 +598,16 @@ void AppDelegate::RotateRight()
 
 void AppDelegate::Export()
 {
-    // Will export the selected items.
+    if (!ISExportOptionValid())
+        return;
+    // The export of the selected items follows.
 }
 
 void AppDelegate::ExportAll()
 {
-    // Will export every item of the list.
+    if (!ISExportOptionValid())
+        return;
+    // The export of every item follows.
 }
 
 void AppDelegate::ImageListViewDoubleClick(const QModelIndex& index)
@@ -698,6 +774,8 @@ int AppDelegate::CustomAlert(const QString& title, const QString& message,
 
 void AppDelegate::WriteGeneralPrefOptions()
 {
+    if (m_panels)
+        m_panels->store(m_controls);
     m_controls.setValue(QString::fromLatin1(keys::MergeFlag),
                         m_window->mergeFilesToSinglePDF->isChecked());
     m_controls.setValue(QString::fromLatin1(keys::TempControlState), m_TempControlState);

@@ -28,6 +28,8 @@ namespace folivo {
 class AddJob;
 class AlertSheet;
 class MainWindow;
+class OptionPanels;
+class OptionsOutline;
 class SourceListModel;
 class WindowInteraction;
 struct AddJobResult;
@@ -60,6 +62,15 @@ public:
     QList<int> selectedRows() const;
     // Selects exactly the given rows and scrolls as the edit asks.
     void applySelection(const ListSelection& selection);
+
+    // The option panels and the outline that holds them (built by the start-up).
+    OptionPanels* panels() const { return m_panels; }
+    OptionsOutline* outline() const { return m_outline; }
+
+    // The check every export runs first: the panels' values, then the passwords with their
+    // confirmation sheets. On a failure the user is told, the group holding the value opens
+    // and its field gets the cursor.
+    bool ISExportOptionValid();
 
     // Add jobs started and not yet finished (running or waiting for the lock).
     int runningAddJobs() const { return int(m_addJobs.size()); }
@@ -204,6 +215,8 @@ private:
 
     MainWindow* m_window = nullptr;
     SourceListModel* m_list = nullptr;
+    OptionPanels* m_panels = nullptr;
+    OptionsOutline* m_outline = nullptr;
     QList<RunningAddJob> m_addJobs;
     QList<QPointer<AlertSheet>> m_openSheets;
     QPointer<QWidget> m_addDialog;

@@ -83,7 +83,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
     buildToolbar();
     buildCentralArea();
     buildMenus();
-    resize(1000, 640);
+    resize(1240, 720);
 }
 
 MainWindow::~MainWindow() = default;
@@ -250,8 +250,8 @@ void MainWindow::buildCentralArea()
     optionsPane->hide();
     splitter->addWidget(listArea);
     splitter->addWidget(optionsPane);
-    splitter->setStretchFactor(0, 3);
-    splitter->setStretchFactor(1, 2);
+    splitter->setStretchFactor(0, 1);
+    splitter->setStretchFactor(1, 0);
     setCentralWidget(splitter);
 }
 
