@@ -1,6 +1,7 @@
 #include "options/ui/NumberFields.h"
 
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QSignalBlocker>
 
 #include <algorithm>
@@ -70,6 +71,14 @@ void replaceText(QLineEdit* edit, const QString& text)
     edit->setCursorPosition(cursor);
 }
 
+// True for text a number can still grow from ("-", "12.", "1e-"): typing one goes through it.
+bool isNumberPrefix(const QString& text, bool integer)
+{
+    static const QRegularExpression real(QStringLiteral("^\\s*[+-]?(\\d*\\.?\\d*([eE][+-]?)?)?$"));
+    static const QRegularExpression whole(QStringLiteral("^\\s*[+-]?\\d*$"));
+    return (integer ? whole : real).match(text).hasMatch();
+}
+
 } // namespace
 
 double leadingNumber(const QString& text, bool integer)
@@ -100,7 +109,7 @@ NumberField::NumberField(QWidget* parent) : QLineEdit(parent)
 
 void NumberField::repairWhileTyping(const QString& text)
 {
-    if (text.isEmpty() || completeNumber(text))
+    if (text.isEmpty() || completeNumber(text) || isNumberPrefix(text, false))
         return;
     replaceText(this, shown(std::max(0.0, leadingNumber(text))));
     Q_EMIT textEdited(this->text());
@@ -128,9 +137,10 @@ PageCountNumberField::PageCountNumberField(QWidget* parent) : QLineEdit(parent)
 
 void PageCountNumberField::repairWhileTyping(const QString& text)
 {
-    if (text.isEmpty() || completeNumber(text, true))
+    if (text.isEmpty() || completeNumber(text, true) || isNumberPrefix(text, true))
         return;
-    replaceText(this, QString::number(std::max<qint64>(m_minValue, qint64(leadingNumber(text, true)))));
+    replaceText(this,
+                QString::number(std::max<qint64>(m_minValue, qint64(leadingNumber(text, true)))));
 }
 
 void PageCountNumberField::repairAtEnd()
@@ -155,7 +165,7 @@ ResolutionComboBox::ResolutionComboBox(QWidget* parent) : QComboBox(parent)
 
 void ResolutionComboBox::repairWhileTyping(const QString& text)
 {
-    if (text.isEmpty() || completeNumber(text, true))
+    if (text.isEmpty() || completeNumber(text, true) || isNumberPrefix(text, true))
         return;
     replaceText(lineEdit(),
                 QString::number(std::max<qint64>(m_minValue, qint64(leadingNumber(text, true)))));
@@ -198,7 +208,8 @@ void ScaleComboBox::repairWhileTyping(const QString& typed)
         text.chop(1);
     if (const std::optional<double> complete = completeNumber(text, true)) {
         if (*complete > 6400)
-            replaceText(lineEdit(), QStringLiteral("6400") + (percent ? QStringLiteral("%") : QString()));
+            replaceText(lineEdit(),
+                        QStringLiteral("6400") + (percent ? QStringLiteral("%") : QString()));
         return;
     }
     const qint64 value = std::clamp<qint64>(qint64(leadingNumber(text, true)), 1, 6400);

@@ -105,8 +105,8 @@ OptionPanels::~OptionPanels() = default;
 
 QList<QWidget*> OptionPanels::views() const
 {
-    return {imageOptionsView, pagesetupView,  initialView,        userInterfaceView,
-            securityView,     metadataView,   destinationPathView};
+    return {imageOptionsView, pagesetupView, initialView,        userInterfaceView,
+            securityView,     metadataView,  destinationPathView};
 }
 
 QStringList OptionPanels::titles() const
@@ -180,8 +180,8 @@ void OptionPanels::buildImageOptions()
     downsampleImageComboBoxOutlet = new ResolutionComboBox(imageOptionsView);
     for (int dpi : {72, 96, 150, 200, 300, 600})
         downsampleImageComboBoxOutlet->addItem(QString::number(dpi));
-    downsampleImageResolutioLabel = fieldLabel("DownsampleResolutionLabel",
-                                               downsampleImageComboBoxOutlet, imageOptionsView);
+    downsampleImageResolutioLabel =
+        fieldLabel("DownsampleResolutionLabel", downsampleImageComboBoxOutlet, imageOptionsView);
     dpiLabel = new QLabel(qtTrId("DpiLabel"), imageOptionsView);
     auto* resolution = new QHBoxLayout;
     resolution->addWidget(downsampleImageResolutioLabel);
@@ -247,8 +247,9 @@ void OptionPanels::buildPageSetup()
     selectTag(inSizeTypePopupOutlet, UnitMillimetres);
     form->addRow(fieldLabel("UnitLabel", inSizeTypePopupOutlet, pagesetupView),
                  inSizeTypePopupOutlet);
-    connect(inSizeTypePopupOutlet, &QComboBox::activated, this,
-            [this](int index) { ChangeSizeInTypePopup(inSizeTypePopupOutlet->itemData(index).toInt()); });
+    connect(inSizeTypePopupOutlet, &QComboBox::activated, this, [this](int index) {
+        ChangeSizeInTypePopup(inSizeTypePopupOutlet->itemData(index).toInt());
+    });
 
     const auto pageField = [&](NumberField*& field, Stepper*& stepper, const char* labelKey,
                                const char* optionKey) {
@@ -268,8 +269,7 @@ void OptionPanels::buildPageSetup()
     pageField(leftEditFieldOutlet, leftStepperOutlet, "LeftMarginLabel", keys::LeftMargin);
     pageField(topEditFieldOutlet, topStepperOutlet, "TopMarginLabel", keys::TopMargin);
     pageField(rightEditFieldOutlet, rightStepperOutlet, "RightMarginLabel", keys::RightMargin);
-    pageField(bottomEditFieldOutlet, bottomStepperOutlet, "BottomMarginLabel",
-              keys::BottomMargin);
+    pageField(bottomEditFieldOutlet, bottomStepperOutlet, "BottomMarginLabel", keys::BottomMargin);
 
     orientationRadioButtonOutlet = new QButtonGroup(pagesetupView);
     auto* portrait = new QRadioButton(qtTrId("OrientationPortrait"), pagesetupView);
@@ -285,8 +285,7 @@ void OptionPanels::buildPageSetup()
     connect(orientationRadioButtonOutlet, &QButtonGroup::idClicked, this,
             [this] { ChangePageOrientationRadioButtonAction(); });
 
-    centerAlignHorizontallyCheckButton =
-        new QCheckBox(qtTrId("CenterHorizontally"), pagesetupView);
+    centerAlignHorizontallyCheckButton = new QCheckBox(qtTrId("CenterHorizontally"), pagesetupView);
     centerAlignVerticallyCheckButton = new QCheckBox(qtTrId("CenterVertically"), pagesetupView);
     form->addRow(centerAlignHorizontallyCheckButton);
     form->addRow(centerAlignVerticallyCheckButton);
@@ -338,8 +337,8 @@ void OptionPanels::setPageField(NumberField* field, double value)
         bottomStepperOutlet->setValue(value);
 }
 
-void OptionPanels::setPageValues(double width, double height, double left, double top,
-                                 double right, double bottom)
+void OptionPanels::setPageValues(double width, double height, double left, double top, double right,
+                                 double bottom)
 {
     setPageField(widthEditFieldOutlet, width);
     setPageField(heightEditFieldOutlet, height);
@@ -354,8 +353,7 @@ void OptionPanels::ChangePageSizePresetPopup(int item)
     if (const std::optional<BuiltInPageSize> size = builtInPageSizeForItem(item)) {
         selectTag(inSizeTypePopupOutlet, UnitMillimetres);
         currentSizeFormatType = UnitMillimetres;
-        setPageValues(size->width, size->height, size->left, size->top, size->right,
-                      size->bottom);
+        setPageValues(size->width, size->height, size->left, size->top, size->right, size->bottom);
     } else {
         return; // the size entered by hand, or no size: the fields stay
     }
@@ -403,13 +401,12 @@ void OptionPanels::buildInitialView()
     initialView->setObjectName(QStringLiteral("initialView"));
     auto* form = new QFormLayout(initialView);
     navigationTabPopupButtonOutlet = new QComboBox(initialView);
-    addTagged(navigationTabPopupButtonOutlet,
-              {{0, "NavigationPageOnly"},
-               {1, "NavigationBookmarks"},
-               {2, "NavigationPages"},
-               {3, "NavigationAttachments"},
-               {4, "NavigationLayers"},
-               {5, "NavigationFullScreen"}});
+    addTagged(navigationTabPopupButtonOutlet, {{0, "NavigationPageOnly"},
+                                               {1, "NavigationBookmarks"},
+                                               {2, "NavigationPages"},
+                                               {3, "NavigationAttachments"},
+                                               {4, "NavigationLayers"},
+                                               {5, "NavigationFullScreen"}});
     form->addRow(fieldLabel("NavigationTabLabel", navigationTabPopupButtonOutlet, initialView),
                  navigationTabPopupButtonOutlet);
     pageLayoutPopUpButtonOutlet = new QComboBox(initialView);
@@ -423,9 +420,9 @@ void OptionPanels::buildInitialView()
     form->addRow(fieldLabel("PageLayoutLabel", pageLayoutPopUpButtonOutlet, initialView),
                  pageLayoutPopUpButtonOutlet);
     magnificationScaleComboBoxOutlet = new ScaleComboBox(initialView);
-    for (const char* fixed : {"MagnificationDefault", "MagnificationActualSize",
-                              "MagnificationFitPage", "MagnificationFitWidth",
-                              "MagnificationFitHeight", "MagnificationFitVisible"})
+    for (const char* fixed :
+         {"MagnificationDefault", "MagnificationActualSize", "MagnificationFitPage",
+          "MagnificationFitWidth", "MagnificationFitHeight", "MagnificationFitVisible"})
         magnificationScaleComboBoxOutlet->addItem(qtTrId(fixed));
     for (int percent : {25, 50, 75, 100, 125, 150, 200, 400, 800, 1600, 3200, 6400})
         magnificationScaleComboBoxOutlet->addItem(QStringLiteral("%1%").arg(percent));
@@ -650,15 +647,14 @@ void OptionPanels::setReqdDocPermissionPassword()
 
 void OptionPanels::enableDisablePermissionPasswordOptions(bool on)
 {
-    for (QWidget* control :
-         {static_cast<QWidget*>(permissionPasswordSecureTextFieldOutlet),
-          static_cast<QWidget*>(permissionPasswordStaticTextOutlet),
-          static_cast<QWidget*>(printingOptionsStaticTextOutlet),
-          static_cast<QWidget*>(printingOptionsPopupButtonOutlet),
-          static_cast<QWidget*>(changesAllowedPopupButtonOutlet),
-          static_cast<QWidget*>(changesAllowedStaticTextOutlet),
-          static_cast<QWidget*>(extractPermissionCheckboxOutlet),
-          static_cast<QWidget*>(accessibilityPermissionCheckboxOutlet)})
+    for (QWidget* control : {static_cast<QWidget*>(permissionPasswordSecureTextFieldOutlet),
+                             static_cast<QWidget*>(permissionPasswordStaticTextOutlet),
+                             static_cast<QWidget*>(printingOptionsStaticTextOutlet),
+                             static_cast<QWidget*>(printingOptionsPopupButtonOutlet),
+                             static_cast<QWidget*>(changesAllowedPopupButtonOutlet),
+                             static_cast<QWidget*>(changesAllowedStaticTextOutlet),
+                             static_cast<QWidget*>(extractPermissionCheckboxOutlet),
+                             static_cast<QWidget*>(accessibilityPermissionCheckboxOutlet)})
         control->setEnabled(on);
     if (!on)
         permissionPasswordSecureTextFieldOutlet->clear();
@@ -789,7 +785,8 @@ void OptionPanels::buildDestination()
             destinationPathLabel->setOpenExternalLinks(false);
             destinationPathLabel->setTextInteractionFlags(Qt::LinksAccessibleByMouse |
                                                           Qt::LinksAccessibleByKeyboard);
-            setDestinationButton = new QPushButton(qtTrId("SetDestinationButton"), destinationPathView);
+            setDestinationButton =
+                new QPushButton(qtTrId("SetDestinationButton"), destinationPathView);
             openDestinationButton =
                 new QPushButton(qtTrId("OpenDestinationButton"), destinationPathView);
             folderRow->addWidget(destinationPathLabel, 1);
@@ -834,10 +831,10 @@ void OptionPanels::buildDestination()
         new QCheckBox(qtTrId("PreserveAccessDateCheckBox"), destinationPathView);
     preserveModifiedDateCheckButton =
         new QCheckBox(qtTrId("PreserveModificationDateCheckBox"), destinationPathView);
-    for (QCheckBox* box :
-         {destinationPathMaintainDirCheckBoxOutlet, destinationPathOverwriteExistingFileCheckBoxOutlet,
-          destinationPathKeepExtensionInFileNameCheckBoxOutlet, doNotShowSuccessAlertCheckBoxOutlet,
-          preserveCreatedDateCheckButton})
+    for (QCheckBox* box : {destinationPathMaintainDirCheckBoxOutlet,
+                           destinationPathOverwriteExistingFileCheckBoxOutlet,
+                           destinationPathKeepExtensionInFileNameCheckBoxOutlet,
+                           doNotShowSuccessAlertCheckBoxOutlet, preserveCreatedDateCheckButton})
         layout->addWidget(box);
     auto* modified = new QHBoxLayout;
     modified->setContentsMargins(24, 0, 0, 0);
@@ -871,11 +868,11 @@ void OptionPanels::setDestinationPathString()
         destinationPathLabel->setText(qtTrId("NoDestinationFolder"));
         destinationPathLabel->setToolTip(QString());
     } else if (enabled) {
-        destinationPathLabel->setText(
-            QStringLiteral("<a href=\"%1\">%2</a>")
-                .arg(QUrl::fromLocalFile(m_destinationFolder).toString(QUrl::FullyEncoded)
-                         .toHtmlEscaped(),
-                     m_destinationFolder.toHtmlEscaped()));
+        destinationPathLabel->setText(QStringLiteral("<a href=\"%1\">%2</a>")
+                                          .arg(QUrl::fromLocalFile(m_destinationFolder)
+                                                   .toString(QUrl::FullyEncoded)
+                                                   .toHtmlEscaped(),
+                                               m_destinationFolder.toHtmlEscaped()));
         destinationPathLabel->setToolTip(m_destinationFolder);
     } else {
         destinationPathLabel->setText(m_destinationFolder.toHtmlEscaped());
@@ -986,12 +983,11 @@ void OptionPanels::load(const ControlStateRecord& c)
         // Fields given by the caller (as folivo-cli does) win over the list's size.
         currentSizeFormatType = c.intValue(key(keys::PageSizeUnit));
         selectTag(inSizeTypePopupOutlet, currentSizeFormatType);
-        setPageValues(c.value(key(keys::PageWidth)).toDouble(),
-                      c.value(key(keys::PageHeight)).toDouble(),
-                      c.value(key(keys::LeftMargin)).toDouble(),
-                      c.value(key(keys::TopMargin)).toDouble(),
-                      c.value(key(keys::RightMargin)).toDouble(),
-                      c.value(key(keys::BottomMargin)).toDouble());
+        setPageValues(
+            c.value(key(keys::PageWidth)).toDouble(), c.value(key(keys::PageHeight)).toDouble(),
+            c.value(key(keys::LeftMargin)).toDouble(), c.value(key(keys::TopMargin)).toDouble(),
+            c.value(key(keys::RightMargin)).toDouble(),
+            c.value(key(keys::BottomMargin)).toDouble());
     }
     centerAlignHorizontallyCheckButton->setChecked(
         c.boolValue(key(keys::PageSetupCenterAlignHorizontally)));
@@ -1032,8 +1028,7 @@ void OptionPanels::load(const ControlStateRecord& c)
         if (stored(keys::EncryptMetadata))
             encryptMetadataCheckboxOutlet->setChecked(c.boolValue(key(keys::EncryptMetadata)));
         if (stored(keys::ReqdDocLOpenPass)) {
-            reqdDocOpenPasswordCheckboxOutlet->setChecked(
-                c.boolValue(key(keys::ReqdDocLOpenPass)));
+            reqdDocOpenPasswordCheckboxOutlet->setChecked(c.boolValue(key(keys::ReqdDocLOpenPass)));
             setReqdDocOpenPassword();
         }
         if (stored(keys::OpenPass) && reqdDocOpenPasswordCheckboxOutlet->isChecked())
@@ -1044,8 +1039,7 @@ void OptionPanels::load(const ControlStateRecord& c)
         }
         if (reqdPermissionPasswordCheckboxOutlet->isChecked()) {
             if (stored(keys::PerPass))
-                permissionPasswordSecureTextFieldOutlet->setText(
-                    c.stringValue(key(keys::PerPass)));
+                permissionPasswordSecureTextFieldOutlet->setText(c.stringValue(key(keys::PerPass)));
             if (stored(keys::Printing))
                 selectTag(printingOptionsPopupButtonOutlet, c.intValue(key(keys::Printing)));
             if (stored(keys::Changes))

@@ -35,8 +35,8 @@ class Stepper;
 
 // Asks the user with a sheet on the window: the answer is 1 for the first button, 0 for the
 // second, -1 for the third (the window's alert).
-using PanelAlert = std::function<int(const QString& title, const QString& message,
-                                     const QStringList& buttons)>;
+using PanelAlert =
+    std::function<int(const QString& title, const QString& message, const QStringList& buttons)>;
 
 // The option panels of the window. Every control shows and edits one row of the options
 // table: load() puts a control-state record into the controls, store() reads them back, so

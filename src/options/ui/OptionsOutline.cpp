@@ -4,9 +4,9 @@
 #include <QApplication>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOption>
-#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace folivo {

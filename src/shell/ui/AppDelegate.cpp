@@ -27,8 +27,8 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QItemSelectionModel>
-#include <QLineEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -248,12 +248,12 @@ void AppDelegate::initProgressSheetAnimation()
 
 void AppDelegate::buildOptionsOutline()
 {
-    m_panels = new OptionPanels(m_window, &m_TempControlState,
-                                [this](const QString& title, const QString& message,
-                                       const QStringList& buttons) {
-                                    return CustomAlert(title, message, buttons.value(0),
-                                                       buttons.value(1), buttons.value(2));
-                                });
+    m_panels = new OptionPanels(
+        m_window, &m_TempControlState,
+        [this](const QString& title, const QString& message, const QStringList& buttons) {
+            return CustomAlert(title, message, buttons.value(0), buttons.value(1),
+                               buttons.value(2));
+        });
     m_outline = new OptionsOutline(m_window->optionsPane);
     const QList<QWidget*> views = m_panels->views();
     const QStringList titles = m_panels->titles();

@@ -1,0 +1,360 @@
+// The option panels driven through their widgets: the numeric fields' repairs, page setup's
+// units and orientation, the security rules with the password filter and the confirmation
+// sheets, the destination panel's forced boxes, and the check Convert runs first.
+
+#include "options/ui/OptionPanels.h"
+
+#include "options/OptionKeys.h"
+#include "options/ui/NumberFields.h"
+#include "options/ui/OptionsOutline.h"
+#include "options/ui/PanelWidgets.h"
+#include "options/ui/PasswordField.h"
+#include "shell/ui/AlertSheet.h"
+#include "shell/ui/AppDelegate.h"
+#include "shell/ui/MainWindow.h"
+#include "ui/ListFixtures.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace folivo {
+namespace {
+
+class QuietDelegate : public AppDelegate {
+protected:
+    void terminate() override {}
+};
+
+QString key(const char* name)
+{
+    return QString::fromLatin1(name);
+}
+
+// Types text into a field as a user does, key by key.
+void type(QWidget* field, const QString& text)
+{
+    field->setFocus();
+    // Key events carrying each character, so letters beyond ASCII arrive as typed too.
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(field, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(field, &release);
+    }
+}
+
+// Runs answer on the next sheet or dialog of the given class that comes up, once it is up.
+template <class Sheet>
+void whenShown(const std::function<void(Sheet*)>& answer, const char* objectName = nullptr)
+{
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, answer, objectName] {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            for (Sheet* sheet : top->findChildren<Sheet*>()) {
+                if (!sheet->isVisible() ||
+                    (objectName && sheet->objectName() != QLatin1String(objectName)))
+                    continue;
+                poll->deleteLater();
+                poll->stop();
+                answer(sheet);
+                return;
+            }
+        }
+    });
+    poll->start(10);
+}
+
+void answerAlert(int answer, QString* title = nullptr)
+{
+    whenShown<AlertSheet>([answer, title](AlertSheet* sheet) {
+        if (title)
+            *title = sheet->findChild<QLabel*>(QStringLiteral("alertTitle"))->text();
+        sheet->button(answer)->click();
+    });
+}
+
+void confirmWith(const QString& text)
+{
+    whenShown<QDialog>(
+        [text](QDialog* sheet) {
+            sheet->findChild<QLineEdit*>(QStringLiteral("confirmPasswordSecureTextFieldOutlet"))
+                ->setText(text);
+            sheet->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        },
+        "confirmPasswordWindowOutlet");
+}
+
+struct Window {
+    Window()
+    {
+        delegate.applicationDidFinishLaunching();
+        delegate.window()->show();
+        p = delegate.panels();
+    }
+    QuietDelegate delegate;
+    OptionPanels* p = nullptr;
+};
+
+TEST(NumberFields, RepairWhatIsTypedAsTheirKindNeeds)
+{
+    NumberField width;
+    type(&width, QStringLiteral("12a"));
+    EXPECT_EQ(width.text(), QStringLiteral("12"));
+    width.clear();
+    type(&width, QStringLiteral("-3"));
+    EXPECT_EQ(width.text(), QStringLiteral("-3")); // a complete number while typing
+    Q_EMIT width.editingFinished();
+    EXPECT_EQ(width.text(), QStringLiteral("0"));
+
+    PageCountNumberField page;
+    type(&page, QStringLiteral("0"));
+    Q_EMIT page.editingFinished();
+    EXPECT_EQ(page.text(), QStringLiteral("1"));
+
+    const struct {
+        const char* typed;
+        const char* shown;
+    } scales[] = {{"150%", "150%"}, {"9000", "6400"}, {"0%", "0%"}, {"0x", "1"}};
+    for (const auto& c : scales) {
+        ScaleComboBox scale;
+        type(scale.lineEdit(), QString::fromLatin1(c.typed));
+        EXPECT_EQ(scale.currentText(), QString::fromLatin1(c.shown)) << c.typed;
+    }
+}
+
+TEST(PageSetupPanel, UnitsConvertWithTheirRoundingAndLandscapeTurnsThePaper)
+{
+    Window w;
+    OptionPanels* p = w.p;
+    EXPECT_EQ(p->widthEditFieldOutlet->text(), QStringLiteral("210"));
+    const auto unit = [p](int tag) {
+        p->inSizeTypePopupOutlet->setCurrentIndex(p->inSizeTypePopupOutlet->findData(tag));
+        Q_EMIT p->inSizeTypePopupOutlet->activated(p->inSizeTypePopupOutlet->currentIndex());
+    };
+    unit(3);
+    EXPECT_EQ(p->widthEditFieldOutlet->text(), QStringLiteral("8.27"));
+    unit(5);
+    EXPECT_EQ(p->widthEditFieldOutlet->text(), QStringLiteral("210.06"));
+
+    // Letter while landscape is chosen shows the long side as width.
+    p->orientationRadioButtonOutlet->button(1)->click();
+    const int letter = p->PageSizePopupOutlet->findText(QStringLiteral("Letter"));
+    ASSERT_GE(letter, 0);
+    p->PageSizePopupOutlet->setCurrentIndex(letter);
+    Q_EMIT p->PageSizePopupOutlet->activated(letter);
+    EXPECT_EQ(p->widthEditFieldOutlet->text(), QStringLiteral("279.4"));
+    EXPECT_EQ(p->heightEditFieldOutlet->text(), QStringLiteral("215.9"));
+
+    // Typing a value makes the size a custom one; beyond 32000 the stepper's value returns.
+    p->widthEditFieldOutlet->clear();
+    type(p->widthEditFieldOutlet, QStringLiteral("40000"));
+    EXPECT_EQ(p->PageSizePopupOutlet->currentIndex(), 0);
+    EXPECT_EQ(p->widthEditFieldOutlet->text(), QStringLiteral("4000.00"));
+    QTest::mouseClick(p->heightStepperOutlet->upButton(), Qt::LeftButton);
+    EXPECT_EQ(p->heightEditFieldOutlet->text(), QStringLiteral("216.90"));
+
+    // What the panel holds is what the record gets.
+    ControlStateRecord controls;
+    p->store(controls);
+    EXPECT_EQ(controls.intValue(key(keys::PageSetupOrientationOption)), 1);
+    EXPECT_DOUBLE_EQ(controls.value(key(keys::PageHeight)).toDouble(), 216.9);
+    EXPECT_EQ(controls.intValue(key(keys::PresetIndex)), 0);
+}
+
+TEST(OptionPanelHandlers, KeepLabelsAndEnabledStatesInStep)
+{
+    Window w;
+    OptionPanels* p = w.p;
+    p->imageCompressionQuaitySliderOutlet->setValue(42);
+    EXPECT_TRUE(p->imageCompressionQuaityLabelOutlet->text().contains(QStringLiteral("42")));
+    p->downsampleImageCheckBoxOutlet->setChecked(true);
+    EXPECT_TRUE(p->downsampleImageComboBoxOutlet->isEnabled());
+    p->downsampleImageCheckBoxOutlet->setChecked(false);
+    EXPECT_FALSE(p->downsampleImageComboBoxOutlet->isEnabled());
+
+    // Toolbars and window controls hidden: the menu bar stays, and the note says why.
+    p->hideMenuBarButtonOutlet->setChecked(true);
+    p->hideToolbarsButtonOutlet->setChecked(true);
+    p->hideWindowsControlsButtonOutlet->setChecked(true);
+    EXPECT_FALSE(p->hideMenuBarButtonOutlet->isChecked());
+    EXPECT_FALSE(p->hideMenuBarButtonOutlet->isEnabled());
+    EXPECT_TRUE(p->interfceMessageTextFieldOutlet->isVisibleTo(p->userInterfaceView));
+
+    // Beside the source forces three boxes and gives them back afterwards.
+    p->destinationPathMaintainDirCheckBoxOutlet->setChecked(true);
+    p->destinationOptionRadio->button(2)->click();
+    EXPECT_FALSE(p->destinationPathMaintainDirCheckBoxOutlet->isChecked());
+    EXPECT_TRUE(p->destinationPathOverwriteExistingFileCheckBoxOutlet->isChecked());
+    EXPECT_FALSE(p->destinationPathOverwriteExistingFileCheckBoxOutlet->isEnabled());
+    EXPECT_EQ(w.delegate.m_TempControlState.value(key(keys::DestinationPathMaintainDir)), true);
+    p->destinationOptionRadio->button(0)->click();
+    EXPECT_TRUE(p->destinationPathMaintainDirCheckBoxOutlet->isChecked());
+    EXPECT_FALSE(p->destinationPathOverwriteExistingFileCheckBoxOutlet->isChecked());
+    EXPECT_TRUE(p->destinationPathOverwriteExistingFileCheckBoxOutlet->isEnabled());
+
+    // The second date box means nothing without the first.
+    EXPECT_FALSE(p->preserveModifiedDateCheckButton->isEnabled());
+    p->preserveCreatedDateCheckButton->setChecked(true);
+    EXPECT_TRUE(p->preserveModifiedDateCheckButton->isEnabled());
+}
+
+TEST(OptionsOutline, OneGroupAtATimeAndAWholeRowClickToggles)
+{
+    Window w;
+    OptionsOutline* outline = w.delegate.outline();
+    ASSERT_EQ(outline->groupCount(), 7);
+    EXPECT_EQ(outline->expandedGroup(), 6); // Destination Path at start
+    QTest::mouseClick(outline->header(1), Qt::LeftButton, {}, QPoint(200, 5));
+    EXPECT_EQ(outline->expandedGroup(), 1);
+    EXPECT_FALSE(w.p->destinationPathView->isVisible());
+    EXPECT_TRUE(w.p->pagesetupView->isVisible());
+    // Press, drag out of the row, release: nothing.
+    OutlineHeader* security = outline->header(4);
+    QTest::mousePress(security, Qt::LeftButton, {}, QPoint(20, 5));
+    QTest::mouseMove(security, QPoint(20, 200));
+    QTest::mouseRelease(security, Qt::LeftButton, {}, QPoint(20, 200));
+    EXPECT_EQ(outline->expandedGroup(), 1);
+    QTest::mouseClick(outline->header(1), Qt::LeftButton, {}, QPoint(10, 5));
+    EXPECT_EQ(outline->expandedGroup(), -1);
+    // A view no group holds opens nothing.
+    QWidget stranger;
+    outline->ExpandOutlineItem(&stranger);
+    EXPECT_EQ(outline->expandedGroup(), -1);
+}
+
+TEST(SecurityPanel, PasswordsKeepToWhatTheLevelCanCarry)
+{
+    EXPECT_EQ(toPdfDocEncodingPassword(QStringLiteral("  abc\u4e2ddef")), QStringLiteral("abc"));
+    EXPECT_EQ(toPdfDocEncodingPassword(QString(33, QLatin1Char('x'))), QString());
+    EXPECT_EQ(toPdfDocEncodingPassword(QString(32, QLatin1Char('x'))),
+              QString(32, QLatin1Char('x')));
+
+    Window w;
+    OptionPanels* p = w.p;
+    const auto level = [p](int tag) {
+        p->encryptionLevelPopupButtonOutlet->setCurrentIndex(
+            p->encryptionLevelPopupButtonOutlet->findData(tag));
+        Q_EMIT p->encryptionLevelPopupButtonOutlet->activated(
+            p->encryptionLevelPopupButtonOutlet->currentIndex());
+    };
+    level(1);
+    // A level ticks both password boxes, and the permissions password starts restrictive.
+    EXPECT_TRUE(p->reqdDocOpenPasswordCheckboxOutlet->isChecked());
+    EXPECT_TRUE(p->reqdPermissionPasswordCheckboxOutlet->isChecked());
+    EXPECT_EQ(p->printingOptionsPopupButtonOutlet->currentData().toInt(), 0);
+    EXPECT_FALSE(p->extractPermissionCheckboxOutlet->isChecked());
+    // A character outside the table, typed between others, cuts the text there.
+    type(p->docOpenPasswordSecureTextFieldOutlet, QStringLiteral("abcd"));
+    p->docOpenPasswordSecureTextFieldOutlet->setCursorPosition(2);
+    type(p->docOpenPasswordSecureTextFieldOutlet, QStringLiteral("\u4e2d"));
+    EXPECT_EQ(p->docOpenPasswordSecureTextFieldOutlet->text(), QStringLiteral("ab"));
+    p->docOpenPasswordSecureTextFieldOutlet->clear();
+    type(p->docOpenPasswordSecureTextFieldOutlet, QString(32, QLatin1Char('k')));
+    EXPECT_EQ(p->docOpenPasswordSecureTextFieldOutlet->text().size(), 32);
+    type(p->docOpenPasswordSecureTextFieldOutlet, QStringLiteral("k"));
+    EXPECT_TRUE(p->docOpenPasswordSecureTextFieldOutlet->text().isEmpty());
+
+    // 256-bit levels take any text; back at 128 bits it is filtered.
+    level(3);
+    type(p->permissionPasswordSecureTextFieldOutlet, QStringLiteral("p\u4e2dq"));
+    EXPECT_EQ(p->permissionPasswordSecureTextFieldOutlet->text(), QStringLiteral("p\u4e2dq"));
+    level(0);
+    EXPECT_EQ(p->permissionPasswordSecureTextFieldOutlet->text(), QStringLiteral("p"));
+    EXPECT_EQ(p->docOpenPasswordSecureTextFieldOutlet->echoMode(), QLineEdit::Password);
+
+    // Unticking the permissions password allows everything again.
+    p->reqdPermissionPasswordCheckboxOutlet->click();
+    EXPECT_EQ(p->printingOptionsPopupButtonOutlet->currentData().toInt(), 2);
+    EXPECT_EQ(p->changesAllowedPopupButtonOutlet->currentData().toInt(), 4);
+    EXPECT_TRUE(p->extractPermissionCheckboxOutlet->isChecked());
+    EXPECT_FALSE(p->permissionPasswordSecureTextFieldOutlet->isEnabled());
+}
+
+TEST(ExportCheck, TheFirstBadValueIsToldItsGroupOpenedAndItsFieldFocused)
+{
+    Window w;
+    OptionPanels* p = w.p;
+    // Both the width and the downsampling are wrong: only the width is told.
+    p->widthEditFieldOutlet->setText(QStringLiteral("0"));
+    p->downsampleImageCheckBoxOutlet->setChecked(true);
+    p->downsampleImageComboBoxOutlet->setEditText(QString());
+    QString told;
+    answerAlert(AlertSheet::AlternateAnswer, &told); // Discard Value
+    EXPECT_FALSE(w.delegate.ISExportOptionValid());
+    EXPECT_TRUE(told.contains(QStringLiteral("width"))) << told.toStdString();
+    EXPECT_EQ(w.delegate.outline()->expandedGroup(), 1);
+    EXPECT_TRUE(p->widthEditFieldOutlet->text().isEmpty());
+    EXPECT_EQ(w.delegate.window()->focusWidget(), p->widthEditFieldOutlet);
+
+    p->widthEditFieldOutlet->setText(QStringLiteral("210"));
+    answerAlert(AlertSheet::DefaultAnswer, &told);
+    EXPECT_FALSE(w.delegate.ISExportOptionValid());
+    EXPECT_EQ(w.delegate.outline()->expandedGroup(), 0);
+    QWidget* focused = w.delegate.window()->focusWidget();
+    EXPECT_TRUE(focused == p->downsampleImageComboBoxOutlet ||
+                p->downsampleImageComboBoxOutlet->isAncestorOf(focused));
+    p->downsampleImageCheckBoxOutlet->setChecked(false);
+    EXPECT_TRUE(w.delegate.ISExportOptionValid());
+}
+
+TEST(ExportCheck, PasswordsAreConfirmedInASheetBeforeAnExport)
+{
+    Window w;
+    OptionPanels* p = w.p;
+    p->encryptionLevelPopupButtonOutlet->setCurrentIndex(
+        p->encryptionLevelPopupButtonOutlet->findData(3));
+    Q_EMIT p->encryptionLevelPopupButtonOutlet->activated(
+        p->encryptionLevelPopupButtonOutlet->currentIndex());
+    p->docOpenPasswordSecureTextFieldOutlet->setText(QStringLiteral("open sesame"));
+    p->permissionPasswordSecureTextFieldOutlet->setText(QStringLiteral("master"));
+
+    // A wrong confirmation is told and asked again; then the right one, twice.
+    int wrong = 0;
+    whenShown<QDialog>(
+        [&](QDialog* sheet) {
+            auto* field = sheet->findChild<QLineEdit*>(
+                QStringLiteral("confirmPasswordSecureTextFieldOutlet"));
+            answerAlert(AlertSheet::DefaultAnswer);
+            field->setText(QStringLiteral("open sesam"));
+            sheet->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+            ++wrong;
+            EXPECT_TRUE(sheet->isVisible());
+            EXPECT_TRUE(field->text().isEmpty());
+            field->setText(QStringLiteral("open sesame"));
+            confirmWith(QStringLiteral("master"));
+            sheet->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        },
+        "confirmPasswordWindowOutlet");
+    EXPECT_TRUE(w.delegate.ISExportOptionValid());
+    EXPECT_EQ(wrong, 1);
+
+    // Cancel in the sheet stops the export without a word.
+    whenShown<QDialog>([](QDialog* sheet) { sheet->reject(); }, "confirmPasswordWindowOutlet");
+    EXPECT_FALSE(w.delegate.ISExportOptionValid());
+
+    // Equal passwords are refused, with the permissions field to change.
+    p->permissionPasswordSecureTextFieldOutlet->setText(QStringLiteral("open sesame"));
+    QString told;
+    answerAlert(AlertSheet::DefaultAnswer, &told);
+    EXPECT_FALSE(w.delegate.ISExportOptionValid());
+    EXPECT_EQ(told, qtTrId("PasswordSame"));
+    EXPECT_EQ(w.delegate.outline()->expandedGroup(), 4);
+}
+
+} // namespace
+} // namespace folivo
