@@ -436,7 +436,7 @@ std::unique_ptr<ImageReader> openImageReader(const QString& path)
             return reader;
     }
     const std::string loader = findAllowedImageLoader(filename);
-    if (loader.empty() || (loader == "exrload" && !exrHeadersFitTheFile(path)))
+    if (loader.empty() || (loader == "openexrload" && !exrHeadersFitTheFile(path)))
         return nullptr;
     if (auto reader = openWithVips(path, loader, filename, head))
         return reader;

@@ -7,6 +7,7 @@
 #include <QMimeDatabase>
 #include <QSet>
 
+#include <QtEndian>
 #include <libraw/libraw.h>
 
 namespace folivo {
@@ -56,6 +57,26 @@ std::unique_ptr<LibRaw> makeProcessor(bool* dataFailed)
     return processor;
 }
 
+// Before a lossy DNG is decoded LibRaw walks the opcode list at its metadata offset, one
+// entry after another for as many as the list's count says, reading on past the end of the
+// file: a count of 1.5 billion in a 28 KB file kept it busy for hours. Every entry takes at
+// least 16 bytes, so a count the rest of the file cannot hold is a damaged file.
+bool opcodeListFitsTheFile(LibRaw& processor, const QString& path)
+{
+    const qint64 offset = processor.get_internal_data_pointer()->unpacker_data.meta_offset;
+    if (offset <= 0)
+        return true;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || offset > file.size() - 4 || !file.seek(offset))
+        return false;
+    const QByteArray count = file.read(4);
+    if (count.size() != 4)
+        return false;
+    const quint64 entries = qFromBigEndian<quint32>(count.constData());
+    constexpr quint64 kLeastBytesPerEntry = 16;
+    return entries * kLeastBytesPerEntry <= quint64(file.size() - offset - 4);
+}
+
 class RawImageReader final : public ImageReader {
 public:
     RawImageReader(QByteArray filename, ImageRepresentation facts)
@@ -93,7 +114,8 @@ private:
         if (processor->open_file(m_filename.constData()) != LIBRAW_SUCCESS)
             return std::nullopt;
         const libraw_image_sizes_t& sizes = processor->imgdata.sizes;
-        if (!isAcceptableImageSize(sizes.raw_width, sizes.raw_height))
+        if (!isAcceptableImageSize(sizes.raw_width, sizes.raw_height) ||
+            !opcodeListFitsTheFile(*processor, QFile::decodeName(m_filename)))
             return std::nullopt;
         if (processor->unpack() != LIBRAW_SUCCESS || dataFailed)
             return std::nullopt;
