@@ -14,7 +14,6 @@
 
 #include "FuzzSupport.h"
 #include "ImageInputs.h"
-
 #include "finishing/NavigationPdf.h"
 #include "options/OptionSettings.h"
 
@@ -24,15 +23,14 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <QtEndian>
-
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFWriter.hh>
-#include <vips/vips8>
 
 #include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
+#include <vips/vips8>
 
 using namespace folivo;
 using folivo::test::NavigationPdf;
@@ -49,7 +47,8 @@ void put(const QString& target, const QString& name, const QByteArray& bytes)
     const QString folder = g_out + QLatin1Char('/') + target;
     QDir().mkpath(folder);
     QFile file(folder + QLatin1Char('/') + name);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size()) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        file.write(bytes) != bytes.size()) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(file.fileName()));
         std::exit(1);
     }
@@ -187,35 +186,35 @@ void imageSeeds()
         seeds.push_back({"orientation6.jpg", "jpg", saved(turned, ".jpg")});
     }
     try {
-        const vips::VImage cmyk = rgb.icc_transform("cmyk", vips::VImage::option()
-                                                                 ->set("input_profile", "srgb")
-                                                                 ->set("embedded", false));
+        const vips::VImage cmyk = rgb.icc_transform(
+            "cmyk", vips::VImage::option()->set("input_profile", "srgb")->set("embedded", false));
         seeds.push_back({"cmyk.jpg", "jpg", saved(cmyk, ".jpg")});
     } catch (const vips::VError&) {
         vips_error_clear();
     }
-    seeds.push_back({"profile.jpg", "jpg",
-                     saved(rgb, ".jpg", vips::VImage::option()->set("profile", "srgb"))});
+    seeds.push_back(
+        {"profile.jpg", "jpg", saved(rgb, ".jpg", vips::VImage::option()->set("profile", "srgb"))});
     seeds.push_back({"rgba.png", "png", saved(picture(20, 20, 4), ".png")});
     seeds.push_back({"grey-alpha.png", "png", saved(picture(17, 9, 2), ".png")});
-    seeds.push_back({"sixteen.png", "png",
-                     saved(picture(12, 12, 3)
-                               .cast(VIPS_FORMAT_USHORT)
-                               .copy(vips::VImage::option()->set("interpretation",
-                                                                 VIPS_INTERPRETATION_RGB16)),
-                           ".png")});
+    seeds.push_back(
+        {"sixteen.png", "png",
+         saved(picture(12, 12, 3)
+                   .cast(VIPS_FORMAT_USHORT)
+                   .copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_RGB16)),
+               ".png")});
     seeds.push_back({"animated.gif", "gif", saved(animated(16, 12, 3), ".gif")});
     {
         vips::VImage pages = picture(24, 36, 3);
         pages.set("page-height", 12);
         seeds.push_back({"pages.tif", "tif", saved(pages, ".tif")});
     }
-    seeds.push_back({"grey.tif", "tif",
-                     saved(picture(20, 10, 1), ".tif",
-                           vips::VImage::option()->set("compression",
-                                                       VIPS_FOREIGN_TIFF_COMPRESSION_DEFLATE))});
-    seeds.push_back({"lossless.webp", "webp",
-                     saved(picture(16, 16, 4), ".webp", vips::VImage::option()->set("lossless", true))});
+    seeds.push_back(
+        {"grey.tif", "tif",
+         saved(picture(20, 10, 1), ".tif",
+               vips::VImage::option()->set("compression", VIPS_FOREIGN_TIFF_COMPRESSION_DEFLATE))});
+    seeds.push_back(
+        {"lossless.webp", "webp",
+         saved(picture(16, 16, 4), ".webp", vips::VImage::option()->set("lossless", true))});
     seeds.push_back({"animated.webp", "webp", saved(animated(10, 10, 2), ".webp")});
     seeds.push_back({"image.heic", "heic", saved(picture(16, 16, 3), ".heic")});
     seeds.push_back({"image.jp2", "jp2", saved(picture(16, 16, 3), ".jp2")});
@@ -396,8 +395,8 @@ QByteArray manyPages(int count)
         std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", offset);
         out += entry;
     }
-    out += "trailer<</Size " + std::to_string(objects.size() + 1) +
-           "/Root 1 0 R>>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+    out += "trailer<</Size " + std::to_string(objects.size() + 1) + "/Root 1 0 R>>\nstartxref\n" +
+           std::to_string(xref) + "\n%%EOF\n";
     return QByteArray::fromStdString(out);
 }
 
@@ -435,14 +434,15 @@ void settingsSeeds()
         QFile::remove(path);
     };
     writeWith(QStringLiteral("initial.conf"), {});
-    writeWith(QStringLiteral("typed-zoom.conf"),
-              {{QString::fromLatin1(keys::Magnification), -1},
-               {QString::fromLatin1(keys::Zoom), 250},
-               {QString::fromLatin1(keys::JPEGQuality), 0.4},
-               {QString::fromLatin1(keys::ColorSpaceModel), 2},
-               {QString::fromLatin1(keys::MetadataTitle), QStringLiteral("T\u00eftle, \"quoted\"")},
-               {QString::fromLatin1(keys::TempControlState),
-                QVariantMap{{QStringLiteral("a"), 1}, {QStringLiteral("b"), QStringLiteral("x")}}}});
+    writeWith(
+        QStringLiteral("typed-zoom.conf"),
+        {{QString::fromLatin1(keys::Magnification), -1},
+         {QString::fromLatin1(keys::Zoom), 250},
+         {QString::fromLatin1(keys::JPEGQuality), 0.4},
+         {QString::fromLatin1(keys::ColorSpaceModel), 2},
+         {QString::fromLatin1(keys::MetadataTitle), QStringLiteral("T\u00eftle, \"quoted\"")},
+         {QString::fromLatin1(keys::TempControlState),
+          QVariantMap{{QStringLiteral("a"), 1}, {QStringLiteral("b"), QStringLiteral("x")}}}});
     writeWith(QStringLiteral("page-setup.conf"),
               {{QString::fromLatin1(keys::ImagePageSizeOption), 1},
                {QString::fromLatin1(keys::PageWidth), 595.0},
@@ -452,10 +452,11 @@ void settingsSeeds()
                {QString::fromLatin1(keys::DestinationURL), QStringLiteral("/home/someone/PDF")}});
     // Written by hand: values as text, out of range, and Qt's serialised forms.
     put(QStringLiteral("settings_load"), QStringLiteral("by-hand.conf"),
-        QByteArray("[General]\nJPEGQuality=1.5\nColorSpaceModel=cmyk\nMagnification=7\n"
-                   "Zoom=@Variant(\\0\\0\\0\\x6\\x40\\x59\\0\\0\\0\\0\\0\\0)\n"
-                   "InitialPage=1e3\nHideViewerToolbar=maybe\nkCGPDFContextTitle=@ByteArray(abc)\n"
-                   "PageWidth=@Size(10 20)\nTempControlState=@Variant(\\0\\0\\0\\b\\0\\0\\0\\0)\n"));
+        QByteArray(
+            "[General]\nJPEGQuality=1.5\nColorSpaceModel=cmyk\nMagnification=7\n"
+            "Zoom=@Variant(\\0\\0\\0\\x6\\x40\\x59\\0\\0\\0\\0\\0\\0)\n"
+            "InitialPage=1e3\nHideViewerToolbar=maybe\nkCGPDFContextTitle=@ByteArray(abc)\n"
+            "PageWidth=@Size(10 20)\nTempControlState=@Variant(\\0\\0\\0\\b\\0\\0\\0\\0)\n"));
 }
 
 // -------------------------------------------------------------------------------- corpus
@@ -483,8 +484,7 @@ void corpusSeeds(const QString& corpus)
     int index = 0;
     for (const QFileInfo& file : images.entryInfoList(QDir::Files, QDir::Name)) {
         const QByteArray bytes = readAll(file.filePath());
-        const QByteArray input =
-            withSelector(extensionForCorpus(file.suffix()), bytes);
+        const QByteArray input = withSelector(extensionForCorpus(file.suffix()), bytes);
         put(QStringLiteral("image_reader"), QStringLiteral("corpus-") + file.fileName(), input);
         if (input.size() <= 64 << 10) {
             const QByteArray& options = kPageOptions[index++ % std::size(kPageOptions)];
@@ -528,8 +528,8 @@ int main(int argc, char** argv)
     imageSeeds();
     finishingSeeds(pdfSeeds());
     settingsSeeds();
-    QString corpus = argc == 3 ? QFile::decodeName(argv[2])
-                               : qEnvironmentVariable("FOLIVO_CORPUS_DIR");
+    QString corpus =
+        argc == 3 ? QFile::decodeName(argv[2]) : qEnvironmentVariable("FOLIVO_CORPUS_DIR");
     if (corpus.isEmpty())
         corpus = QStringLiteral(FOLIVO_SOURCE_DIR "/../shared/corpus");
     int fromCorpus = 0;
@@ -538,8 +538,9 @@ int main(int argc, char** argv)
         corpusSeeds(corpus);
         fromCorpus = g_written - before;
     } else {
-        std::fprintf(stderr, "no corpus at %s (FOLIVO_CORPUS_DIR); seeds from Folivo's own "
-                             "fixtures only\n",
+        std::fprintf(stderr,
+                     "no corpus at %s (FOLIVO_CORPUS_DIR); seeds from Folivo's own "
+                     "fixtures only\n",
                      qPrintable(QDir::cleanPath(corpus)));
     }
     std::printf("%d seeds written to %s (%d from the corpus)\n", g_written, argv[1], fromCorpus);
