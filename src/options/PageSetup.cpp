@@ -75,6 +75,14 @@ const std::array<BuiltInPageSize, 14>& builtInPageSizes()
     return sizes;
 }
 
+QStringList builtInPageSizeTitles()
+{
+    QStringList titles;
+    for (const BuiltInPageSize& size : builtInPageSizes())
+        titles.append(QString::fromLatin1(size.name));
+    return titles;
+}
+
 std::optional<BuiltInPageSize> builtInPageSizeForItem(int item)
 {
     for (const BuiltInPageSize& size : builtInPageSizes()) {

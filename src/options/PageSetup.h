@@ -4,6 +4,7 @@
 #include "options/OptionKeys.h"
 
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 #include <array>
@@ -40,6 +41,9 @@ struct BuiltInPageSize {
 
 // The fourteen built-in sizes, items 2 to 15 of the page-size list, in list order.
 const std::array<BuiltInPageSize, 14>& builtInPageSizes();
+
+// The titles of the built-in sizes in list order, as the page-size list shows them.
+QStringList builtInPageSizeTitles();
 
 // The built-in size of a list item; none for items that are not one (0, 1, 16 and
 // the user presets).
