@@ -238,6 +238,10 @@
         <source>The preset file “%1” cannot be read whole, and a copy of it could not be kept as “%2” (%3). Nothing was changed.</source>
         <translation>The preset file “%1” cannot be read whole, and a copy of it could not be kept as “%2” (%3). Nothing was changed.</translation>
     </message>
+    <message id="PresetValueNotANumber">
+        <source>the page-size preset '%1' in %2 holds '%3' where a number belongs</source>
+        <translation>the page-size preset '%1' in %2 holds '%3' where a number belongs</translation>
+    </message>
     <message id="EncryptionNeedsPassword">
         <source>Encryption needs an open password or a permissions password.</source>
         <translation>Encryption needs an open password or a permissions password.</translation>

@@ -12,6 +12,8 @@
 
 namespace folivo {
 
+class PageSizePresetFile;
+
 // Units of the page fields, by the tags of the unit list.
 enum PageSizeUnitTag : int {
     UnitInches = 3,
@@ -57,11 +59,13 @@ std::optional<BuiltInPageSize> findBuiltInPageSize(QStringView name);
 inline constexpr int kDefaultPageSizeItem = 3;
 
 // Puts a paper and margins typed as text into the page setup fields, as the Page Setup panel
-// holds them, in the unit of its PageSizeUnit: paper is a built-in size's name (empty: A4)
-// or "WIDTHxHEIGHT"; margins are "L,T,R,B" or one number for all four (empty: those of the
-// named paper, A4's for a typed size). In landscape the fields show the turned paper. A
-// failure says what is wrong with the text.
+// holds them, in the unit of its PageSizeUnit: paper is a built-in size's name (empty: A4),
+// else the name of a preset in presets (exactly, else ignoring case), else "WIDTHxHEIGHT";
+// margins are "L,T,R,B" or one number for all four (empty: those of the named paper or
+// preset, A4's for a typed size). A preset brings its own unit, as when the panel picks it:
+// the fields end up in that unit, typed margins converted to it. In landscape the fields show
+// the turned paper. A failure says what is wrong with the text.
 Result applyPageSetupTexts(ControlStateRecord& controls, const QString& paper,
-                           const QString& margins);
+                           const QString& margins, const PageSizePresetFile* presets = nullptr);
 
 } // namespace folivo
