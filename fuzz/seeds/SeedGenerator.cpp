@@ -8,14 +8,15 @@
 // OUTDIR/<target>/ receives small files made here: images in every format libvips can save
 // on this machine plus hand-made icon families, MacPaint, X bitmap and fax files, PDFs with
 // outlines, name trees, links and XMP packets (the finishing tests' NavigationPdf), and
-// settings files. With CORPUS_DIR (the third-party corpus: images/ and pdfs/), its files are
-// added in each target's input format, named "corpus-...". Nothing here is committed: the
-// seeds are made again by every build that fuzzes or replays.
+// settings and page-size preset files. With CORPUS_DIR (the third-party corpus: images/ and pdfs/),
+// its files are added in each target's input format, named "corpus-...". Nothing here is committed:
+// the seeds are made again by every build that fuzzes or replays.
 
 #include "FuzzSupport.h"
 #include "ImageInputs.h"
 #include "finishing/NavigationPdf.h"
 #include "options/OptionSettings.h"
+#include "options/PageSizePresets.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -459,6 +460,74 @@ void settingsSeeds()
             "PageWidth=@Size(10 20)\nTempControlState=@Variant(\\0\\0\\0\\b\\0\\0\\0\\0)\n"));
 }
 
+// ------------------------------------------------------------------------------- presets
+
+// Preset files the panel's code writes, from none to several presets, then one by hand.
+void presetSeeds()
+{
+    const PageSizePresetFile file;
+    const auto keep = [&](const char* name) {
+        put(QStringLiteral("page_size_presets"), QString::fromLatin1(name), readAll(file.path()));
+    };
+    QFile::remove(file.path());
+    const auto save = [&](const QString& name, const PageSizePresetEntry& entry) {
+        if (const Result saved = file.save(name, entry); !saved) {
+            std::fprintf(stderr, "cannot save a preset: %s\n", qPrintable(saved.message()));
+            std::exit(1);
+        }
+    };
+    save(QStringLiteral("Photo 10x15"),
+         {UnitCentimetres, {"10", "15", "0.5", "0.5", "0.5", "0.5"}});
+    keep("one.plist");
+    save(QStringLiteral("Letter Wide"),
+         presetEntryFromShownFields(UnitInches, {"11", "8.5", "1", "1", "1", "1.25"},
+                                    PageOrientation::Landscape));
+    save(QStringLiteral("Fotos 10\u00d715 & <Gr\u00fcn> \"neu\""),
+         {UnitPoints, {"283.46", "425.20", "", " 7 ", "a&b", "<1>"}});
+    save(QStringLiteral("Poster"), {UnitMillimetres, {"594", "841", "10", "10", "10", "10"}});
+    keep("four.plist");
+    if (!file.remove(QStringLiteral("Photo 10x15")))
+        std::exit(1);
+    keep("three-after-removal.plist");
+    for (const PageSizePreset& preset : file.load())
+        (void)file.remove(preset.name);
+    keep("none.plist");
+    QFile::remove(file.path());
+
+    // By hand: positions out of order, missing and negative, a title in the user's language
+    // of this build, values of the wrong types and entries that are no dictionaries.
+    put(QStringLiteral("page_size_presets"), QStringLiteral("by-hand.plist"),
+        QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                   "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+                   "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+                   "<plist version=\"1.0\">\n<dict>\n"
+                   "<key>Second</key><dict><key>InputType</key><string>Points</string>"
+                   "<key>Width</key><string>612</string><key>Height</key><string>792</string>"
+                   "<key>Left</key><string>0</string><key>Top</key><string>0</string>"
+                   "<key>Right</key><string>0</string><key>Bottom</key><string>0</string>"
+                   "<key>PresetIndex</key><integer>1</integer></dict>\n"
+                   "<key>First</key><dict><key>InputType</key><string>") +
+            qtTrId("PageSizeUnitMillimeters").toUtf8() +
+            QByteArray("</string><key>Width</key><string>100</string>"
+                       "<key>Height</key><string>150</string><key>PresetIndex</key>"
+                       "<integer>0</integer><key>Later</key><date>2001-01-01T00:00:00Z</date>"
+                       "</dict>\n"
+                       "<key>Unplaced</key><dict><key>InputType</key><string>Inches</string>"
+                       "<key>Width</key><string>4</string><key>Height</key><string>6</string>"
+                       "</dict>\n"
+                       "<key>Negative</key><dict><key>InputType</key><string>Centimeters</string>"
+                       "<key>PresetIndex</key><integer>-3</integer></dict>\n"
+                       "<key>Text index</key><dict><key>InputType</key><string>Points</string>"
+                       "<key>PresetIndex</key><string>2</string></dict>\n"
+                       "<key>Real width</key><dict><key>InputType</key><string>Points</string>"
+                       "<key>Width</key><real>1.5</real></dict>\n"
+                       "<key>Array</key><array><string>x</string><data>AAEC</data></array>\n"
+                       "<key>True</key><true/>\n"
+                       "<key>A4</key><dict><key>InputType</key><string>Millimeters</string>"
+                       "<key>PresetIndex</key><integer>9</integer></dict>\n"
+                       "</dict>\n</plist>\n"));
+}
+
 // -------------------------------------------------------------------------------- corpus
 
 // The selector for a corpus image's extension, mapped to the one the target knows.
@@ -528,6 +597,7 @@ int main(int argc, char** argv)
     imageSeeds();
     finishingSeeds(pdfSeeds());
     settingsSeeds();
+    presetSeeds();
     QString corpus =
         argc == 3 ? QFile::decodeName(argv[2]) : qEnvironmentVariable("FOLIVO_CORPUS_DIR");
     if (corpus.isEmpty())
