@@ -91,9 +91,9 @@ bool storable(const QString& text)
     return true;
 }
 
-// libplist 2.2 parses, wraps and frees nested elements recursively with no depth limit: a
-// megabyte of nested <array> elements overflows the stack, and its own XML parser has had
-// memory faults on malformed input. Qt's reader walks the file first, without recursion;
+// libplist 2.2 parses, wraps, copies and frees nested elements recursively with no depth
+// limit, so deep nesting can overflow the stack, and its XML parser has had memory faults on
+// malformed input. Qt's reader walks the file first, without recursion;
 // bytes that are not UTF-8, not well-formed XML or nested deeper than a preset file ever is
 // never reach libplist.
 bool safeForPropertyListParser(const QByteArray& bytes)
