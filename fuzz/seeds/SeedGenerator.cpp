@@ -8,15 +8,15 @@
 // OUTDIR/<target>/ receives small files made here: images in every format libvips can save
 // on this machine plus hand-made icon families, MacPaint, X bitmap and fax files, PDFs with
 // outlines, name trees, links and XMP packets (the finishing tests' NavigationPdf), and
-// settings files. With CORPUS_DIR (the third-party corpus: images/ and pdfs/), its files are
-// added in each target's input format, named "corpus-...". Nothing here is committed: the
-// seeds are made again by every build that fuzzes or replays.
+// settings and page-size preset files. With CORPUS_DIR (the third-party corpus: images/ and pdfs/),
+// its files are added in each target's input format, named "corpus-...". Nothing here is committed:
+// the seeds are made again by every build that fuzzes or replays.
 
 #include "FuzzSupport.h"
 #include "ImageInputs.h"
-
 #include "finishing/NavigationPdf.h"
 #include "options/OptionSettings.h"
+#include "options/PageSizePresets.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -24,15 +24,14 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <QtEndian>
-
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFWriter.hh>
-#include <vips/vips8>
 
 #include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
+#include <vips/vips8>
 
 using namespace folivo;
 using folivo::test::NavigationPdf;
@@ -49,7 +48,8 @@ void put(const QString& target, const QString& name, const QByteArray& bytes)
     const QString folder = g_out + QLatin1Char('/') + target;
     QDir().mkpath(folder);
     QFile file(folder + QLatin1Char('/') + name);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size()) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        file.write(bytes) != bytes.size()) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(file.fileName()));
         std::exit(1);
     }
@@ -187,35 +187,35 @@ void imageSeeds()
         seeds.push_back({"orientation6.jpg", "jpg", saved(turned, ".jpg")});
     }
     try {
-        const vips::VImage cmyk = rgb.icc_transform("cmyk", vips::VImage::option()
-                                                                 ->set("input_profile", "srgb")
-                                                                 ->set("embedded", false));
+        const vips::VImage cmyk = rgb.icc_transform(
+            "cmyk", vips::VImage::option()->set("input_profile", "srgb")->set("embedded", false));
         seeds.push_back({"cmyk.jpg", "jpg", saved(cmyk, ".jpg")});
     } catch (const vips::VError&) {
         vips_error_clear();
     }
-    seeds.push_back({"profile.jpg", "jpg",
-                     saved(rgb, ".jpg", vips::VImage::option()->set("profile", "srgb"))});
+    seeds.push_back(
+        {"profile.jpg", "jpg", saved(rgb, ".jpg", vips::VImage::option()->set("profile", "srgb"))});
     seeds.push_back({"rgba.png", "png", saved(picture(20, 20, 4), ".png")});
     seeds.push_back({"grey-alpha.png", "png", saved(picture(17, 9, 2), ".png")});
-    seeds.push_back({"sixteen.png", "png",
-                     saved(picture(12, 12, 3)
-                               .cast(VIPS_FORMAT_USHORT)
-                               .copy(vips::VImage::option()->set("interpretation",
-                                                                 VIPS_INTERPRETATION_RGB16)),
-                           ".png")});
+    seeds.push_back(
+        {"sixteen.png", "png",
+         saved(picture(12, 12, 3)
+                   .cast(VIPS_FORMAT_USHORT)
+                   .copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_RGB16)),
+               ".png")});
     seeds.push_back({"animated.gif", "gif", saved(animated(16, 12, 3), ".gif")});
     {
         vips::VImage pages = picture(24, 36, 3);
         pages.set("page-height", 12);
         seeds.push_back({"pages.tif", "tif", saved(pages, ".tif")});
     }
-    seeds.push_back({"grey.tif", "tif",
-                     saved(picture(20, 10, 1), ".tif",
-                           vips::VImage::option()->set("compression",
-                                                       VIPS_FOREIGN_TIFF_COMPRESSION_DEFLATE))});
-    seeds.push_back({"lossless.webp", "webp",
-                     saved(picture(16, 16, 4), ".webp", vips::VImage::option()->set("lossless", true))});
+    seeds.push_back(
+        {"grey.tif", "tif",
+         saved(picture(20, 10, 1), ".tif",
+               vips::VImage::option()->set("compression", VIPS_FOREIGN_TIFF_COMPRESSION_DEFLATE))});
+    seeds.push_back(
+        {"lossless.webp", "webp",
+         saved(picture(16, 16, 4), ".webp", vips::VImage::option()->set("lossless", true))});
     seeds.push_back({"animated.webp", "webp", saved(animated(10, 10, 2), ".webp")});
     seeds.push_back({"image.heic", "heic", saved(picture(16, 16, 3), ".heic")});
     seeds.push_back({"image.jp2", "jp2", saved(picture(16, 16, 3), ".jp2")});
@@ -396,8 +396,8 @@ QByteArray manyPages(int count)
         std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", offset);
         out += entry;
     }
-    out += "trailer<</Size " + std::to_string(objects.size() + 1) +
-           "/Root 1 0 R>>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+    out += "trailer<</Size " + std::to_string(objects.size() + 1) + "/Root 1 0 R>>\nstartxref\n" +
+           std::to_string(xref) + "\n%%EOF\n";
     return QByteArray::fromStdString(out);
 }
 
@@ -435,14 +435,15 @@ void settingsSeeds()
         QFile::remove(path);
     };
     writeWith(QStringLiteral("initial.conf"), {});
-    writeWith(QStringLiteral("typed-zoom.conf"),
-              {{QString::fromLatin1(keys::Magnification), -1},
-               {QString::fromLatin1(keys::Zoom), 250},
-               {QString::fromLatin1(keys::JPEGQuality), 0.4},
-               {QString::fromLatin1(keys::ColorSpaceModel), 2},
-               {QString::fromLatin1(keys::MetadataTitle), QStringLiteral("T\u00eftle, \"quoted\"")},
-               {QString::fromLatin1(keys::TempControlState),
-                QVariantMap{{QStringLiteral("a"), 1}, {QStringLiteral("b"), QStringLiteral("x")}}}});
+    writeWith(
+        QStringLiteral("typed-zoom.conf"),
+        {{QString::fromLatin1(keys::Magnification), -1},
+         {QString::fromLatin1(keys::Zoom), 250},
+         {QString::fromLatin1(keys::JPEGQuality), 0.4},
+         {QString::fromLatin1(keys::ColorSpaceModel), 2},
+         {QString::fromLatin1(keys::MetadataTitle), QStringLiteral("T\u00eftle, \"quoted\"")},
+         {QString::fromLatin1(keys::TempControlState),
+          QVariantMap{{QStringLiteral("a"), 1}, {QStringLiteral("b"), QStringLiteral("x")}}}});
     writeWith(QStringLiteral("page-setup.conf"),
               {{QString::fromLatin1(keys::ImagePageSizeOption), 1},
                {QString::fromLatin1(keys::PageWidth), 595.0},
@@ -452,10 +453,79 @@ void settingsSeeds()
                {QString::fromLatin1(keys::DestinationURL), QStringLiteral("/home/someone/PDF")}});
     // Written by hand: values as text, out of range, and Qt's serialised forms.
     put(QStringLiteral("settings_load"), QStringLiteral("by-hand.conf"),
-        QByteArray("[General]\nJPEGQuality=1.5\nColorSpaceModel=cmyk\nMagnification=7\n"
-                   "Zoom=@Variant(\\0\\0\\0\\x6\\x40\\x59\\0\\0\\0\\0\\0\\0)\n"
-                   "InitialPage=1e3\nHideViewerToolbar=maybe\nkCGPDFContextTitle=@ByteArray(abc)\n"
-                   "PageWidth=@Size(10 20)\nTempControlState=@Variant(\\0\\0\\0\\b\\0\\0\\0\\0)\n"));
+        QByteArray(
+            "[General]\nJPEGQuality=1.5\nColorSpaceModel=cmyk\nMagnification=7\n"
+            "Zoom=@Variant(\\0\\0\\0\\x6\\x40\\x59\\0\\0\\0\\0\\0\\0)\n"
+            "InitialPage=1e3\nHideViewerToolbar=maybe\nkCGPDFContextTitle=@ByteArray(abc)\n"
+            "PageWidth=@Size(10 20)\nTempControlState=@Variant(\\0\\0\\0\\b\\0\\0\\0\\0)\n"));
+}
+
+// ------------------------------------------------------------------------------- presets
+
+// Preset files the panel's code writes, from none to several presets, then one by hand.
+void presetSeeds()
+{
+    const PageSizePresetFile file;
+    const auto keep = [&](const char* name) {
+        put(QStringLiteral("page_size_presets"), QString::fromLatin1(name), readAll(file.path()));
+    };
+    QFile::remove(file.path());
+    const auto save = [&](const QString& name, const PageSizePresetEntry& entry) {
+        if (const Result saved = file.save(name, entry); !saved) {
+            std::fprintf(stderr, "cannot save a preset: %s\n", qPrintable(saved.message()));
+            std::exit(1);
+        }
+    };
+    save(QStringLiteral("Photo 10x15"),
+         {UnitCentimetres, {"10", "15", "0.5", "0.5", "0.5", "0.5"}});
+    keep("one.plist");
+    save(QStringLiteral("Letter Wide"),
+         presetEntryFromShownFields(UnitInches, {"11", "8.5", "1", "1", "1", "1.25"},
+                                    PageOrientation::Landscape));
+    save(QStringLiteral("Fotos 10\u00d715 & <Gr\u00fcn> \"neu\""),
+         {UnitPoints, {"283.46", "425.20", "", " 7 ", "a&b", "<1>"}});
+    save(QStringLiteral("Poster"), {UnitMillimetres, {"594", "841", "10", "10", "10", "10"}});
+    keep("four.plist");
+    if (!file.remove(QStringLiteral("Photo 10x15")))
+        std::exit(1);
+    keep("three-after-removal.plist");
+    for (const PageSizePreset& preset : file.load())
+        (void)file.remove(preset.name);
+    keep("none.plist");
+    QFile::remove(file.path());
+
+    // By hand: positions out of order, missing and negative, a title in the user's language
+    // of this build, values of the wrong types and entries that are no dictionaries.
+    put(QStringLiteral("page_size_presets"), QStringLiteral("by-hand.plist"),
+        QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                   "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+                   "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+                   "<plist version=\"1.0\">\n<dict>\n"
+                   "<key>Second</key><dict><key>InputType</key><string>Points</string>"
+                   "<key>Width</key><string>612</string><key>Height</key><string>792</string>"
+                   "<key>Left</key><string>0</string><key>Top</key><string>0</string>"
+                   "<key>Right</key><string>0</string><key>Bottom</key><string>0</string>"
+                   "<key>PresetIndex</key><integer>1</integer></dict>\n"
+                   "<key>First</key><dict><key>InputType</key><string>") +
+            qtTrId("PageSizeUnitMillimeters").toUtf8() +
+            QByteArray("</string><key>Width</key><string>100</string>"
+                       "<key>Height</key><string>150</string><key>PresetIndex</key>"
+                       "<integer>0</integer><key>Later</key><date>2001-01-01T00:00:00Z</date>"
+                       "</dict>\n"
+                       "<key>Unplaced</key><dict><key>InputType</key><string>Inches</string>"
+                       "<key>Width</key><string>4</string><key>Height</key><string>6</string>"
+                       "</dict>\n"
+                       "<key>Negative</key><dict><key>InputType</key><string>Centimeters</string>"
+                       "<key>PresetIndex</key><integer>-3</integer></dict>\n"
+                       "<key>Text index</key><dict><key>InputType</key><string>Points</string>"
+                       "<key>PresetIndex</key><string>2</string></dict>\n"
+                       "<key>Real width</key><dict><key>InputType</key><string>Points</string>"
+                       "<key>Width</key><real>1.5</real></dict>\n"
+                       "<key>Array</key><array><string>x</string><data>AAEC</data></array>\n"
+                       "<key>True</key><true/>\n"
+                       "<key>A4</key><dict><key>InputType</key><string>Millimeters</string>"
+                       "<key>PresetIndex</key><integer>9</integer></dict>\n"
+                       "</dict>\n</plist>\n"));
 }
 
 // -------------------------------------------------------------------------------- corpus
@@ -483,8 +553,7 @@ void corpusSeeds(const QString& corpus)
     int index = 0;
     for (const QFileInfo& file : images.entryInfoList(QDir::Files, QDir::Name)) {
         const QByteArray bytes = readAll(file.filePath());
-        const QByteArray input =
-            withSelector(extensionForCorpus(file.suffix()), bytes);
+        const QByteArray input = withSelector(extensionForCorpus(file.suffix()), bytes);
         put(QStringLiteral("image_reader"), QStringLiteral("corpus-") + file.fileName(), input);
         if (input.size() <= 64 << 10) {
             const QByteArray& options = kPageOptions[index++ % std::size(kPageOptions)];
@@ -528,8 +597,9 @@ int main(int argc, char** argv)
     imageSeeds();
     finishingSeeds(pdfSeeds());
     settingsSeeds();
-    QString corpus = argc == 3 ? QFile::decodeName(argv[2])
-                               : qEnvironmentVariable("FOLIVO_CORPUS_DIR");
+    presetSeeds();
+    QString corpus =
+        argc == 3 ? QFile::decodeName(argv[2]) : qEnvironmentVariable("FOLIVO_CORPUS_DIR");
     if (corpus.isEmpty())
         corpus = QStringLiteral(FOLIVO_SOURCE_DIR "/../shared/corpus");
     int fromCorpus = 0;
@@ -538,8 +608,9 @@ int main(int argc, char** argv)
         corpusSeeds(corpus);
         fromCorpus = g_written - before;
     } else {
-        std::fprintf(stderr, "no corpus at %s (FOLIVO_CORPUS_DIR); seeds from Folivo's own "
-                             "fixtures only\n",
+        std::fprintf(stderr,
+                     "no corpus at %s (FOLIVO_CORPUS_DIR); seeds from Folivo's own "
+                     "fixtures only\n",
                      qPrintable(QDir::cleanPath(corpus)));
     }
     std::printf("%d seeds written to %s (%d from the corpus)\n", g_written, argv[1], fromCorpus);

@@ -116,8 +116,8 @@
         <translation>reduce page images to at most DPI dots per inch (never enlarged)</translation>
     </message>
     <message id="CliHelpPaper">
-        <source>paper of setup pages: a name listed below (default A4) or width x height in --unit</source>
-        <translation>paper of setup pages: a name listed below (default A4) or width x height in --unit</translation>
+        <source>paper of setup pages: a name listed below (default A4), the name of a page-size preset saved in the window, or width x height in --unit</source>
+        <translation>paper of setup pages: a name listed below (default A4), the name of a page-size preset saved in the window, or width x height in --unit</translation>
     </message>
     <message id="CliHelpLandscape">
         <source>turn the paper a quarter: a W x H paper becomes H wide</source>
@@ -296,6 +296,14 @@ Turn images and PDF files into finished PDF documents.</translation>
 do not matter):</source>
         <translation>Paper names for --paper (width x height in millimetres; the case, spaces and hyphens
 do not matter):</translation>
+    </message>
+    <message id="CliPaperPresets">
+        <source>Page-size presets saved in the Page Setup panel of the window are taken by name too, in their
+own unit (exact name first, then ignoring case), from
+  %1</source>
+        <translation>Page-size presets saved in the Page Setup panel of the window are taken by name too, in their
+own unit (exact name first, then ignoring case), from
+  %1</translation>
     </message>
     <message id="CliExitStatus">
         <source>Exit status: 0 all written, 1 some sources failed or were skipped,

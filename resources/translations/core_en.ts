@@ -108,8 +108,8 @@
         <translation>the password file '%1' holds no password on its first line</translation>
     </message>
     <message id="PaperUnknown">
-        <source>unknown paper '%1': give a paper name that 'folivo-cli --help' lists, or WIDTHxHEIGHT</source>
-        <translation>unknown paper '%1': give a paper name that 'folivo-cli --help' lists, or WIDTHxHEIGHT</translation>
+        <source>unknown paper '%1': give a paper name that 'folivo-cli --help' lists, the name of a page-size preset saved in the window, or WIDTHxHEIGHT</source>
+        <translation>unknown paper '%1': give a paper name that 'folivo-cli --help' lists, the name of a page-size preset saved in the window, or WIDTHxHEIGHT</translation>
     </message>
     <message id="PaperNotPositive">
         <source>invalid paper '%1': width and height must be greater than 0</source>

@@ -194,6 +194,54 @@
         <source>There is no preset named “%1”.</source>
         <translation>There is no preset named “%1”.</translation>
     </message>
+    <message id="PageSizeUnitInches">
+        <source>Inches</source>
+        <translation>Inches</translation>
+    </message>
+    <message id="PageSizeUnitCentimeters">
+        <source>Centimeters</source>
+        <translation>Centimeters</translation>
+    </message>
+    <message id="PageSizeUnitMillimeters">
+        <source>Millimeters</source>
+        <translation>Millimeters</translation>
+    </message>
+    <message id="PageSizeUnitPoints">
+        <source>Points</source>
+        <translation>Points</translation>
+    </message>
+    <message id="PageSizePresetName">
+        <source>Page Size Preset</source>
+        <translation>Page Size Preset</translation>
+    </message>
+    <message id="PresetNameControlCharacters">
+        <source>A preset name cannot hold line breaks, tabs, other control characters or characters that are no text.</source>
+        <translation>A preset name cannot hold line breaks, tabs, other control characters or characters that are no text.</translation>
+    </message>
+    <message id="PresetFieldControlCharacters">
+        <source>The value “%1” of the preset “%2” holds line breaks, tabs, other control characters or characters that are no text, which the preset file cannot keep.</source>
+        <translation>The value “%1” of the preset “%2” holds line breaks, tabs, other control characters or characters that are no text, which the preset file cannot keep.</translation>
+    </message>
+    <message id="PresetUnitUnknown">
+        <source>The preset “%1” has no unit Folivo knows (%2).</source>
+        <translation>The preset “%1” has no unit Folivo knows (%2).</translation>
+    </message>
+    <message id="PresetFileNotWritten">
+        <source>The page-size presets could not be saved in “%1”: %2</source>
+        <translation>The page-size presets could not be saved in “%1”: %2</translation>
+    </message>
+    <message id="PresetFolderNotMade">
+        <source>its folder could not be made</source>
+        <translation>its folder could not be made</translation>
+    </message>
+    <message id="PresetFileNotSetAside">
+        <source>The preset file “%1” cannot be read whole, and a copy of it could not be kept as “%2” (%3). Nothing was changed.</source>
+        <translation>The preset file “%1” cannot be read whole, and a copy of it could not be kept as “%2” (%3). Nothing was changed.</translation>
+    </message>
+    <message id="PresetValueNotANumber">
+        <source>the page-size preset '%1' in %2 holds '%3' where a number belongs</source>
+        <translation>the page-size preset '%1' in %2 holds '%3' where a number belongs</translation>
+    </message>
     <message id="EncryptionNeedsPassword">
         <source>Encryption needs an open password or a permissions password.</source>
         <translation>Encryption needs an open password or a permissions password.</translation>

@@ -7,9 +7,11 @@
 #include "cli/Identify.h"
 #include "options/OptionFlags.h"
 #include "options/PageSetup.h"
+#include "options/PageSizePresets.h"
 #include "shell/ProcessStart.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTextStream>
@@ -107,6 +109,8 @@ QString helpText()
                     .arg(size.height, 3)
                     .arg(qtTrId(size.detailKey));
     }
+    text += qtTrId("CliPaperPresets").arg(QDir::toNativeSeparators(pageSizePresetFilePath())) +
+            QLatin1Char('\n');
     text += QLatin1Char('\n') + qtTrId("CliExitStatus") + QLatin1Char('\n');
     return text;
 }

@@ -4,6 +4,7 @@
 #include "options/OptionFlags.h"
 #include "options/OptionSettings.h"
 #include "options/PageSetup.h"
+#include "options/PageSizePresets.h"
 #include "options/SecurityOptions.h"
 
 #include <QFile>
@@ -184,8 +185,11 @@ bool finishOptions(CliJob& job, FlagReading& reading, bool settingsHadPermission
         error = qtTrId("CliTreeNeedsDest");
         return false;
     }
-    if (const Result paper = applyPageSetupTexts(c, reading.deferred.value(key(keys::PresetIndex)),
-                                                 reading.deferred.value(key(keys::LeftMargin)));
+    // --paper also takes the name of a preset saved in the window.
+    const PageSizePresetFile presets;
+    if (const Result paper =
+            applyPageSetupTexts(c, reading.deferred.value(key(keys::PresetIndex)),
+                                reading.deferred.value(key(keys::LeftMargin)), &presets);
         !paper) {
         error = paper.message();
         return false;

@@ -1,6 +1,7 @@
 #include "options/PageSetup.h"
 
 #include "options/OptionFlags.h"
+#include "options/PageSizePresets.h"
 
 #include <QRegularExpression>
 
@@ -75,6 +76,14 @@ const std::array<BuiltInPageSize, 14>& builtInPageSizes()
     return sizes;
 }
 
+QStringList builtInPageSizeTitles()
+{
+    QStringList titles;
+    for (const BuiltInPageSize& size : builtInPageSizes())
+        titles.append(QString::fromLatin1(size.name));
+    return titles;
+}
+
 std::optional<BuiltInPageSize> builtInPageSizeForItem(int item)
 {
     for (const BuiltInPageSize& size : builtInPageSizes()) {
@@ -96,26 +105,71 @@ std::optional<BuiltInPageSize> findBuiltInPageSize(QStringView name)
     return std::nullopt;
 }
 
-Result applyPageSetupTexts(ControlStateRecord& controls, const QString& paper,
-                           const QString& margins)
+namespace {
+
+// The preset a name stands for: its exact name first, then one that differs only in case.
+std::optional<PageSizePreset> findPreset(const QList<PageSizePreset>& presets, const QString& name)
 {
-    const int unitTag = controls.intValue(key(keys::PageSizeUnit));
-    const double factor = GetSizeTypeFactor(unitTag);
+    for (const Qt::CaseSensitivity sensitivity : {Qt::CaseSensitive, Qt::CaseInsensitive}) {
+        for (const PageSizePreset& preset : presets) {
+            if (preset.name.compare(name, sensitivity) == 0)
+                return preset;
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+Result applyPageSetupTexts(ControlStateRecord& controls, const QString& paper,
+                           const QString& margins, const PageSizePresetFile* presets)
+{
+    const int typedUnit = controls.intValue(key(keys::PageSizeUnit));
+    const double factor = GetSizeTypeFactor(typedUnit);
     if (factor <= 0)
-        return Result::failure(qtTrId("PaperUnknown").arg(QString::number(unitTag)));
+        return Result::failure(qtTrId("PaperUnknown").arg(QString::number(typedUnit)));
     // Built-in sizes are in millimetres; in another unit they are the same paper.
     const double fromMillimetres = GetSizeTypeFactor(UnitMillimetres) / factor;
 
+    int unitTag = typedUnit;
+    // Typed margins are in the typed unit; a preset's unit replaces it.
+    double typedMarginScale = 1;
     double width = 0;
     double height = 0;
-    BuiltInPageSize marginSource = *builtInPageSizeForItem(kDefaultPageSizeItem);
+    const BuiltInPageSize a4 = *builtInPageSizeForItem(kDefaultPageSizeItem);
+    double left = a4.left * fromMillimetres;
+    double top = a4.top * fromMillimetres;
+    double right = a4.right * fromMillimetres;
+    double bottom = a4.bottom * fromMillimetres;
     int presetIndex = 0;
-    const QString paperText = paper.isEmpty() ? QString::fromLatin1(marginSource.name) : paper;
-    if (const std::optional<BuiltInPageSize> named = findBuiltInPageSize(paperText)) {
+    const QString paperText = paper.isEmpty() ? QString::fromLatin1(a4.name) : paper;
+    std::optional<PageSizePreset> preset;
+    const std::optional<BuiltInPageSize> named = findBuiltInPageSize(paperText);
+    if (!named && presets)
+        preset = findPreset(presets->load(), paperText);
+    if (named) {
         width = named->width * fromMillimetres;
         height = named->height * fromMillimetres;
-        marginSource = *named;
+        left = named->left * fromMillimetres;
+        top = named->top * fromMillimetres;
+        right = named->right * fromMillimetres;
+        bottom = named->bottom * fromMillimetres;
         presetIndex = named->item;
+    } else if (preset) {
+        unitTag = preset->entry.unitTag;
+        typedMarginScale = factor / GetSizeTypeFactor(unitTag);
+        const PageFields& fields = preset->entry.portrait;
+        double* const values[] = {&width, &height, &left, &top, &right, &bottom};
+        const QString* const texts[] = {&fields.width, &fields.height, &fields.left,
+                                        &fields.top,   &fields.right,  &fields.bottom};
+        for (int i = 0; i < 6; ++i) {
+            const std::optional<double> value = parseNumber(*texts[i]);
+            if (!value)
+                return Result::failure(
+                    qtTrId("PresetValueNotANumber").arg(preset->name, presets->path(), *texts[i]));
+            *values[i] = *value;
+        }
+        presetIndex = kFirstPresetItem + preset->position;
     } else {
         static const QRegularExpression size(
             QStringLiteral("^\\s*([^xX\\x{00d7}]+)[xX\\x{00d7}]([^xX\\x{00d7}]+)$"));
@@ -134,10 +188,6 @@ Result applyPageSetupTexts(ControlStateRecord& controls, const QString& paper,
         height = *h;
     }
 
-    double left = marginSource.left * fromMillimetres;
-    double top = marginSource.top * fromMillimetres;
-    double right = marginSource.right * fromMillimetres;
-    double bottom = marginSource.bottom * fromMillimetres;
     if (!margins.isEmpty()) {
         std::vector<double> values;
         for (const QString& part : margins.split(QLatin1Char(','))) {
@@ -146,7 +196,7 @@ Result applyPageSetupTexts(ControlStateRecord& controls, const QString& paper,
                 values.clear();
                 break;
             }
-            values.push_back(*v);
+            values.push_back(*v * typedMarginScale);
         }
         if (values.size() == 1)
             values.assign(4, values.front());
@@ -165,6 +215,7 @@ Result applyPageSetupTexts(ControlStateRecord& controls, const QString& paper,
     // A landscape page setup shows the turned paper: its width field holds the height.
     if (controls.intValue(key(keys::PageSetupOrientationOption)) == 1)
         std::swap(width, height);
+    controls.setValue(key(keys::PageSizeUnit), unitTag);
     controls.setValue(key(keys::PresetIndex), presetIndex);
     controls.setValue(key(keys::PageWidth), width);
     controls.setValue(key(keys::PageHeight), height);

@@ -4,12 +4,15 @@
 #include "options/OptionKeys.h"
 
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 #include <array>
 #include <optional>
 
 namespace folivo {
+
+class PageSizePresetFile;
 
 // Units of the page fields, by the tags of the unit list.
 enum PageSizeUnitTag : int {
@@ -41,6 +44,9 @@ struct BuiltInPageSize {
 // The fourteen built-in sizes, items 2 to 15 of the page-size list, in list order.
 const std::array<BuiltInPageSize, 14>& builtInPageSizes();
 
+// The titles of the built-in sizes in list order, as the page-size list shows them.
+QStringList builtInPageSizeTitles();
+
 // The built-in size of a list item; none for items that are not one (0, 1, 16 and
 // the user presets).
 std::optional<BuiltInPageSize> builtInPageSizeForItem(int item);
@@ -53,11 +59,13 @@ std::optional<BuiltInPageSize> findBuiltInPageSize(QStringView name);
 inline constexpr int kDefaultPageSizeItem = 3;
 
 // Puts a paper and margins typed as text into the page setup fields, as the Page Setup panel
-// holds them, in the unit of its PageSizeUnit: paper is a built-in size's name (empty: A4)
-// or "WIDTHxHEIGHT"; margins are "L,T,R,B" or one number for all four (empty: those of the
-// named paper, A4's for a typed size). In landscape the fields show the turned paper. A
-// failure says what is wrong with the text.
+// holds them, in the unit of its PageSizeUnit: paper is a built-in size's name (empty: A4),
+// else the name of a preset in presets (exactly, else ignoring case), else "WIDTHxHEIGHT";
+// margins are "L,T,R,B" or one number for all four (empty: those of the named paper or
+// preset, A4's for a typed size). A preset brings its own unit, as when the panel picks it:
+// the fields end up in that unit, typed margins converted to it. In landscape the fields show
+// the turned paper. A failure says what is wrong with the text.
 Result applyPageSetupTexts(ControlStateRecord& controls, const QString& paper,
-                           const QString& margins);
+                           const QString& margins, const PageSizePresetFile* presets = nullptr);
 
 } // namespace folivo
