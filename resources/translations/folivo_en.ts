@@ -808,5 +808,17 @@
         <source>and its source's modification date</source>
         <translation>and its source's modification date</translation>
     </message>
+    <message id="PresetDialogTitle">
+        <source>Page Size Presets</source>
+        <translation>Page Size Presets</translation>
+    </message>
+    <message id="PresetNameLabel">
+        <source>Preset name:</source>
+        <translation>Preset name:</translation>
+    </message>
+    <message id="SavePresetButton">
+        <source>Save</source>
+        <translation>Save</translation>
+    </message>
 </context>
 </TS>

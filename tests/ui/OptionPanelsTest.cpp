@@ -5,6 +5,7 @@
 #include "options/ui/OptionPanels.h"
 
 #include "options/OptionKeys.h"
+#include "options/PageSizePresets.h"
 #include "options/ui/NumberFields.h"
 #include "options/ui/OptionsOutline.h"
 #include "options/ui/PanelWidgets.h"
@@ -20,9 +21,13 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -174,6 +179,85 @@ TEST(PageSetupPanel, UnitsConvertWithTheirRoundingAndLandscapeTurnsThePaper)
     EXPECT_EQ(controls.intValue(key(keys::PageSetupOrientationOption)), 1);
     EXPECT_DOUBLE_EQ(controls.value(key(keys::PageHeight)).toDouble(), 216.9);
     EXPECT_EQ(controls.intValue(key(keys::PresetIndex)), 0);
+}
+
+// The preset file as Python's own property list reader sees it: name -> its entry.
+QJsonObject presetsReadByPython()
+{
+    QProcess python;
+    python.start(QStringLiteral("python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import json, plistlib, sys; "
+                                 "print(json.dumps(plistlib.load(open(sys.argv[1], 'rb'))))"),
+                  pageSizePresetFilePath()});
+    EXPECT_TRUE(python.waitForFinished(30000));
+    EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    return QJsonDocument::fromJson(python.readAllStandardOutput()).object();
+}
+
+TEST(PageSetupPanel, PresetsAreSavedReplacedAndRemovedWithTheirPositions)
+{
+    QFile::remove(pageSizePresetFilePath());
+    Window w;
+    OptionPanels* p = w.p;
+    const auto choose = [p](int item) {
+        p->PageSizePopupOutlet->setCurrentIndex(item);
+        Q_EMIT p->PageSizePopupOutlet->activated(item);
+    };
+    const auto save = [p](const QString& name) {
+        p->AddPresetAction();
+        ASSERT_NE(p->presetDialog(), nullptr);
+        p->presetNameCombo()->setEditText(name);
+        p->savePresetButton()->click();
+    };
+    // Letter, turned: the preset keeps the upright page.
+    p->orientationRadioButtonOutlet->button(1)->click();
+    choose(p->PageSizePopupOutlet->findText(QStringLiteral("Letter")));
+    p->AddPresetAction();
+    EXPECT_EQ(p->presetNameCombo()->currentText(), QStringLiteral("Page Size Preset"));
+    p->presetNameCombo()->setEditText(QStringLiteral("A"));
+    p->savePresetButton()->click();
+    EXPECT_EQ(p->PageSizePopupOutlet->currentText(), QStringLiteral("A"));
+    EXPECT_EQ(p->PageSizePopupOutlet->currentIndex(), kFirstPresetItem);
+    QJsonObject file = presetsReadByPython();
+    EXPECT_EQ(file.value("A").toObject().value("Width").toString(), QStringLiteral("215.9"));
+    EXPECT_EQ(file.value("A").toObject().value("Height").toString(), QStringLiteral("279.4"));
+
+    save(QStringLiteral("B"));
+    save(QStringLiteral("C"));
+    // A built-in name is refused, and the dialog stays.
+    QString told;
+    answerAlert(AlertSheet::DefaultAnswer, &told);
+    save(QStringLiteral("A4"));
+    EXPECT_TRUE(told.contains(QStringLiteral("A4"))) << told.toStdString();
+    ASSERT_NE(p->presetDialog(), nullptr);
+    p->presetDialog()->reject();
+
+    // Replacing asks first and keeps the position.
+    p->widthEditFieldOutlet->setText(QStringLiteral("100"));
+    answerAlert(AlertSheet::DefaultAnswer, &told);
+    save(QStringLiteral("B"));
+    EXPECT_EQ(told, qtTrId("PresetExistAlertMsg").arg(QStringLiteral("B")));
+    file = presetsReadByPython();
+    EXPECT_EQ(file.value("B").toObject().value("PresetIndex").toInt(), 1);
+
+    // Removing the first renumbers the others from 0.
+    p->AddPresetAction();
+    p->presetNameCombo()->setEditText(QStringLiteral("A"));
+    answerAlert(AlertSheet::DefaultAnswer);
+    p->removePresetButton()->click();
+    p->presetDialog()->reject();
+    file = presetsReadByPython();
+    EXPECT_FALSE(file.contains("A"));
+    EXPECT_EQ(file.value("B").toObject().value("PresetIndex").toInt(), 0);
+    EXPECT_EQ(file.value("C").toObject().value("PresetIndex").toInt(), 1);
+    EXPECT_EQ(p->PageSizePopupOutlet->itemText(kFirstPresetItem), QStringLiteral("B"));
+
+    // Chosen again, portrait, B shows what was saved: the typed width, upright.
+    p->orientationRadioButtonOutlet->button(0)->click();
+    choose(kFirstPresetItem);
+    EXPECT_EQ(p->heightEditFieldOutlet->text(), QStringLiteral("100"));
+    QFile::remove(pageSizePresetFilePath());
 }
 
 TEST(OptionPanelHandlers, KeepLabelsAndEnabledStatesInStep)

@@ -1,6 +1,7 @@
 #include "options/ui/OptionPanels.h"
 
 #include "options/PageSetup.h"
+#include "options/PageSizePresets.h"
 #include "options/ui/NumberFields.h"
 #include "options/ui/PanelWidgets.h"
 #include "options/ui/PasswordField.h"
@@ -238,6 +239,7 @@ void OptionPanels::buildPageSetup()
     form->addRow(fieldLabel("PageSizeLabel", PageSizePopupOutlet, pagesetupView), sizeRow);
     connect(PageSizePopupOutlet, &QComboBox::activated, this,
             &OptionPanels::ChangePageSizePresetPopup);
+    connect(addPresetButton, &QPushButton::clicked, this, &OptionPanels::AddPresetAction);
 
     inSizeTypePopupOutlet = new QComboBox(pagesetupView);
     addTagged(inSizeTypePopupOutlet, {{UnitInches, "UnitInches"},
@@ -354,12 +356,169 @@ void OptionPanels::ChangePageSizePresetPopup(int item)
         selectTag(inSizeTypePopupOutlet, UnitMillimetres);
         currentSizeFormatType = UnitMillimetres;
         setPageValues(size->width, size->height, size->left, size->top, size->right, size->bottom);
+    } else if (item >= kFirstPresetItem && item < PageSizePopupOutlet->count()) {
+        ChangeAndSetPrefOptions(PageSizePopupOutlet->itemText(item));
     } else {
         return; // the size entered by hand, or no size: the fields stay
     }
     if (orientationRadioButtonOutlet->checkedId() == 1)
         ChangePageOrientationRadioButtonAction();
     PageSizePopupOutlet->setCurrentIndex(item);
+}
+
+void OptionPanels::ChangeAndSetPrefOptions(const QString& name)
+{
+    const std::optional<PageSizePreset> preset = PageSizePresetFile().find(name);
+    if (!preset)
+        return;
+    selectTag(inSizeTypePopupOutlet, preset->entry.unitTag);
+    currentSizeFormatType = preset->entry.unitTag;
+    // Upright here; the caller turns the fields for landscape.
+    const PageFields& f = preset->entry.portrait;
+    const std::pair<NumberField*, const QString*> fields[] = {
+        {widthEditFieldOutlet, &f.width}, {heightEditFieldOutlet, &f.height},
+        {leftEditFieldOutlet, &f.left},   {topEditFieldOutlet, &f.top},
+        {rightEditFieldOutlet, &f.right}, {bottomEditFieldOutlet, &f.bottom}};
+    for (const auto& [field, text] : fields) {
+        setPageField(field, leadingNumber(*text));
+        field->setText(*text);
+    }
+}
+
+QStringList OptionPanels::presetItemTitles() const
+{
+    QStringList titles;
+    for (int item = kFirstPresetItem; item < PageSizePopupOutlet->count(); ++item)
+        titles.append(PageSizePopupOutlet->itemText(item));
+    return titles;
+}
+
+void OptionPanels::reloadPresetItems()
+{
+    const int selected = PageSizePopupOutlet->currentIndex();
+    while (PageSizePopupOutlet->count() > kFirstPresetItem)
+        PageSizePopupOutlet->removeItem(PageSizePopupOutlet->count() - 1);
+    for (const PageSizePreset& preset : PageSizePresetFile().load())
+        PageSizePopupOutlet->addItem(preset.name);
+    PageSizePopupOutlet->setCurrentIndex(
+        selected < PageSizePopupOutlet->count() ? selected : kDefaultPageSizeItem);
+}
+
+void OptionPanels::AddPresetAction()
+{
+    if (m_presetDialog) {
+        m_presetDialog->raise();
+        return;
+    }
+    auto* dialog = new QDialog(m_owner ? m_owner->window() : nullptr);
+    m_presetDialog = dialog;
+    // Gone for the panel as soon as it closes, though deleted only later.
+    connect(dialog, &QDialog::finished, this, [this, dialog] {
+        if (m_presetDialog == dialog)
+            m_presetDialog = nullptr;
+    });
+    dialog->setObjectName(QStringLiteral("AddPresetDialogOutlet"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(Qt::WindowModal);
+    dialog->setWindowTitle(qtTrId("PresetDialogTitle"));
+    auto* layout = new QVBoxLayout(dialog);
+    m_presetName = new QComboBox(dialog);
+    m_presetName->setObjectName(QStringLiteral("PresetNameComboboxOutlet"));
+    m_presetName->setEditable(true);
+    m_presetName->setInsertPolicy(QComboBox::NoInsert);
+    m_presetName->addItems(presetItemTitles());
+    layout->addWidget(fieldLabel("PresetNameLabel", m_presetName, dialog));
+    layout->addWidget(m_presetName);
+    const int item = PageSizePopupOutlet->currentIndex();
+    if (item >= kFirstPresetItem) {
+        m_presetName->setCurrentIndex(item - kFirstPresetItem);
+    } else {
+        QStringList taken;
+        for (int i = 0; i < PageSizePopupOutlet->count(); ++i)
+            taken.append(PageSizePopupOutlet->itemText(i));
+        m_presetName->setCurrentIndex(-1);
+        m_presetName->setEditText(proposedPresetName(taken));
+    }
+    auto* buttons = new QDialogButtonBox(dialog);
+    m_savePreset = buttons->addButton(qtTrId("SavePresetButton"), QDialogButtonBox::AcceptRole);
+    m_removePreset =
+        buttons->addButton(qtTrId("RemoveButtonTitle"), QDialogButtonBox::DestructiveRole);
+    QPushButton* cancel = buttons->addButton(QDialogButtonBox::Cancel);
+    m_savePreset->setDefault(true);
+    layout->addWidget(buttons);
+    connect(m_savePreset, &QPushButton::clicked, this, &OptionPanels::SavePresetAction);
+    connect(m_removePreset, &QPushButton::clicked, this, &OptionPanels::RemovePresetAction);
+    connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    dialog->open();
+}
+
+void OptionPanels::SavePresetAction()
+{
+    const QString name = m_presetName->currentText().trimmed();
+    const auto alert = [this](const QString& message) {
+        if (m_alert)
+            m_alert(message, QString(), {qtTrId("OkButtonString")});
+    };
+    if (name.isEmpty()) {
+        alert(qtTrId("EmptyPresetAlertTitle"));
+        return;
+    }
+    if (const Result valid = checkPresetName(name); !valid) {
+        alert(valid.message());
+        return;
+    }
+    const PageSizePresetFile file;
+    if (file.find(name) && m_alert &&
+        m_alert(qtTrId("PresetExistAlertMsg").arg(name), QString(),
+                {qtTrId("ReplaceButtonTitle"), qtTrId("NoTitle")}) != 1)
+        return;
+    const PageFields shown{widthEditFieldOutlet->text(), heightEditFieldOutlet->text(),
+                           leftEditFieldOutlet->text(),  topEditFieldOutlet->text(),
+                           rightEditFieldOutlet->text(), bottomEditFieldOutlet->text()};
+    const PageSizePresetEntry entry = presetEntryFromShownFields(
+        currentSizeFormatType, shown,
+        PageOrientation(std::max(0, orientationRadioButtonOutlet->checkedId())));
+    const Result saved = file.save(name, entry);
+    if (saved) {
+        reloadPresetItems();
+        if (const std::optional<PageSizePreset> preset = file.find(name))
+            PageSizePopupOutlet->setCurrentIndex(kFirstPresetItem + preset->position);
+    } else {
+        alert(saved.message());
+    }
+    if (m_presetDialog)
+        m_presetDialog->accept();
+}
+
+void OptionPanels::RemovePresetAction()
+{
+    const QString name = m_presetName->currentText().trimmed();
+    if (name.isEmpty())
+        return;
+    const PageSizePresetFile file;
+    if (!file.find(name)) {
+        if (m_alert)
+            m_alert(qtTrId("PresetNotExistAlertMsg").arg(name), QString(),
+                    {qtTrId("OkButtonString")});
+        return;
+    }
+    if (m_alert && m_alert(qtTrId("RemoveExistPresetAlertMsg").arg(name), QString(),
+                           {qtTrId("RemoveButtonTitle"), qtTrId("NoTitle")}) != 1)
+        return;
+    const QString selected = PageSizePopupOutlet->currentText();
+    if (const Result removed = file.remove(name); !removed) {
+        if (m_alert)
+            m_alert(removed.message(), QString(), {qtTrId("OkButtonString")});
+        return;
+    }
+    reloadPresetItems();
+    // The list keeps what it showed, unless that was the preset now gone.
+    const int keep = PageSizePopupOutlet->findText(selected);
+    PageSizePopupOutlet->setCurrentIndex(selected == name || keep < 0 ? 0 : keep);
+    const int entry = m_presetName->findText(name);
+    if (entry >= 0)
+        m_presetName->removeItem(entry);
+    m_presetName->setEditText(QString());
 }
 
 void OptionPanels::ChangePageOrientationRadioButtonAction()
@@ -969,6 +1128,7 @@ void OptionPanels::load(const ControlStateRecord& c)
     ChangeDownSampleCheckBox();
 
     // Page Setup: the stored item when it names a size, else A4; then the turn.
+    reloadPresetItems();
     int item = c.intValue(key(keys::PresetIndex));
     if (item <= 1 || item >= PageSizePopupOutlet->count() || item == 16)
         item = kDefaultPageSizeItem;

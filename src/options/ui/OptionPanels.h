@@ -15,6 +15,7 @@ class QAbstractButton;
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
+class QDialog;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -168,6 +169,17 @@ public:
     void magnificationAction();
     void enableDisableUserInterfaceAction();
     void ChangePageSizePresetPopup(int item);
+    // Fills the unit and the fields from the stored preset of that name.
+    void ChangeAndSetPrefOptions(const QString& name);
+    // The presets dialog: save the fields under a name, or remove a preset.
+    void AddPresetAction();
+    // The list's preset items, read again from the preset file.
+    void reloadPresetItems();
+    // The presets dialog while it is open (tests drive it).
+    QDialog* presetDialog() const { return m_presetDialog; }
+    QComboBox* presetNameCombo() const { return m_presetName; }
+    QPushButton* savePresetButton() const { return m_savePreset; }
+    QPushButton* removePresetButton() const { return m_removePreset; }
     void ChangePageOrientationRadioButtonAction();
     void ChangeSizeInTypePopup(int unitTag);
     void setEncryptionLevel();
@@ -205,12 +217,19 @@ private:
     bool confirmPassword(PdfPasswordField* field, bool open);
     void tell(const char* messageKey, QWidget* field);
     void setDestinationPathString();
+    void SavePresetAction();
+    void RemovePresetAction();
+    QStringList presetItemTitles() const;
 
     QWidget* m_owner = nullptr;
     QVariantMap* m_temp = nullptr;
     PanelAlert m_alert;
     QHash<QString, QWidget*> m_controlsByKey;
     QString m_destinationFolder;
+    QPointer<QDialog> m_presetDialog;
+    QComboBox* m_presetName = nullptr;
+    QPushButton* m_savePreset = nullptr;
+    QPushButton* m_removePreset = nullptr;
 };
 
 } // namespace folivo
