@@ -820,5 +820,33 @@
         <source>Save</source>
         <translation>Save</translation>
     </message>
+    <message id="ProgressSheetTitle">
+        <source>Exporting</source>
+        <translation>Exporting</translation>
+    </message>
+    <message id="ProgressOverallAccessibleName">
+        <source>Export progress</source>
+        <translation>Export progress</translation>
+    </message>
+    <message id="ProgressStepAccessibleName">
+        <source>Progress of the current file</source>
+        <translation>Progress of the current file</translation>
+    </message>
+    <message id="MergeBookmarksCheckBox">
+        <source>Keep the bookmarks of the PDFs</source>
+        <translation>Keep the bookmarks of the PDFs</translation>
+    </message>
+    <message id="GroupBookmarksCheckBox">
+        <source>Group each file's bookmarks under its name</source>
+        <translation>Group each file's bookmarks under its name</translation>
+    </message>
+    <message id="PdfFileFilter">
+        <source>PDF documents (*.pdf)</source>
+        <translation>PDF documents (*.pdf)</translation>
+    </message>
+    <message id="FailureLogAccessibleName">
+        <source>Files that could not be exported</source>
+        <translation>Files that could not be exported</translation>
+    </message>
 </context>
 </TS>

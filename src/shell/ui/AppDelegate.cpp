@@ -4,27 +4,35 @@
 #include "base/EventPump.h"
 #include "options/ExportOptionCheck.h"
 #include "options/OptionSettings.h"
+#include "options/SecurityOptions.h"
 #include "options/ui/OptionPanels.h"
 #include "options/ui/OptionsOutline.h"
 #include "platform/FileManager.h"
+#include "platform/LauncherEntry.h"
+#include "platform/Notifications.h"
 #include "shell/AddJob.h"
+#include "shell/ExportDriver.h"
 #include "shell/SourceListModel.h"
 #include "shell/ui/AddFilesDialog.h"
 #include "shell/ui/AddSheets.h"
 #include "shell/ui/AlertSheet.h"
+#include "shell/ui/DockProgressIndicator.h"
 #include "shell/ui/EditionProfile.h"
 #include "shell/ui/MainWindow.h"
 #include "shell/ui/SegmentedToolbarItem.h"
 #include "shell/ui/SourceTableView.h"
+#include "shell/ui/WindowExport.h"
 
 #include <QAbstractItemModel>
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QIcon>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -69,6 +77,19 @@ AppDelegate::AppDelegate(QObject* parent)
     accessoryLayout->addWidget(mAddRecursiveCheckBoxButton);
     mMaintainDirAccessoryView->hide();
 
+    mergeFilesAccessoryView = new QWidget(m_window);
+    mergeFilesAccessoryView->setObjectName(QStringLiteral("mergeFilesAccessoryView"));
+    auto* mergeLayout = new QVBoxLayout(mergeFilesAccessoryView);
+    mergeLayout->setContentsMargins(0, 0, 0, 0);
+    mergeOutlinesCheckboxOutlet =
+        new QCheckBox(qtTrId("MergeBookmarksCheckBox"), mergeFilesAccessoryView);
+    mergeOutlinesCheckboxOutlet->setChecked(true);
+    groupOutlineUnderFileNameCheckboxOutlet =
+        new QCheckBox(qtTrId("GroupBookmarksCheckBox"), mergeFilesAccessoryView);
+    mergeLayout->addWidget(mergeOutlinesCheckboxOutlet);
+    mergeLayout->addWidget(groupOutlineUnderFileNameCheckboxOutlet);
+    mergeFilesAccessoryView->hide();
+
     m_list = new SourceListModel(this);
     m_window->setSourceModel(m_list);
     connectModel();
@@ -82,6 +103,8 @@ AppDelegate::~AppDelegate()
             sheet->dismiss();
     }
     stopAddJobs();
+    delete m_export;
+    m_export = nullptr;
     delete m_window;
 }
 
@@ -228,7 +251,17 @@ void AppDelegate::initExportViews()
 
 void AppDelegate::initDockProgressBar()
 {
-    // Will create the export progress bar drawn over the window icon and the dock entry.
+    const QIcon plain = m_window->windowIcon();
+    m_dock = std::make_unique<VLTDockProgressIndicator>(
+        plain, [this](const QIcon& icon) { m_window->setWindowIcon(icon); },
+        [](double fraction) {
+            sendLauncherProgress(QDBusConnection::sessionBus(),
+                                 QStringLiteral(FOLIVO_BUNDLE_IDENTIFIER),
+                                 fraction < 0 ? std::nullopt : std::optional<double>(fraction));
+        });
+    m_dock->color = QColor::fromRgbF(43 / 255.0, 163 / 255.0, 1.0, 0.75);
+    m_export = new WindowExport(m_window, m_list, m_dock.get());
+    connect(m_export, &WindowExport::finished, this, &AppDelegate::exportEnded);
 }
 
 void AppDelegate::initInputKindTables()
@@ -243,7 +276,8 @@ void AppDelegate::initTempControlState()
 
 void AppDelegate::initProgressSheetAnimation()
 {
-    // Will keep the progress sheet's bars moving while the main thread waits on a job.
+    // The sheet's bars animate on their own while the window's thread waits in a status:
+    // every status is handled on that thread, which never blocks on the export.
 }
 
 void AppDelegate::buildOptionsOutline()
@@ -598,16 +632,130 @@ void AppDelegate::RotateRight()
 
 void AppDelegate::Export()
 {
-    if (!ISExportOptionValid())
-        return;
-    // The export of the selected items follows.
+    startExport(false);
 }
 
 void AppDelegate::ExportAll()
 {
+    startExport(true);
+}
+
+void AppDelegate::startExport(bool everything)
+{
+    if (!m_export || m_export->isRunning() || m_windowClosed)
+        return;
+    isConversionCancelled = false;
+    const std::optional<QList<SourceItem>> items =
+        everything ? m_list->GetAllItems() : m_list->GetSelectedItems(selectedRows());
+    if (!items)
+        return;
     if (!ISExportOptionValid())
         return;
-    // The export of every item follows.
+    ExportRequest request;
+    request.sourceURLs = *items;
+    request.merged = m_window->mergeFilesToSinglePDF->isChecked() && !m_panels->pdfAOn;
+    request.controls = m_controls;
+    if (!resolveDestination(request))
+        return;
+    if (request.merged) {
+        request.mergeBookmarks =
+            request.sourceURLs.size() > 1 && mergeOutlinesCheckboxOutlet->isChecked();
+        request.groupBookmarks =
+            request.sourceURLs.size() > 1 && groupOutlineUnderFileNameCheckboxOutlet->isChecked();
+    }
+    m_export->start(request);
+}
+
+bool AppDelegate::resolveDestination(ExportRequest& request)
+{
+    const int option = m_controls.intValue(QString::fromLatin1(keys::DestinationPathOption));
+    if (!request.merged && option == 1 && !m_panels->destinationFolder().isEmpty()) {
+        request.destinationURL = QUrl::fromLocalFile(m_panels->destinationFolder());
+        return true;
+    }
+    if (!request.merged && option == 2) {
+        // Beside the source a file without an extension would be replaced by its own PDF.
+        if (!isSelectedFilesHasExtension(request.sourceURLs)) {
+            CustomAlert(qtTrId("InvalidDestinationPathOption"), qtTrId("FileDoesNotHaveExtension"),
+                        {});
+            m_outline->ExpandOutlineItem(m_panels->destinationPathView);
+            m_window->raise();
+            m_window->activateWindow();
+            return false;
+        }
+        request.destinationURL.clear();
+        return true;
+    }
+    QFileDialog dialog(m_window, qtTrId("Export"));
+    dialog.setObjectName(QStringLiteral("exportPanel"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setWindowModality(Qt::WindowModal);
+    dialog.setLabelText(QFileDialog::Accept, qtTrId("Export"));
+    if (request.merged) {
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setNameFilter(qtTrId("PdfFileFilter"));
+        dialog.setDefaultSuffix(QStringLiteral("pdf"));
+        const QFileInfo first(request.sourceURLs.first()
+                                  .value(QString::fromLatin1(item::FilePath))
+                                  .toUrl()
+                                  .toLocalFile());
+        dialog.setDirectory(first.absolutePath());
+        dialog.selectFile(first.completeBaseName() + QStringLiteral(".pdf"));
+        if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
+            grid->addWidget(mergeFilesAccessoryView, grid->rowCount(), 0, 1, -1);
+            mergeFilesAccessoryView->show();
+        }
+    } else {
+        dialog.setFileMode(QFileDialog::Directory);
+        dialog.setOption(QFileDialog::ShowDirsOnly, true);
+    }
+    const bool chosen = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
+    if (request.merged) {
+        mergeFilesAccessoryView->hide();
+        mergeFilesAccessoryView->setParent(m_window);
+    }
+    if (!chosen)
+        return false;
+    request.destinationURL = QUrl::fromLocalFile(dialog.selectedFiles().first());
+    return true;
+}
+
+void AppDelegate::exportEnded(const ExportRequest& request, const ExportResult& result)
+{
+    if (result.permissionRefused) {
+        CustomAlert(permissionRefusedTitle(), permissionRefusedMessage(), {});
+        Q_EMIT exportFinished();
+        return;
+    }
+    // A merged file written over a listed PDF: that item now shows the new file.
+    if (request.merged && (result.outcome & ExportSomethingWritten))
+        resetPDFFileDataForDestURL(*m_list, request.destinationURL, SourceItem(),
+                                   getExportSecurityOptions(request.controls));
+    const FinalAlert alert = AlertOnSuccessConversion(result.outcome, request, result);
+    if (!alert.shown) {
+        Q_EMIT exportFinished();
+        return;
+    }
+    if (!m_window->isActiveWindow())
+        QApplication::alert(m_window);
+    postDesktopNotification({QStringLiteral(FOLIVO_BUNDLE_NAME), alert.title, alert.message});
+    QPlainTextEdit* log = nullptr;
+    if (alert.showFailureLog) {
+        log = new QPlainTextEdit;
+        log->setObjectName(QStringLiteral("logTextFieldOutlet"));
+        log->setReadOnly(true);
+        log->setPlainText(result.failureLog.trimmed());
+        log->setAccessibleName(qtTrId("FailureLogAccessibleName"));
+        log->setMinimumSize(380, 100);
+    }
+    const int answer = CustomAlert(alert.title, alert.message, {}, alert.alternateButton, {}, log);
+    delete log;
+    if (answer == AlertSheet::AlternateAnswer && !alert.alternateButton.isEmpty()) {
+        // The merged file in the default viewer, or the folder of the separate files.
+        QDesktopServices::openUrl(request.destinationURL);
+    }
+    Q_EMIT exportFinished();
 }
 
 void AppDelegate::ImageListViewDoubleClick(const QModelIndex& index)
@@ -790,6 +938,9 @@ void AppDelegate::windowWillClose()
         running.job->cancel();
         running.interaction->windowClosed();
     }
+    // An export in progress stops; what it finished stays, nothing half-written does.
+    if (m_export)
+        m_export->stopAndWait();
     WriteGeneralPrefOptions();
     // A question still open has nobody left to answer it.
     for (const QPointer<AlertSheet>& sheet : std::as_const(m_openSheets)) {

@@ -29,6 +29,10 @@ class AddJob;
 class AlertSheet;
 class MainWindow;
 class OptionPanels;
+class VLTDockProgressIndicator;
+class WindowExport;
+struct ExportRequest;
+struct ExportResult;
 class OptionsOutline;
 class SourceListModel;
 class WindowInteraction;
@@ -71,6 +75,14 @@ public:
     // confirmation sheets. On a failure the user is told, the group holding the value opens
     // and its field gets the cursor.
     bool ISExportOptionValid();
+
+    // The export in progress or last run; null before the first.
+    WindowExport* exportRun() const { return m_export; }
+    VLTDockProgressIndicator* dockProgressIndicator() const { return m_dock.get(); }
+    // The merge accessory of the save panel: what becomes of the sources' bookmarks.
+    QWidget* mergeFilesAccessoryView = nullptr;
+    QCheckBox* mergeOutlinesCheckboxOutlet = nullptr;
+    QCheckBox* groupOutlineUnderFileNameCheckboxOutlet = nullptr;
 
     // Add jobs started and not yet finished (running or waiting for the lock).
     int runningAddJobs() const { return int(m_addJobs.size()); }
@@ -170,6 +182,8 @@ public:
     void rowsDropped(const QList<int>& rows, int gap);
 
 Q_SIGNALS:
+    // An export has ended and its alert, if any, has been answered.
+    void exportFinished();
     // An add job has finished and its rows are selected.
     void addJobFinished();
     // The sheet naming the files an add job left out is up.
@@ -206,6 +220,11 @@ private:
     void addJobDone(const AddJobResult& result);
     void reportRefusedFiles(const QStringList& messages);
     void stopAddJobs();
+    void startExport(bool everything);
+    // Where the outputs of an export go, asking the user where the options say so; false
+    // when the user cancelled or the destination cannot be used.
+    bool resolveDestination(ExportRequest& request);
+    void exportEnded(const ExportRequest& request, const ExportResult& result);
 
     struct RunningAddJob {
         QThread* thread = nullptr;
@@ -217,6 +236,8 @@ private:
     SourceListModel* m_list = nullptr;
     OptionPanels* m_panels = nullptr;
     OptionsOutline* m_outline = nullptr;
+    std::unique_ptr<VLTDockProgressIndicator> m_dock;
+    WindowExport* m_export = nullptr;
     QList<RunningAddJob> m_addJobs;
     QList<QPointer<AlertSheet>> m_openSheets;
     QPointer<QWidget> m_addDialog;

@@ -1,0 +1,140 @@
+#include "shell/ui/WindowExport.h"
+
+#include "base/ProgressStatus.h"
+#include "shell/SourceListModel.h"
+#include "shell/ui/DockProgressIndicator.h"
+#include "shell/ui/ProgressSheet.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QThread>
+#include <QWidget>
+
+namespace folivo {
+
+namespace {
+
+// Statuses that move the bars one step.
+bool countsAStep(int status)
+{
+    return status == 0 || status == ProgressExportStarted || status == ProgressItemStarted ||
+           status == ProgressItemFinished || status == ProgressExportFinished;
+}
+
+} // namespace
+
+WindowExport::WindowExport(QWidget* window, SourceListModel* list, VLTDockProgressIndicator* dock)
+    : m_window(window), m_list(list), m_dock(dock)
+{}
+
+WindowExport::~WindowExport()
+{
+    stopAndWait();
+    delete m_sheet;
+}
+
+bool WindowExport::isRunning() const
+{
+    return m_thread != nullptr;
+}
+
+void WindowExport::start(const ExportRequest& request)
+{
+    if (m_thread)
+        return;
+    m_request = request;
+    m_result = {};
+    m_statuses.clear();
+    m_cancelled = false;
+    const int items = int(request.sourceURLs.size());
+    m_counters = ProgressCounters();
+    m_counters.BeginProgressSheet(
+        items,
+        request.merged ? QFileInfo(request.destinationURL.toLocalFile()).fileName() : QString());
+    delete m_sheet;
+    m_sheet = new ProgressSheet(m_window);
+    connect(m_sheet, &ProgressSheet::cancelRequested, this, &WindowExport::cancel);
+    m_sheet->apply(m_counters);
+    m_sheet->open();
+    if (m_dock) {
+        m_dock->minValue = 0;
+        m_dock->maxValue = 2.0 * items + 2;
+        m_dock->setDoubleValue(0);
+        m_dock->display();
+    }
+    m_thread = QThread::create([this] { m_result = ExportToPDF(m_request, this); });
+    m_thread->setObjectName(QStringLiteral("folivo-export"));
+    m_thread->setStackSize(0x1000000);
+    connect(m_thread, &QThread::finished, this, &WindowExport::ended);
+    m_thread->start();
+}
+
+void WindowExport::ended()
+{
+    m_thread->deleteLater();
+    m_thread = nullptr;
+    if (m_sheet) {
+        m_sheet->hide();
+        m_sheet->deleteLater();
+        m_sheet = nullptr;
+    }
+    m_counters.EndProgressSheet();
+    if (m_dock)
+        m_dock->hide();
+    Q_EMIT finished(m_request, m_result);
+}
+
+void WindowExport::stopAndWait()
+{
+    if (!m_thread)
+        return;
+    m_cancelled = true;
+    while (m_thread && !m_thread->isFinished())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    if (m_thread) {
+        m_thread->wait();
+        delete m_thread;
+        m_thread = nullptr;
+    }
+}
+
+void WindowExport::onWindowThread(const std::function<void()>& work)
+{
+    if (QThread::currentThread() == thread())
+        work();
+    else
+        QMetaObject::invokeMethod(this, work, Qt::BlockingQueuedConnection);
+}
+
+void WindowExport::reportStatus(int status)
+{
+    onWindowThread([this, status] {
+        m_statuses.append(status);
+        m_counters.ChangeProgressStatus(status);
+        if (m_dock && countsAStep(status))
+            m_dock->incrementBy(1);
+        if (m_sheet)
+            m_sheet->apply(m_counters);
+    });
+}
+
+void WindowExport::exportCountersChanged(int, const QString& currentFileName)
+{
+    onWindowThread([this, currentFileName] { m_counters.setCurrentFileName(currentFileName); });
+}
+
+void WindowExport::permissionRefused(const QString& title, const QString& message)
+{
+    onWindowThread([this, title, message] { Q_EMIT refused(title, message); });
+}
+
+void WindowExport::outputWritten(const QUrl& output, const SourceItem& source,
+                                 const std::optional<SecurityOptions>& security)
+{
+    onWindowThread([&] {
+        if (m_list)
+            resetPDFFileDataForDestURL(*m_list, output, source, security);
+    });
+}
+
+} // namespace folivo

@@ -1,0 +1,364 @@
+// Exports run from the window: each destination mode with its files, the progress steps and
+// the alert's texts; Cancel; a failing source in the failure log; the icon's bar.
+
+#include "shell/ui/WindowExport.h"
+
+#include "engine/PdfChecks.h"
+#include "options/OptionKeys.h"
+#include "options/ui/OptionPanels.h"
+#include "shell/SourceListFixtures.h"
+#include "shell/SourceListModel.h"
+#include "shell/ui/AlertSheet.h"
+#include "shell/ui/AppDelegate.h"
+#include "shell/ui/DockProgressIndicator.h"
+#include "shell/ui/MainWindow.h"
+#include "shell/ui/ProgressSheet.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QDBusConnection>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFileDialog>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+
+namespace folivo {
+
+// Stands in for the desktop's notification server and for a dock that shows progress.
+class BusWatcher : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
+
+public:
+    QStringList notifications; // summary and body
+    QList<QVariantMap> launcherUpdates;
+
+public Q_SLOTS:
+    uint Notify(const QString&, uint, const QString&, const QString& summary, const QString& body,
+                const QStringList&, const QVariantMap&, int)
+    {
+        notifications << summary << body;
+        return 1;
+    }
+    void launcherUpdate(const QString& uri, const QVariantMap& properties)
+    {
+        if (uri == QStringLiteral("application://com.velturn.folivo.desktop"))
+            launcherUpdates.append(properties);
+    }
+};
+
+namespace {
+
+class QuietDelegate : public AppDelegate {
+protected:
+    void terminate() override {}
+};
+
+bool waitUntil(const std::function<bool()>& done)
+{
+    const QDeadlineTimer limit(120'000);
+    while (!done()) {
+        if (limit.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+// Answers the next dialog of type T that comes up.
+template <class T> void whenShown(std::function<void(T*)> answer)
+{
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, answer] {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            QList<T*> found = top->findChildren<T*>();
+            if (T* self = qobject_cast<T*>(top))
+                found.prepend(self);
+            for (T* dialog : found) {
+                if (!dialog->isVisible())
+                    continue;
+                poll->stop();
+                poll->deleteLater();
+                answer(dialog);
+                return;
+            }
+        }
+    });
+    poll->start(10);
+}
+
+// Records and answers every alert while it lives.
+struct Told {
+    explicit Told(int answer = AlertSheet::DefaultAnswer)
+    {
+        QObject::connect(&poll, &QTimer::timeout, [this, answer] {
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                for (AlertSheet* sheet : top->findChildren<AlertSheet*>()) {
+                    if (!sheet->isVisible() || sheet->answer())
+                        continue;
+                    ++alerts;
+                    title = sheet->findChild<QLabel*>(QStringLiteral("alertTitle"))->text();
+                    if (auto* text = sheet->findChild<QLabel*>(QStringLiteral("alertMessage")))
+                        message = text->text();
+                    if (auto* list =
+                            sheet->findChild<QPlainTextEdit*>(QStringLiteral("logTextFieldOutlet")))
+                        log = list->toPlainText();
+                    sheet->button(answer)->click();
+                }
+            }
+        });
+        poll.start(10);
+    }
+    QTimer poll;
+    int alerts = 0;
+    QString title;
+    QString message;
+    QString log;
+};
+
+struct Window {
+    explicit Window(const QStringList& files)
+    {
+        delegate.applicationDidFinishLaunching();
+        delegate.window()->show();
+        QList<QUrl> urls;
+        for (const QString& file : files)
+            urls.append(QUrl::fromLocalFile(file));
+        delegate.AddUrlsIntoImageListView(urls, true, -1);
+        EXPECT_TRUE(waitUntil([this] { return delegate.runningAddJobs() == 0; }));
+    }
+    void destination(int option)
+    {
+        delegate.panels()->destinationOptionRadio->button(option)->click();
+    }
+    // Convert All, then waits for the export and its alert.
+    void exportAll()
+    {
+        finished = false;
+        QObject::connect(
+            &delegate, &AppDelegate::exportFinished, &delegate, [this] { finished = true; },
+            Qt::SingleShotConnection);
+        delegate.window()->exportAllButton->click();
+        EXPECT_TRUE(waitUntil([this] { return finished; }));
+    }
+    QuietDelegate delegate;
+    bool finished = false;
+};
+
+QList<int> countedSteps(const QList<int>& statuses)
+{
+    QList<int> steps;
+    for (int status : statuses)
+        if (status == 1 || status == 2 || status == 4 || status == 5)
+            steps.append(status);
+    return steps;
+}
+
+QStringList pdfsIn(const QString& folder)
+{
+    return QDir(folder).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name);
+}
+
+TEST(WindowExport, EachDestinationModeWritesItsFilesWithTheProgressAndAlertOfAnExport)
+{
+    QTemporaryDir dir;
+    const QString a = dir.filePath(QStringLiteral("in/a.png"));
+    const QString b = dir.filePath(QStringLiteral("in/b.jpg"));
+    listtest::writeImage(a, 40, 30);
+    listtest::writeImage(b, 20, 30);
+    const QString out = dir.filePath(QStringLiteral("out"));
+    QDir().mkpath(out);
+
+    // A fixed folder: one PDF per source, the bars through all 2n + 2 steps.
+    {
+        Window w({a, b});
+        w.delegate.panels()->SetDestinationURL(out);
+        w.destination(1);
+        Told told;
+        w.exportAll();
+        EXPECT_EQ(pdfsIn(out), (QStringList{"a.pdf", "b.pdf"}));
+        const WindowExport* run = w.delegate.exportRun();
+        EXPECT_EQ(countedSteps(run->statuses()), (QList<int>{1, 2, 4, 2, 4, 5}));
+        EXPECT_EQ(run->counters().mainValue(), 6);
+        EXPECT_EQ(told.title, qtTrId("SuccessfullConvertMsgTitle"));
+        EXPECT_FALSE(w.delegate.dockProgressIndicator()->isShown());
+        EXPECT_EQ(run->sheet(), nullptr);
+    }
+    // Beside each source.
+    {
+        Window w({a, b});
+        w.destination(2);
+        Told told;
+        w.exportAll();
+        EXPECT_EQ(pdfsIn(dir.filePath(QStringLiteral("in"))), (QStringList{"a.pdf", "b.pdf"}));
+        EXPECT_EQ(told.alerts, 1);
+    }
+    // Asked at the export: the folder chosen in the panel.
+    {
+        const QString asked = dir.filePath(QStringLiteral("asked"));
+        QDir().mkpath(asked);
+        Window w({a});
+        w.destination(0);
+        whenShown<QFileDialog>([asked](QFileDialog* panel) {
+            EXPECT_EQ(panel->fileMode(), QFileDialog::Directory);
+            panel->setDirectory(QFileInfo(asked).absolutePath());
+            panel->selectFile(QFileInfo(asked).fileName());
+            static_cast<QDialog*>(panel)->accept();
+        });
+        Told told;
+        w.exportAll();
+        EXPECT_EQ(pdfsIn(asked), QStringList{"a.pdf"});
+    }
+    // Merged: the save panel proposes the first source's name; the pages come in list order.
+    {
+        Window w({b, a});
+        w.delegate.window()->mergeFilesToSinglePDF->setChecked(true);
+        const QString merged = dir.filePath(QStringLiteral("out/all.pdf"));
+        QString proposed;
+        whenShown<QFileDialog>([&](QFileDialog* panel) {
+            EXPECT_EQ(panel->acceptMode(), QFileDialog::AcceptSave);
+            proposed = panel->selectedFiles().value(0);
+            EXPECT_TRUE(w.delegate.mergeOutlinesCheckboxOutlet->isVisible());
+            panel->selectFile(merged);
+            static_cast<QDialog*>(panel)->accept();
+        });
+        Told told;
+        w.exportAll();
+        EXPECT_TRUE(proposed.endsWith(QStringLiteral("/b.pdf"))) << proposed.toStdString();
+        const std::vector<enginetest::PageFacts> pages = enginetest::readPages(merged);
+        ASSERT_EQ(pages.size(), 2u);
+        EXPECT_NEAR(pages[0].mediaWidth, 20, 1e-6);
+        EXPECT_NEAR(pages[1].mediaWidth, 40, 1e-6);
+        EXPECT_TRUE(w.delegate.exportRun()->statuses().contains(8)); // merging
+        EXPECT_EQ(told.title, qtTrId("SuccessfullConvertMsgTitle"));
+    }
+}
+
+TEST(WindowExport, CancelStopsWithoutAnAlertOrScratchFiles)
+{
+    QTemporaryDir dir;
+    QStringList files;
+    for (int i = 0; i < 6; ++i) {
+        files.append(dir.filePath(QStringLiteral("in/%1.png").arg(i)));
+        listtest::writeImage(files.last(), 600, 400);
+    }
+    const QString out = dir.filePath(QStringLiteral("out"));
+    QDir().mkpath(out);
+    Window w(files);
+    w.delegate.panels()->SetDestinationURL(out);
+    w.destination(1);
+    Told told;
+    // Cancel as soon as the first file is under way.
+    whenShown<ProgressSheet>([](ProgressSheet* sheet) { sheet->progressCancelOutlet->click(); });
+    w.exportAll();
+    EXPECT_EQ(told.alerts, 0);
+    EXPECT_LT(pdfsIn(out).size(), 6);
+    // Nothing but finished PDFs is left: no scratch folder, no half-written file.
+    for (const QFileInfo& entry :
+         QDir(out).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+        EXPECT_EQ(entry.suffix(), QStringLiteral("pdf")) << entry.fileName().toStdString();
+    EXPECT_FALSE(w.delegate.dockProgressIndicator()->isShown());
+}
+
+TEST(WindowExport, ASourceThatFailsIsNamedInTheAlertsLog)
+{
+    QTemporaryDir dir;
+    const QString good = dir.filePath(QStringLiteral("in/good.png"));
+    const QString gone = dir.filePath(QStringLiteral("in/gone.png"));
+    listtest::writeImage(good, 20, 20);
+    listtest::writeImage(gone, 20, 20);
+    const QString out = dir.filePath(QStringLiteral("out"));
+    QDir().mkpath(out);
+    Window w({good, gone});
+    QFile::remove(gone);
+    w.delegate.panels()->SetDestinationURL(out);
+    w.destination(1);
+    Told told;
+    w.exportAll();
+    EXPECT_EQ(pdfsIn(out), QStringList{"good.pdf"});
+    EXPECT_EQ(told.title, qtTrId("ConvertMsgTitle"));
+    EXPECT_EQ(told.log, QStringLiteral("gone.png"));
+}
+
+TEST(DockProgress, TheBarGrowsAlongTheIconsBottomEdge)
+{
+    QIcon plain;
+    QImage white(128, 128, QImage::Format_ARGB32);
+    white.fill(Qt::white);
+    plain.addPixmap(QPixmap::fromImage(white));
+    QList<double> fractions;
+    VLTDockProgressIndicator dock(plain, {}, [&](double f) { fractions.append(f); });
+    dock.color = Qt::blue;
+    dock.maxValue = 8;
+    dock.setDoubleValue(4);
+    const QImage half = dock.render();
+    // Bar colour inside the first half of the track, the track's white beyond it.
+    EXPECT_GT(qBlue(half.pixel(30, 122)), 150);
+    EXPECT_LT(qRed(half.pixel(30, 122)), 100);
+    EXPECT_GT(qRed(half.pixel(100, 122)), 200);
+    EXPECT_GT(qRed(half.pixel(64, 60)), 200); // the icon above stays
+    dock.incrementBy(4);                      // at the maximum the bar goes
+    EXPECT_FALSE(dock.isShown());
+    EXPECT_EQ(fractions, (QList<double>{0.5, -1}));
+}
+
+TEST(WindowExport, DocksAndTheNotificationServerHearOfAnExport)
+{
+    if (!QDBusConnection::sessionBus().isConnected())
+        GTEST_SKIP() << "no session bus (run the tests under dbus-run-session)";
+    QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus,
+                                                        QStringLiteral("folivo-watcher"));
+    BusWatcher watcher;
+    ASSERT_TRUE(bus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &watcher,
+                                   QDBusConnection::ExportAllSlots));
+    if (!bus.registerService(QStringLiteral("org.freedesktop.Notifications")))
+        GTEST_SKIP() << "another notification server owns the name on this bus";
+    ASSERT_TRUE(bus.connect(
+        QString(), QString(), QStringLiteral("com.canonical.Unity.LauncherEntry"),
+        QStringLiteral("Update"), &watcher, SLOT(launcherUpdate(QString, QVariantMap))));
+    {
+        QTemporaryDir dir;
+        const QString a = dir.filePath(QStringLiteral("in/a.png"));
+        listtest::writeImage(a, 30, 30);
+        Window w({a});
+        w.destination(2);
+        Told told;
+        w.exportAll();
+        ASSERT_TRUE(waitUntil([&] { return watcher.notifications.size() == 2; }));
+        EXPECT_EQ(watcher.notifications, (QStringList{told.title, told.message}));
+        // Shown while it ran, taken away at the end.
+        ASSERT_TRUE(waitUntil([&] {
+            return !watcher.launcherUpdates.isEmpty() &&
+                   !watcher.launcherUpdates.last()
+                        .value(QStringLiteral("progress-visible"))
+                        .toBool();
+        }));
+        QList<double> shown;
+        for (const QVariantMap& update : std::as_const(watcher.launcherUpdates))
+            if (update.value(QStringLiteral("progress-visible")).toBool())
+                shown.append(update.value(QStringLiteral("progress")).toDouble());
+        // One item: 4 steps, shown growing at the first three.
+        ASSERT_FALSE(shown.isEmpty());
+        EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end()));
+        EXPECT_GT(shown.last(), 0.0);
+        EXPECT_LT(shown.last(), 1.0);
+    }
+    bus.unregisterService(QStringLiteral("org.freedesktop.Notifications"));
+    QDBusConnection::disconnectFromBus(QStringLiteral("folivo-watcher"));
+}
+
+} // namespace
+} // namespace folivo
+
+#include "WindowExportTest.moc"
