@@ -308,7 +308,15 @@ TEST(DockProgress, TheBarGrowsAlongTheIconsBottomEdge)
     EXPECT_LT(qRed(half.pixel(30, 122)), 100);
     EXPECT_GT(qRed(half.pixel(100, 122)), 200);
     EXPECT_GT(qRed(half.pixel(64, 60)), 200); // the icon above stays
-    dock.incrementBy(4);                      // at the maximum the bar goes
+    if (const QByteArray folder = qgetenv("FOLIVO_SCREENSHOT_DIR"); !folder.isEmpty()) {
+        // The application's own icon with the bar, for a look at it.
+        VLTDockProgressIndicator real(QIcon(QStringLiteral(":/icons/folivo.svg")), {}, {});
+        real.color = QColor::fromRgbF(43 / 255.0, 163 / 255.0, 1.0, 0.75);
+        real.maxValue = 8;
+        real.setDoubleValue(5);
+        real.render().save(QString::fromLocal8Bit(folder) + QStringLiteral("/icon-progress.png"));
+    }
+    dock.incrementBy(4); // at the maximum the bar goes
     EXPECT_FALSE(dock.isShown());
     EXPECT_EQ(fractions, (QList<double>{0.5, -1}));
 }

@@ -999,8 +999,9 @@ void OptionPanels::buildDestination()
     modified->setContentsMargins(24, 0, 0, 0);
     modified->addWidget(preserveModifiedDateCheckButton);
     layout->addLayout(modified);
+    // Asked once the click is over, so the click (a screen reader's too) returns at once.
     connect(destinationPathOverwriteExistingFileCheckBoxOutlet, &QCheckBox::clicked, this,
-            &OptionPanels::changeOverwriteExistingFile);
+            &OptionPanels::changeOverwriteExistingFile, Qt::QueuedConnection);
     connect(preserveCreatedDateCheckButton, &QCheckBox::toggled, this,
             &OptionPanels::PreserveCreationDateAction);
 

@@ -630,14 +630,17 @@ void AppDelegate::RotateRight()
     m_list->rotateRight(selectedRows());
 }
 
+// The export asks through sheets that wait for their answer; started from the event loop
+// rather than inside the button's press, the press itself returns at once (a screen reader
+// that pressed it waits for that).
 void AppDelegate::Export()
 {
-    startExport(false);
+    QTimer::singleShot(0, this, [this] { startExport(false); });
 }
 
 void AppDelegate::ExportAll()
 {
-    startExport(true);
+    QTimer::singleShot(0, this, [this] { startExport(true); });
 }
 
 void AppDelegate::startExport(bool everything)
