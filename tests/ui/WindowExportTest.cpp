@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -289,6 +290,32 @@ TEST(WindowExport, ASourceThatFailsIsNamedInTheAlertsLog)
     EXPECT_EQ(pdfsIn(out), QStringList{"good.pdf"});
     EXPECT_EQ(told.title, qtTrId("ConvertMsgTitle"));
     EXPECT_EQ(told.log, QStringLiteral("gone.png"));
+}
+
+// The merged file written over a PDF of the list: that row now shows the new file.
+TEST(WindowExport, AListedPdfReplacedByTheMergeIsRefreshed)
+{
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("in/report.pdf"));
+    const QString image = dir.filePath(QStringLiteral("in/photo.png"));
+    listtest::writePdf(pdf, {.pages = 2});
+    listtest::writeImage(image, 30, 20);
+    Window w({pdf, image});
+    w.delegate.imageArray()->rotateRight({0});
+    w.delegate.window()->mergeFilesToSinglePDF->setChecked(true);
+    whenShown<QFileDialog>([pdf](QFileDialog* panel) {
+        panel->selectFile(pdf);
+        // The panel asks before replacing; the answer is yes.
+        whenShown<QMessageBox>([](QMessageBox* box) { box->button(QMessageBox::Yes)->click(); });
+        static_cast<QDialog*>(panel)->accept();
+    });
+    Told told;
+    w.exportAll();
+    EXPECT_EQ(told.title, qtTrId("SuccessfullConvertMsgTitle"));
+    EXPECT_EQ(enginetest::readPages(pdf).size(), 3u);
+    EXPECT_EQ(w.delegate.imageArray()->index(0, PageCountColumn).data().toString(),
+              QStringLiteral("3"));
+    EXPECT_EQ(w.delegate.imageArray()->item(0).value(QLatin1String(item::Angle)).toInt(), 0);
 }
 
 TEST(DockProgress, TheBarGrowsAlongTheIconsBottomEdge)
