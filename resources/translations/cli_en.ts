@@ -539,5 +539,9 @@ own unit (exact name first, then ignoring case), from
         <source>format: %1 (%2)</source>
         <translation>format: %1 (%2)</translation>
     </message>
+    <message id="CliSettingsPasswordsUnread">
+        <source>The saved settings encrypt with passwords that are kept in the desktop's key store, and no key store answered; give them with --open-password-file and --permissions-password-file.</source>
+        <translation>The saved settings encrypt with passwords that are kept in the desktop's key store, and no key store answered; give them with --open-password-file and --permissions-password-file.</translation>
+    </message>
 </context>
 </TS>

@@ -848,5 +848,13 @@
         <source>Files that could not be exported</source>
         <translation>Files that could not be exported</translation>
     </message>
+    <message id="NoKeyStoreTitle">
+        <source>Passwords are not kept</source>
+        <translation>Passwords are not kept</translation>
+    </message>
+    <message id="NoKeyStoreMsg">
+        <source>No key store (such as GNOME Keyring or KWallet) answered, so Folivo does not keep the document passwords between runs and never writes them into a file. Type them again after a restart.</source>
+        <translation>No key store (such as GNOME Keyring or KWallet) answered, so Folivo does not keep the document passwords between runs and never writes them into a file. Type them again after a restart.</translation>
+    </message>
 </context>
 </TS>

@@ -1,4 +1,5 @@
 #include "BuildInfo.h"
+#include "platform/QuitSignals.h"
 #include "platform/SingleInstance.h"
 #include "shell/ProcessStart.h"
 #include "shell/ui/AppDelegate.h"
@@ -35,6 +36,13 @@ int main(int argc, char** argv)
         QTimer::singleShot(0, &delegate,
                            [&delegate, problems] { delegate.reportStartProblems(problems); });
 
+    // A logout, a kill or Ctrl-C in the terminal closes the window as the user would: the
+    // settings are saved first.
+    folivo::QuitSignals quitSignals;
+    QObject::connect(&quitSignals, &folivo::QuitSignals::quitRequested, delegate.window(),
+                     &QWidget::close);
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &delegate,
+                     [&delegate] { delegate.WriteGeneralPrefOptions(); });
     QObject::connect(&instance, &folivo::SingleInstance::openRequested, &delegate,
                      &folivo::AppDelegate::openFiles);
     QObject::connect(&instance, &folivo::SingleInstance::activateRequested, &delegate, [&delegate] {

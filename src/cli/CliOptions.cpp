@@ -1,6 +1,7 @@
 #include "cli/CliOptions.h"
 
 #include "options/ExportOptionCheck.h"
+#include "options/KeychainSecretStore.h"
 #include "options/OptionFlags.h"
 #include "options/OptionSettings.h"
 #include "options/PageSetup.h"
@@ -241,8 +242,16 @@ bool parseCommandLine(const QStringList& arguments, CliJob& job, QString& error)
 {
     // The saved options come first, wherever --settings stands, so every flag overrides them.
     const qsizetype end = arguments.indexOf(QStringLiteral("--"));
-    if (arguments.mid(0, end < 0 ? arguments.size() : end).contains(QStringLiteral("--settings")))
-        job.controls = OptionSettings().load();
+    // The passwords come from the key store the window keeps them in, when one answers.
+    bool passwordsUnread = false;
+    if (arguments.mid(0, end < 0 ? arguments.size() : end).contains(QStringLiteral("--settings"))) {
+        KeychainSecretStore store;
+        job.controls = OptionSettings(&store).load();
+        passwordsUnread = job.controls.intValue(key(keys::EncryptLevel)) != -1 &&
+                          (job.controls.boolValue(key(keys::ReqdDocLOpenPass)) ||
+                           job.controls.boolValue(key(keys::ReqdPerPass))) &&
+                          !store.isAvailable();
+    }
     const bool settingsHadPermissionsPassword = job.controls.boolValue(key(keys::ReqdPerPass));
     FlagReading reading{job.controls, {}, {}, {}};
     bool optionsEnded = false;
@@ -304,7 +313,13 @@ bool parseCommandLine(const QStringList& arguments, CliJob& job, QString& error)
             return false;
         }
     }
-    return finishOptions(job, reading, settingsHadPermissionsPassword, error);
+    if (!finishOptions(job, reading, settingsHadPermissionsPassword, error)) {
+        // Say why the saved passwords are missing, not only that they are.
+        if (passwordsUnread)
+            error = qtTrId("CliSettingsPasswordsUnread") + QLatin1Char(' ') + error;
+        return false;
+    }
+    return true;
 }
 
 } // namespace folivo::cli

@@ -2,6 +2,8 @@
 
 #include "base/Preferences.h"
 
+#include <QHash>
+
 namespace folivo {
 
 namespace {
@@ -33,6 +35,20 @@ QString key(const char* name)
     return QString::fromLatin1(name);
 }
 
+// The box that says a password is wanted: the store is asked only for passwords in use, so
+// a user who never set one is never asked to unlock a keyring.
+QString wantedBy(const QString& secret)
+{
+    if (secret == QLatin1String(keys::OpenPass))
+        return key(keys::ReqdDocLOpenPass);
+    if (secret == QLatin1String(keys::PerPass))
+        return key(keys::ReqdPerPass);
+    return {};
+}
+
+// Remembers that the user heard that passwords are not kept; not an option of any panel.
+constexpr char kNoKeyStoreToldKey[] = "NoKeyStoreTold";
+
 } // namespace
 
 ControlStateRecord OptionSettings::load() const
@@ -41,7 +57,21 @@ ControlStateRecord OptionSettings::load() const
     for (const OptionSpec& option : optionTable()) {
         const QString name = option.name();
         if (option.storage == OptionStorage::CredentialStore) {
-            if (m_secrets) {
+            // A password an older version or a hand edit left in the plain settings moves into
+            // the key store and leaves the file either way: no secret stays in the clear.
+            const QVariant plain = ReadPreference(name);
+            if (plain.isValid()) {
+                RemovePreference(name);
+                const QString text = plain.toString();
+                if (!text.isEmpty()) {
+                    controls.setValue(name, text);
+                    if (!m_secrets || !m_secrets->isAvailable() ||
+                        !m_secrets->writeSecret(name, text))
+                        noteSecretNotKept();
+                }
+                continue;
+            }
+            if (m_secrets && ReadPreference(wantedBy(name)).toString() == QLatin1String("true")) {
                 if (const std::optional<QString> secret = m_secrets->readSecret(name))
                     controls.setValue(name, *secret);
             }
@@ -64,16 +94,21 @@ ControlStateRecord OptionSettings::load() const
 
 void OptionSettings::save(const ControlStateRecord& controls) const
 {
+    // Whether each password was kept before this save overwrites the boxes that say so.
+    QHash<QString, bool> keptBefore;
+    for (const char* secret : {keys::OpenPass, keys::PerPass})
+        keptBefore.insert(key(secret), ReadPreference(wantedBy(key(secret))).toString() ==
+                                           QLatin1String("true"));
     for (const OptionSpec& option : optionTable()) {
         const QString name = option.name();
         const QVariant value = controls.value(name);
         if (option.storage == OptionStorage::CredentialStore) {
-            if (!m_secrets)
-                continue;
-            if (value.toString().isEmpty())
+            const bool wanted = secretWanted(name, controls);
+            if (wanted && (!m_secrets || !m_secrets->writeSecret(name, value.toString())))
+                noteSecretNotKept();
+            // Only a store that may hold one is asked to forget it.
+            else if (!wanted && m_secrets && keptBefore.value(name))
                 m_secrets->removeSecret(name);
-            else
-                m_secrets->writeSecret(name, value.toString());
             continue;
         }
         if (option.storage != OptionStorage::Preferences)
@@ -100,6 +135,24 @@ void OptionSettings::save(const ControlStateRecord& controls) const
             break;
         }
     }
+}
+
+bool OptionSettings::secretWanted(const QString& name, const ControlStateRecord& controls) const
+{
+    return !controls.value(name).toString().isEmpty() && controls.boolValue(wantedBy(name));
+}
+
+void OptionSettings::noteSecretNotKept() const
+{
+    m_secretNotKept = true;
+}
+
+bool OptionSettings::takeNoKeyStoreNotice() const
+{
+    if (!m_secretNotKept || ReadPreference(key(kNoKeyStoreToldKey)).toBool())
+        return false;
+    WritePreference(true, key(kNoKeyStoreToldKey));
+    return true;
 }
 
 } // namespace folivo

@@ -13,6 +13,8 @@ namespace folivo {
 class SecretStore {
 public:
     virtual ~SecretStore() = default;
+    // Whether a store answers at all.
+    virtual bool isAvailable() { return true; }
     virtual std::optional<QString> readSecret(const QString& key) = 0;
     virtual bool writeSecret(const QString& key, const QString& value) = 0;
     virtual void removeSecret(const QString& key) = 0;
@@ -38,8 +40,17 @@ public:
     // removed.
     void save(const ControlStateRecord& controls) const;
 
+    // True once, the first time a password had to be kept (or was found in the plain
+    // settings) while no key store answered: the user is to be told then, and never again.
+    bool takeNoKeyStoreNotice() const;
+
 private:
+    // The password options and the box that says each one is wanted.
+    bool secretWanted(const QString& name, const ControlStateRecord& controls) const;
+    void noteSecretNotKept() const;
+
     SecretStore* m_secrets;
+    mutable bool m_secretNotKept = false;
 };
 
 } // namespace folivo

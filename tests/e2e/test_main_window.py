@@ -113,5 +113,33 @@ class MergeChoiceTest(unittest.TestCase):
         self.assertTrue(merge.getState().contains(pyatspi.STATE_CHECKED))
 
 
+class RestoreAfterSigtermTest(unittest.TestCase):
+    def test_merge_and_title_survive_sigterm_and_restart(self):
+        config = tempfile.mkdtemp(prefix="config-")
+        env = {"XDG_CONFIG_HOME": config}
+        first = Folivo(env=env)
+        self.addCleanup(first.close)
+        window = first.main_window()
+        merge = first.wait_for(pyatspi.ROLE_CHECK_BOX, "Merge all files into one PDF", within=window)
+        do_action(merge, "Toggle")
+        first.wait_for_state(merge, pyatspi.STATE_CHECKED)
+        header = first.wait_for(pyatspi.ROLE_PUSH_BUTTON, "Metadata", within=window)
+        press(header)
+        title = first.wait_for(pyatspi.ROLE_TEXT, "Title", within=window)
+        title.queryEditableText().setTextContents("Kept over a logout")
+        # A logout or a kill, not the Quit command.
+        first.proc.terminate()
+        self.assertEqual(first.proc.wait(60), 0)
+
+        second = Folivo(env=env)
+        self.addCleanup(second.close)
+        window = second.main_window()
+        merge = second.wait_for(pyatspi.ROLE_CHECK_BOX, "Merge all files into one PDF", within=window)
+        self.assertTrue(merge.getState().contains(pyatspi.STATE_CHECKED))
+        press(second.wait_for(pyatspi.ROLE_PUSH_BUTTON, "Metadata", within=window))
+        title = second.wait_for(pyatspi.ROLE_TEXT, "Title", within=window)
+        self.assertEqual(text_of(title), "Kept over a logout")
+
+
 if __name__ == "__main__":
     main()

@@ -136,6 +136,8 @@ TEST_F(OptionSettingsTest, PasswordsTravelThroughTheSecretStoreOnly)
     MemorySecrets secrets;
     ControlStateRecord controls;
     controls.setValue(u"OpenPass", QStringLiteral("sesame"));
+    // Kept only while its box asks for it: the store is never asked for an unused password.
+    controls.setValue(u"ReqdDocLOpenPass", true);
     OptionSettings(&secrets).save(controls);
     EXPECT_EQ(secrets.values[QStringLiteral("OpenPass")], QStringLiteral("sesame"));
     EXPECT_FALSE(secrets.values.count(QStringLiteral("PerPass")));

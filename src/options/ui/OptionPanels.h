@@ -2,6 +2,7 @@
 
 #include "options/OptionKeys.h"
 
+#include <QDialog>
 #include <QHash>
 #include <QObject>
 #include <QPointer>
@@ -15,7 +16,7 @@ class QAbstractButton;
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
-class QDialog;
+
 class QLabel;
 class QLineEdit;
 class QPushButton;

@@ -3,6 +3,7 @@
 #include "BuildInfo.h"
 #include "base/EventPump.h"
 #include "options/ExportOptionCheck.h"
+#include "options/KeychainSecretStore.h"
 #include "options/OptionSettings.h"
 #include "options/SecurityOptions.h"
 #include "options/ui/OptionPanels.h"
@@ -216,7 +217,14 @@ void AppDelegate::initUI()
         {QStringLiteral("FilePath"), QStringLiteral("Kind"), QStringLiteral("Size")});
     registerTableForDrops();
     setImageCountMessage();
-    m_controls = OptionSettings().load();
+    {
+        const OptionSettings settings(secretStore());
+        m_controls = settings.load();
+        if (settings.takeNoKeyStoreNotice())
+            QTimer::singleShot(0, this, [this] {
+                CustomAlert(qtTrId("NoKeyStoreTitle"), qtTrId("NoKeyStoreMsg"), {});
+            });
+    }
     m_window->mergeFilesToSinglePDF->setChecked(
         m_controls.boolValue(QString::fromLatin1(keys::MergeFlag)));
     isConversionCancelled = false;
@@ -770,6 +778,13 @@ void AppDelegate::ImageListViewDoubleClick(const QModelIndex& index)
         revealInFileManager(file.toLocalFile());
 }
 
+SecretStore* AppDelegate::secretStore()
+{
+    if (!m_secrets)
+        m_secrets = std::make_unique<KeychainSecretStore>();
+    return m_secrets.get();
+}
+
 QString AppDelegate::UserManualPath()
 {
     const QDir bin(QCoreApplication::applicationDirPath());
@@ -930,7 +945,11 @@ void AppDelegate::WriteGeneralPrefOptions()
     m_controls.setValue(QString::fromLatin1(keys::MergeFlag),
                         m_window->mergeFilesToSinglePDF->isChecked());
     m_controls.setValue(QString::fromLatin1(keys::TempControlState), m_TempControlState);
-    OptionSettings().save(m_controls);
+    const OptionSettings settings(secretStore());
+    settings.save(m_controls);
+    // Told once, while the window is still there to carry the sheet.
+    if (settings.takeNoKeyStoreNotice() && !m_windowClosed)
+        CustomAlert(qtTrId("NoKeyStoreTitle"), qtTrId("NoKeyStoreMsg"), {});
 }
 
 void AppDelegate::windowWillClose()

@@ -34,6 +34,7 @@ class WindowExport;
 struct ExportRequest;
 struct ExportResult;
 class OptionsOutline;
+class SecretStore;
 class SourceListModel;
 class WindowInteraction;
 struct AddJobResult;
@@ -117,8 +118,10 @@ public:
     // Shows the number of listed files under the table.
     void setImageCountMessage();
 
-    // Stores the settings held by the window's controls.
+    // Stores the settings held by the window's controls; the passwords go to the key store.
     void WriteGeneralPrefOptions();
+    // Where the passwords are kept: the desktop's key store unless a test gave another.
+    virtual SecretStore* secretStore();
 
     // Where the user manual is: share/folivo/manual beside the program's bin folder.
     static QString UserManualPath();
@@ -237,6 +240,7 @@ private:
     OptionPanels* m_panels = nullptr;
     OptionsOutline* m_outline = nullptr;
     std::unique_ptr<VLTDockProgressIndicator> m_dock;
+    std::unique_ptr<SecretStore> m_secrets;
     WindowExport* m_export = nullptr;
     QList<RunningAddJob> m_addJobs;
     QList<QPointer<AlertSheet>> m_openSheets;

@@ -1,0 +1,261 @@
+// What the window restores at start and keeps when it closes: the restore rules of each
+// stored value, and the passwords, which only a key store keeps.
+
+#include "base/Preferences.h"
+#include "options/KeychainSecretStore.h"
+#include "options/OptionKeys.h"
+#include "options/OptionSettings.h"
+#include "options/ui/NumberFields.h"
+#include "options/ui/OptionPanels.h"
+#include "options/ui/PasswordField.h"
+#include "shell/ui/AppDelegate.h"
+#include "shell/ui/MainWindow.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDirIterator>
+#include <QFile>
+#include <QSlider>
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+
+namespace folivo {
+namespace {
+
+QString key(const char* name)
+{
+    return QString::fromLatin1(name);
+}
+
+// A key store in memory, standing in for the desktop's.
+class MemoryStore : public SecretStore {
+public:
+    bool available = true;
+    std::map<QString, QString> items;
+    bool isAvailable() override { return available; }
+    std::optional<QString> readSecret(const QString& name) override
+    {
+        if (!available || !items.count(name))
+            return std::nullopt;
+        return items.at(name);
+    }
+    bool writeSecret(const QString& name, const QString& value) override
+    {
+        if (!available)
+            return false;
+        items[name] = value;
+        return true;
+    }
+    void removeSecret(const QString& name) override { items.erase(name); }
+};
+
+class StoreDelegate : public AppDelegate {
+public:
+    explicit StoreDelegate(SecretStore* store) : m_store(store) {}
+    SecretStore* secretStore() override { return m_store ? m_store : AppDelegate::secretStore(); }
+
+protected:
+    void terminate() override {}
+
+private:
+    SecretStore* m_store;
+};
+
+void clearSettings()
+{
+    for (const OptionSpec& option : optionTable())
+        RemovePreference(option.name());
+    RemovePreference(QStringLiteral("NoKeyStoreTold"));
+}
+
+// Every file under the config folder that holds text.
+bool configFolderContains(const QString& text)
+{
+    QDirIterator files(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation),
+                       QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        QFile file(files.next());
+        if (file.open(QIODevice::ReadOnly) && file.readAll().contains(text.toUtf8()))
+            return true;
+    }
+    return false;
+}
+
+TEST(SettingsRestore, EachStoredValueIsRestoredByItsRule)
+{
+    const struct {
+        const char* name;
+        std::map<QString, QVariant> stored;
+        std::function<void(OptionPanels*)> check;
+    } cases[] = {
+        {"quality 0 ignored",
+         {{key(keys::JPEGQuality), 0.0}},
+         [](OptionPanels* p) { EXPECT_EQ(p->imageCompressionQuaitySliderOutlet->value(), 85); }},
+        {"quality 1.5 ignored",
+         {{key(keys::JPEGQuality), 1.5}},
+         [](OptionPanels* p) { EXPECT_EQ(p->imageCompressionQuaitySliderOutlet->value(), 85); }},
+        {"quality 1.0 applied",
+         {{key(keys::JPEGQuality), 1.0}},
+         [](OptionPanels* p) { EXPECT_EQ(p->imageCompressionQuaitySliderOutlet->value(), 100); }},
+        {"colour model 0 ignored",
+         {{key(keys::ColorSpaceModel), 0}},
+         [](OptionPanels* p) { EXPECT_EQ(p->colorModelPopUpOutlet->currentData().toInt(), 1); }},
+        {"colour model 4 ignored",
+         {{key(keys::ColorSpaceModel), 4}},
+         [](OptionPanels* p) { EXPECT_EQ(p->colorModelPopUpOutlet->currentData().toInt(), 1); }},
+        {"colour model 3 applied",
+         {{key(keys::ColorSpaceModel), 3}},
+         [](OptionPanels* p) { EXPECT_EQ(p->colorModelPopUpOutlet->currentData().toInt(), 3); }},
+        {"typed zoom",
+         {{key(keys::Magnification), -1}, {key(keys::Zoom), 150}},
+         [](OptionPanels* p) {
+             EXPECT_EQ(p->magnificationScaleComboBoxOutlet->currentText(), QStringLiteral("150%"));
+         }},
+        {"hidden toolbars keep the menu bar",
+         {{key(keys::HideViewerMenubar), true},
+          {key(keys::HideViewerToolbar), true},
+          {key(keys::HideViewerWindowControls), true}},
+         [](OptionPanels* p) {
+             EXPECT_FALSE(p->hideMenuBarButtonOutlet->isChecked());
+             EXPECT_FALSE(p->hideMenuBarButtonOutlet->isEnabled());
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        clearSettings();
+        for (const auto& [name, value] : c.stored)
+            WritePreference(value, name);
+        StoreDelegate delegate(nullptr);
+        delegate.applicationDidFinishLaunching();
+        c.check(delegate.panels());
+    }
+
+    // What is written back: an opening page of 0 leaves the stored one, no fixed folder
+    // removes the key.
+    clearSettings();
+    WritePreference(3, key(keys::InitialPage));
+    WritePreference(QStringLiteral("/nowhere"), key(keys::DestinationURL));
+    {
+        StoreDelegate delegate(nullptr);
+        delegate.applicationDidFinishLaunching();
+        delegate.panels()->openPageTextFieldOutlet->setText(QStringLiteral("0"));
+        delegate.WriteGeneralPrefOptions();
+    }
+    EXPECT_EQ(ReadPreference(key(keys::InitialPage)).toInt(), 3);
+    EXPECT_FALSE(ReadPreference(key(keys::DestinationURL)).isValid());
+    clearSettings();
+}
+
+// Sets a level with both passwords in the panel, as a user does.
+void setPasswords(OptionPanels* p, const QString& open, const QString& permissions)
+{
+    p->encryptionLevelPopupButtonOutlet->setCurrentIndex(
+        p->encryptionLevelPopupButtonOutlet->findData(3));
+    p->setEncryptionLevel();
+    p->docOpenPasswordSecureTextFieldOutlet->setText(open);
+    p->permissionPasswordSecureTextFieldOutlet->setText(permissions);
+}
+
+TEST(SettingsRestore, PasswordsLiveInTheKeyStoreOnly)
+{
+    clearSettings();
+    MemoryStore store;
+    {
+        StoreDelegate delegate(&store);
+        delegate.applicationDidFinishLaunching();
+        setPasswords(delegate.panels(), QStringLiteral("open sesame"),
+                     QStringLiteral("master key"));
+        delegate.WriteGeneralPrefOptions();
+    }
+    EXPECT_EQ(store.items[key(keys::OpenPass)], QStringLiteral("open sesame"));
+    EXPECT_FALSE(configFolderContains(QStringLiteral("open sesame")));
+    EXPECT_FALSE(configFolderContains(QStringLiteral("master key")));
+    {
+        StoreDelegate delegate(&store);
+        delegate.applicationDidFinishLaunching();
+        EXPECT_EQ(delegate.panels()->docOpenPasswordSecureTextFieldOutlet->text(),
+                  QStringLiteral("open sesame"));
+        EXPECT_EQ(delegate.panels()->permissionPasswordSecureTextFieldOutlet->text(),
+                  QStringLiteral("master key"));
+        // Unticked, the password leaves the store too.
+        delegate.panels()->reqdDocOpenPasswordCheckboxOutlet->click();
+        delegate.WriteGeneralPrefOptions();
+    }
+    EXPECT_EQ(store.items.count(key(keys::OpenPass)), 0u);
+
+    // A password left in the plain settings by hand moves into the store at start.
+    clearSettings();
+    WritePreference(3, key(keys::EncryptLevel));
+    WritePreference(true, key(keys::ReqdDocLOpenPass));
+    WritePreference(QStringLiteral("from the file"), key(keys::OpenPass));
+    {
+        StoreDelegate delegate(&store);
+        delegate.applicationDidFinishLaunching();
+        EXPECT_EQ(delegate.panels()->docOpenPasswordSecureTextFieldOutlet->text(),
+                  QStringLiteral("from the file"));
+    }
+    EXPECT_FALSE(ReadPreference(key(keys::OpenPass)).isValid());
+    EXPECT_EQ(store.items[key(keys::OpenPass)], QStringLiteral("from the file"));
+    clearSettings();
+}
+
+TEST(SettingsRestore, WithoutAKeyStoreNothingIsKeptAndTheUserIsToldOnce)
+{
+    clearSettings();
+    MemoryStore none;
+    none.available = false;
+    const OptionSettings settings(&none);
+    ControlStateRecord controls;
+    controls.setValue(key(keys::EncryptLevel), 3);
+    controls.setValue(key(keys::ReqdDocLOpenPass), true);
+    controls.setValue(key(keys::OpenPass), QStringLiteral("not kept"));
+    settings.save(controls);
+    EXPECT_TRUE(settings.takeNoKeyStoreNotice());
+    EXPECT_FALSE(configFolderContains(QStringLiteral("not kept")));
+    // The next run, or the next save, says nothing again.
+    const OptionSettings later(&none);
+    later.save(controls);
+    EXPECT_FALSE(later.takeNoKeyStoreNotice());
+    EXPECT_FALSE(later.load().isSet(key(keys::OpenPass)));
+    clearSettings();
+}
+
+// With the desktop's own key store (a GNOME keyring started for the test by
+// tests/support/with_keyring.sh): a password survives a restart of the window and is in no
+// file of the config folder.
+TEST(RealKeyring, APasswordSurvivesARestartOfTheWindow)
+{
+    if (qEnvironmentVariableIsEmpty("FOLIVO_REAL_KEYRING"))
+        GTEST_SKIP() << "runs in the keyring session of tests/support/with_keyring.sh";
+    clearSettings();
+    {
+        StoreDelegate delegate(nullptr);
+        delegate.applicationDidFinishLaunching();
+        ASSERT_TRUE(delegate.secretStore()->isAvailable());
+        setPasswords(delegate.panels(), QStringLiteral("kept in the keyring"),
+                     QStringLiteral("also kept"));
+        delegate.WriteGeneralPrefOptions();
+    }
+    EXPECT_FALSE(configFolderContains(QStringLiteral("kept in the keyring")));
+    {
+        StoreDelegate delegate(nullptr);
+        delegate.applicationDidFinishLaunching();
+        EXPECT_EQ(delegate.panels()->docOpenPasswordSecureTextFieldOutlet->text(),
+                  QStringLiteral("kept in the keyring"));
+        EXPECT_EQ(delegate.panels()->permissionPasswordSecureTextFieldOutlet->text(),
+                  QStringLiteral("also kept"));
+        // No level any more: both leave the keyring.
+        delegate.panels()->encryptionLevelPopupButtonOutlet->setCurrentIndex(0);
+        delegate.panels()->setEncryptionLevel();
+        delegate.WriteGeneralPrefOptions();
+    }
+    EXPECT_FALSE(KeychainSecretStore().readSecret(key(keys::OpenPass)));
+    clearSettings();
+}
+
+} // namespace
+} // namespace folivo
