@@ -27,8 +27,15 @@ bool badValue(QString& error, const char* flag, const QString& value, const char
 CliFlag flag(const char* longName, QChar shortName, const char* helpKey, FlagGroup group,
              Apply apply)
 {
-    return {QString::fromLatin1(longName), shortName, false, {}, helpKey, group, std::move(apply),
-            FlagValue::Free, {}};
+    return {QString::fromLatin1(longName),
+            shortName,
+            false,
+            {},
+            helpKey,
+            group,
+            std::move(apply),
+            FlagValue::Free,
+            {}};
 }
 
 CliFlag valueFlag(const char* longName, QChar shortName, const char* valueName, const char* helpKey,
@@ -107,35 +114,36 @@ QList<CliFlag> buildFlags()
                       job.currentAngle = angle % 360;
                       return true;
                   }),
-        valueFlag("password-file", {}, "F", "CliHelpPasswordFile", G::Sources,
-                  [](CliJob& job, const QString& value, QString& error) {
-                      QFile file(value);
-                      if (!file.open(QIODevice::ReadOnly)) {
-                          error = qtTrId("SecretFileUnreadable").arg(value, file.errorString());
-                          return false;
-                      }
-                      // A line per password, none longer than a PDF can use: a file larger
-                      // than a thousand of them is not a password file.
-                      const qint64 limit = 1000 * (kMaxPasswordBytes + 2);
-                      const QByteArray bytes = file.read(limit + 1);
-                      for (QByteArray line : bytes.split('\n')) {
-                          if (line.endsWith('\r'))
-                              line.chop(1);
-                          const std::optional<QString> text = strictUtf8(line);
-                          if (bytes.size() > limit || line.size() > kMaxPasswordBytes) {
-                              error = qtTrId("SecretFileTooLong").arg(value).arg(kMaxPasswordBytes);
-                              return false;
-                          }
-                          if (!text) {
-                              error = qtTrId("SecretFileNotUtf8").arg(value);
-                              return false;
-                          }
-                          if (!text->isEmpty() && !job.sourcePasswords.contains(*text))
-                              job.sourcePasswords.append(*text);
-                      }
-                      return true;
-                  },
-                  FlagValue::File),
+        valueFlag(
+            "password-file", {}, "F", "CliHelpPasswordFile", G::Sources,
+            [](CliJob& job, const QString& value, QString& error) {
+                QFile file(value);
+                if (!file.open(QIODevice::ReadOnly)) {
+                    error = qtTrId("SecretFileUnreadable").arg(value, file.errorString());
+                    return false;
+                }
+                // A line per password, none longer than a PDF can use: a file larger
+                // than a thousand of them is not a password file.
+                const qint64 limit = 1000 * (kMaxPasswordBytes + 2);
+                const QByteArray bytes = file.read(limit + 1);
+                for (QByteArray line : bytes.split('\n')) {
+                    if (line.endsWith('\r'))
+                        line.chop(1);
+                    const std::optional<QString> text = strictUtf8(line);
+                    if (bytes.size() > limit || line.size() > kMaxPasswordBytes) {
+                        error = qtTrId("SecretFileTooLong").arg(value).arg(kMaxPasswordBytes);
+                        return false;
+                    }
+                    if (!text) {
+                        error = qtTrId("SecretFileNotUtf8").arg(value);
+                        return false;
+                    }
+                    if (!text->isEmpty() && !job.sourcePasswords.contains(*text))
+                        job.sourcePasswords.append(*text);
+                }
+                return true;
+            },
+            FlagValue::File),
         flag("merge-bookmarks", {}, "CliHelpMergeBookmarks", G::Bookmarks,
              set(&CliJob::mergeBookmarks)),
         flag("group-bookmarks", {}, "CliHelpGroupBookmarks", G::Bookmarks,
@@ -155,7 +163,8 @@ QList<CliFlag> buildFlags()
         wordFlag("completion", "SHELL", "CliHelpCompletion", G::Hidden, {"bash", "zsh"},
                  "CliExpectShell",
                  [](CliJob& job, int index) {
-                     job.completionShell = index == 0 ? QStringLiteral("bash") : QStringLiteral("zsh");
+                     job.completionShell =
+                         index == 0 ? QStringLiteral("bash") : QStringLiteral("zsh");
                  }),
     };
 }

@@ -39,11 +39,12 @@ QList<CompletedFlag> completedFlags()
     QList<CompletedFlag> flags;
     for (const CliFlag& f : cliFlags()) {
         if (f.group != FlagGroup::Hidden)
-            flags.append(
-                {f.longName, f.shortName, f.takesValue, f.valueName, f.description(), f.value, f.words});
+            flags.append({f.longName, f.shortName, f.takesValue, f.valueName, f.description(),
+                          f.value, f.words});
     }
     for (const FlagUse& use : optionFlags()) {
-        CompletedFlag c{use.name().mid(2), {}, use.takesValue(), use.valueName(), use.help(), {}, {}};
+        CompletedFlag c{
+            use.name().mid(2), {}, use.takesValue(), use.valueName(), use.help(), {}, {}};
         switch (use.flag->form) {
         case FlagForm::Word:
         case FlagForm::WordOrNumber:
@@ -121,8 +122,9 @@ QString bashScript()
                          .arg(pattern);
             break;
         case FlagValue::Folder:
-            cases += QStringLiteral("    %1)\n        _folivo_cli_files folder\n        return 0 ;;\n")
-                         .arg(pattern);
+            cases +=
+                QStringLiteral("    %1)\n        _folivo_cli_files folder\n        return 0 ;;\n")
+                    .arg(pattern);
             break;
         case FlagValue::Free:
             freeValueNames.append(namesOf(f));
@@ -202,7 +204,8 @@ QString zshScript()
     for (const CompletedFlag& f : completedFlags()) {
         QString names;
         if (f.shortName.isNull())
-            names = QStringLiteral("'*--%1%2").arg(f.longName, f.takesValue ? QStringLiteral("=") : QString());
+            names = QStringLiteral("'*--%1%2")
+                        .arg(f.longName, f.takesValue ? QStringLiteral("=") : QString());
         else
             // folivo-cli reads a short flag's value from the next word only.
             names = QStringLiteral("'*'{-%1,--%2%3}'")
@@ -213,7 +216,8 @@ QString zshScript()
             QString action;
             switch (f.value) {
             case FlagValue::Words:
-                action = QLatin1Char('(') + safeWords(f.words).join(QLatin1Char(' ')) + QLatin1Char(')');
+                action =
+                    QLatin1Char('(') + safeWords(f.words).join(QLatin1Char(' ')) + QLatin1Char(')');
                 break;
             case FlagValue::File:
                 action = QStringLiteral("_files");

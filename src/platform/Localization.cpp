@@ -56,7 +56,8 @@ QStringList catalogueFiles(const QString& folder, const QLocale& locale)
     for (const QString& name : english) {
         const QString catalogue = name.chopped(englishEnd.size());
         for (const QString& language : languages) {
-            const QString file = dir.filePath(catalogue + QLatin1Char('_') + language + QStringLiteral(".qm"));
+            const QString file =
+                dir.filePath(catalogue + QLatin1Char('_') + language + QStringLiteral(".qm"));
             if (QFileInfo::exists(file)) {
                 if (!files.contains(file))
                     files.append(file);

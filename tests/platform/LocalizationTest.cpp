@@ -42,7 +42,8 @@ TEST(Localization, EveryKeyUsedInTheCodeHasEnglishText)
     ASSERT_FALSE(keys.isEmpty()) << "no qtTrId lookups found; is the source scan broken?";
     // Asked of the English catalogues themselves: a text may well be its own key ("Export").
     std::vector<std::unique_ptr<QTranslator>> english;
-    for (const QString& file : catalogueFiles(QStringLiteral(":/i18n"), QLocale(QLocale::English))) {
+    for (const QString& file :
+         catalogueFiles(QStringLiteral(":/i18n"), QLocale(QLocale::English))) {
         english.push_back(std::make_unique<QTranslator>());
         ASSERT_TRUE(english.back()->load(file)) << file.toStdString();
     }
@@ -96,7 +97,8 @@ TEST(Localization, LoadsTheCatalogueOfTheLocaleAfterEnglish)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.locale);
         QStringList names;
-        for (const QString& file : catalogueFiles(kSampleCatalogues, QLocale(QLatin1String(c.locale))))
+        for (const QString& file :
+             catalogueFiles(kSampleCatalogues, QLocale(QLatin1String(c.locale))))
             names.append(QFileInfo(file).fileName());
         EXPECT_EQ(names, c.files);
     }

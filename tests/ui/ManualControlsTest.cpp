@@ -107,9 +107,8 @@ TEST(ManualControls, EveryControlTheManualNamesIsInTheWindow)
         if (!names.contains(name) && !kNotControls.contains(name))
             missing.append(name);
     }
-    EXPECT_TRUE(missing.isEmpty())
-        << "the manual names controls the window does not have: "
-        << missing.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(missing.isEmpty()) << "the manual names controls the window does not have: "
+                                   << missing.join(QStringLiteral(" | ")).toStdString();
     for (const QString& word : kNotControls)
         EXPECT_TRUE(manual.contains(word)) << "no longer in the manual: " << word.toStdString();
 }
