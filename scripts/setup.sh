@@ -20,6 +20,11 @@ packages=(
   libsecret-tools util-linux
   # end-to-end window tests: the accessibility bus and its Python client, screenshots
   at-spi2-core python3-pyatspi imagemagick
+  # desktop integration: the MIME database, the validators of the desktop entry and the
+  # metainfo, zsh to read the completion script
+  shared-mime-info desktop-file-utils appstream zsh
+  # the Debian package: dpkg-shlibdeps and the file type probe CPack runs
+  dpkg-dev file
 )
 
 missing=()

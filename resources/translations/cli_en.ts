@@ -79,6 +79,14 @@
         <source>a multiple of 90 degrees</source>
         <translation>a multiple of 90 degrees</translation>
     </message>
+    <message id="CliHelpCompletion">
+        <source>print the completion script for SHELL (bash or zsh) and exit</source>
+        <translation>print the completion script for SHELL (bash or zsh) and exit</translation>
+    </message>
+    <message id="CliExpectShell">
+        <source>bash or zsh</source>
+        <translation>bash or zsh</translation>
+    </message>
     <message id="CliExpectProgress">
         <source>auto, bar or none</source>
         <translation>auto, bar or none</translation>

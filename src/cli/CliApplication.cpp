@@ -3,6 +3,7 @@
 #include "BuildInfo.h"
 #include "cli/CliOptions.h"
 #include "cli/CliText.h"
+#include "cli/Completion.h"
 #include "cli/ConvertCommand.h"
 #include "cli/Identify.h"
 #include "options/OptionFlags.h"
@@ -147,6 +148,10 @@ int runCli(int argc, char** argv)
     }
     if (job.showVersion) {
         out << versionText();
+        return ExitAllWritten;
+    }
+    if (!job.completionShell.isEmpty()) {
+        out << completionScript(job.completionShell);
         return ExitAllWritten;
     }
     for (const QString& problem : problems)

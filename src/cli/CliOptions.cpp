@@ -18,14 +18,29 @@ namespace {
 
 using Apply = std::function<bool(CliJob&, const QString&, QString&)>;
 
+bool badValue(QString& error, const char* flag, const QString& value, const char* expectedKey)
+{
+    error = qtTrId("OptionInvalidValue")
+                .arg(value, QStringLiteral("--") + QLatin1String(flag), qtTrId(expectedKey));
+    return false;
+}
+
 CliFlag flag(const char* longName, QChar shortName, const char* helpKey, FlagGroup group,
              Apply apply)
 {
-    return {QString::fromLatin1(longName), shortName, false, {}, helpKey, group, std::move(apply)};
+    return {QString::fromLatin1(longName),
+            shortName,
+            false,
+            {},
+            helpKey,
+            group,
+            std::move(apply),
+            FlagValue::Free,
+            {}};
 }
 
 CliFlag valueFlag(const char* longName, QChar shortName, const char* valueName, const char* helpKey,
-                  FlagGroup group, Apply apply)
+                  FlagGroup group, Apply apply, FlagValue value = FlagValue::Free)
 {
     return {QString::fromLatin1(longName),
             shortName,
@@ -33,31 +48,35 @@ CliFlag valueFlag(const char* longName, QChar shortName, const char* valueName, 
             QString::fromLatin1(valueName),
             helpKey,
             group,
-            std::move(apply)};
+            std::move(apply),
+            value,
+            {}};
+}
+
+// A flag whose value is one of words, ignoring case; set gets the index of the word.
+CliFlag wordFlag(const char* longName, const char* valueName, const char* helpKey, FlagGroup group,
+                 const QStringList& words, const char* expectedKey,
+                 std::function<void(CliJob&, int)> set)
+{
+    CliFlag f = valueFlag(
+        longName, {}, valueName, helpKey, group,
+        [=](CliJob& job, const QString& value, QString& error) {
+            for (qsizetype i = 0; i < words.size(); ++i) {
+                if (value.compare(words.at(i), Qt::CaseInsensitive) == 0) {
+                    set(job, int(i));
+                    return true;
+                }
+            }
+            return badValue(error, longName, value, expectedKey);
+        },
+        FlagValue::Words);
+    f.words = words;
+    return f;
 }
 
 QString key(const char* name)
 {
     return QString::fromLatin1(name);
-}
-
-// One word of a fixed list, ignoring case; the index of the word, or none.
-std::optional<int> choice(const QString& value, std::initializer_list<const char*> words)
-{
-    int index = 0;
-    for (const char* word : words) {
-        if (value.compare(QLatin1String(word), Qt::CaseInsensitive) == 0)
-            return index;
-        ++index;
-    }
-    return std::nullopt;
-}
-
-bool badValue(QString& error, const char* flag, const QString& value, const char* expectedKey)
-{
-    error = qtTrId("OptionInvalidValue")
-                .arg(value, QStringLiteral("--") + QLatin1String(flag), qtTrId(expectedKey));
-    return false;
 }
 
 Apply nonEmpty(QString CliJob::*field, const char* missingKey)
@@ -82,9 +101,9 @@ QList<CliFlag> buildFlags()
     using G = FlagGroup;
     return {
         valueFlag("output", 'o', "FILE.pdf", "CliHelpOutput", G::Destination,
-                  nonEmpty(&CliJob::output, "CliOutputNeedsName")),
+                  nonEmpty(&CliJob::output, "CliOutputNeedsName"), FlagValue::PdfFile),
         valueFlag("dest", 'd', "DIR", "CliHelpDest", G::Destination,
-                  nonEmpty(&CliJob::dest, "CliDestNeedsName")),
+                  nonEmpty(&CliJob::dest, "CliDestNeedsName"), FlagValue::Folder),
         flag("beside", {}, "CliHelpBeside", G::Destination, set(&CliJob::beside)),
         flag("recursive", 'r', "CliHelpRecursive", G::Sources, set(&CliJob::recursive)),
         valueFlag("rotate", {}, "ANGLE", "CliHelpRotate", G::Sources,
@@ -96,53 +115,58 @@ QList<CliFlag> buildFlags()
                       job.currentAngle = angle % 360;
                       return true;
                   }),
-        valueFlag("password-file", {}, "F", "CliHelpPasswordFile", G::Sources,
-                  [](CliJob& job, const QString& value, QString& error) {
-                      QFile file(value);
-                      if (!file.open(QIODevice::ReadOnly)) {
-                          error = qtTrId("SecretFileUnreadable").arg(value, file.errorString());
-                          return false;
-                      }
-                      // A line per password, none longer than a PDF can use: a file larger
-                      // than a thousand of them is not a password file.
-                      const qint64 limit = 1000 * (kMaxPasswordBytes + 2);
-                      const QByteArray bytes = file.read(limit + 1);
-                      for (QByteArray line : bytes.split('\n')) {
-                          if (line.endsWith('\r'))
-                              line.chop(1);
-                          const std::optional<QString> text = strictUtf8(line);
-                          if (bytes.size() > limit || line.size() > kMaxPasswordBytes) {
-                              error = qtTrId("SecretFileTooLong").arg(value).arg(kMaxPasswordBytes);
-                              return false;
-                          }
-                          if (!text) {
-                              error = qtTrId("SecretFileNotUtf8").arg(value);
-                              return false;
-                          }
-                          if (!text->isEmpty() && !job.sourcePasswords.contains(*text))
-                              job.sourcePasswords.append(*text);
-                      }
-                      return true;
-                  }),
+        valueFlag(
+            "password-file", {}, "F", "CliHelpPasswordFile", G::Sources,
+            [](CliJob& job, const QString& value, QString& error) {
+                QFile file(value);
+                if (!file.open(QIODevice::ReadOnly)) {
+                    error = qtTrId("SecretFileUnreadable").arg(value, file.errorString());
+                    return false;
+                }
+                // A line per password, none longer than a PDF can use: a file larger
+                // than a thousand of them is not a password file.
+                const qint64 limit = 1000 * (kMaxPasswordBytes + 2);
+                const QByteArray bytes = file.read(limit + 1);
+                for (QByteArray line : bytes.split('\n')) {
+                    if (line.endsWith('\r'))
+                        line.chop(1);
+                    const std::optional<QString> text = strictUtf8(line);
+                    if (bytes.size() > limit || line.size() > kMaxPasswordBytes) {
+                        error = qtTrId("SecretFileTooLong").arg(value).arg(kMaxPasswordBytes);
+                        return false;
+                    }
+                    if (!text) {
+                        error = qtTrId("SecretFileNotUtf8").arg(value);
+                        return false;
+                    }
+                    if (!text->isEmpty() && !job.sourcePasswords.contains(*text))
+                        job.sourcePasswords.append(*text);
+                }
+                return true;
+            },
+            FlagValue::File),
         flag("merge-bookmarks", {}, "CliHelpMergeBookmarks", G::Bookmarks,
              set(&CliJob::mergeBookmarks)),
         flag("group-bookmarks", {}, "CliHelpGroupBookmarks", G::Bookmarks,
              set(&CliJob::groupBookmarks)),
         flag("identify", {}, "CliHelpIdentify", G::Program, set(&CliJob::identify)),
         flag("settings", {}, "CliHelpSettings", G::Program, set(&CliJob::useSettings)),
-        valueFlag("progress", {}, "WHEN", "CliHelpProgress", G::Program,
-                  [](CliJob& job, const QString& value, QString& error) {
-                      const std::optional<int> index = choice(value, {"auto", "bar", "none"});
-                      if (!index)
-                          return badValue(error, "progress", value, "CliExpectProgress");
-                      job.progress = CliJob::Progress(*index);
-                      return true;
-                  }),
+        wordFlag("progress", "WHEN", "CliHelpProgress", G::Program, {"auto", "bar", "none"},
+                 "CliExpectProgress",
+                 [](CliJob& job, int index) { job.progress = CliJob::Progress(index); }),
         flag("json", {}, "CliHelpJson", G::Program, set(&CliJob::json)),
         flag("quiet", 'q', "CliHelpQuiet", G::Program, set(&CliJob::quiet)),
         flag("verbose", 'v', "CliHelpVerbose", G::Program, set(&CliJob::verbose)),
         flag("help", 'h', "CliHelpHelp", G::Program, set(&CliJob::showHelp)),
         flag("version", {}, "CliHelpVersion", G::Program, set(&CliJob::showVersion)),
+        // Prints the script that teaches a shell folivo-cli's flags; the build installs its
+        // output, so it needs no place in the help text.
+        wordFlag("completion", "SHELL", "CliHelpCompletion", G::Hidden, {"bash", "zsh"},
+                 "CliExpectShell",
+                 [](CliJob& job, int index) {
+                     job.completionShell =
+                         index == 0 ? QStringLiteral("bash") : QStringLiteral("zsh");
+                 }),
     };
 }
 

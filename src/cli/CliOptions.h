@@ -40,6 +40,9 @@ struct CliJob {
     // among it: the flags or their defaults give it).
     bool useSettings = false;
 
+    // --completion: the shell whose completion script is printed instead of any work.
+    QString completionShell;
+
     bool mergeBookmarks = false;
     bool groupBookmarks = false;
 
@@ -52,8 +55,11 @@ struct CliJob {
     ControlStateRecord controls;
 };
 
-// Where a flag is listed in the help text.
-enum class FlagGroup { Destination, Sources, Bookmarks, Program };
+// Where a flag is listed in the help text; Hidden ones are not (nor offered by completion).
+enum class FlagGroup { Destination, Sources, Bookmarks, Program, Hidden };
+
+// What a flag's value names, so that shell completion offers the right things.
+enum class FlagValue { Free, Words, File, PdfFile, Folder };
 
 // A flag of folivo-cli that is not an option of the panels (a destination, a source rule, a
 // program switch). Handlers check and store their value; on a bad value they return false
@@ -66,6 +72,8 @@ struct CliFlag {
     const char* helpKey = nullptr;
     FlagGroup group = FlagGroup::Program;
     std::function<bool(CliJob& job, const QString& value, QString& error)> apply;
+    FlagValue value = FlagValue::Free;
+    QStringList words; // the values a Words flag takes, case ignored
 
     QString description() const { return qtTrId(helpKey); }
 };

@@ -72,6 +72,7 @@ TEST(CliArguments, ParsesFlagsAndSources)
         {{"--frobnicate"}, false, "--frobnicate"},
         {{"-x"}, false, "-x"},
         {{"--help=yes"}, false, "takes no value"},
+        {{"--completion", "fish"}, false, "bash or zsh"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.join(' ').toStdString());
@@ -97,7 +98,8 @@ TEST(CliArguments, HelpListsEveryFlagOfTheProgramAndOfTheOptionsTable)
 {
     const QString help = helpText();
     for (const CliFlag& f : cliFlags())
-        EXPECT_TRUE(help.contains("--" + f.longName)) << f.longName.toStdString();
+        EXPECT_EQ(help.contains("--" + f.longName), f.group != FlagGroup::Hidden)
+            << f.longName.toStdString();
     ASSERT_FALSE(optionFlags().empty());
     for (const FlagUse& use : optionFlags()) {
         EXPECT_TRUE(help.contains(use.name() + (use.takesValue() ? " " + use.valueName() : "")))

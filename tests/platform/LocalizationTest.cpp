@@ -1,11 +1,18 @@
 #include "platform/Localization.h"
 
+#include <QCoreApplication>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTranslator>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
 
 namespace folivo {
 namespace {
@@ -33,11 +40,20 @@ TEST(Localization, EveryKeyUsedInTheCodeHasEnglishText)
 {
     const QSet<QString> keys = keysUsedInSources();
     ASSERT_FALSE(keys.isEmpty()) << "no qtTrId lookups found; is the source scan broken?";
+    // Asked of the English catalogues themselves: a text may well be its own key ("Export").
+    std::vector<std::unique_ptr<QTranslator>> english;
+    for (const QString& file :
+         catalogueFiles(QStringLiteral(":/i18n"), QLocale(QLocale::English))) {
+        english.push_back(std::make_unique<QTranslator>());
+        ASSERT_TRUE(english.back()->load(file)) << file.toStdString();
+    }
     QStringList missing;
     for (const QString& key : keys) {
         const QByteArray id = key.toUtf8();
-        const QString text = localized(id.constData());
-        if (text.isEmpty() || text == key)
+        const bool found = std::any_of(english.begin(), english.end(), [&](const auto& catalogue) {
+            return !catalogue->translate(nullptr, id.constData()).isEmpty();
+        });
+        if (!found)
             missing.append(key);
     }
     missing.sort();
@@ -59,6 +75,48 @@ TEST(Localization, FormatStringsTakeTheirArguments)
     EXPECT_EQ(qtTrId("TotalImageString", 3), QStringLiteral("3 files"));
     EXPECT_EQ(localized("ExportingOne").arg(2).arg(5).arg(QStringLiteral("a.jpg")),
               QStringLiteral("Exporting 2 of 5 a.jpg"));
+}
+
+// Catalogues "sample" (English, German with one key of two, Portuguese and Brazilian
+// Portuguese) and "other" (English only), compiled by the build like the program's own.
+const QString kSampleCatalogues = QStringLiteral(FOLIVO_TEST_CATALOGUES);
+
+TEST(Localization, LoadsTheCatalogueOfTheLocaleAfterEnglish)
+{
+    const struct {
+        const char* locale;
+        QStringList files;
+    } cases[] = {
+        {"en_GB", {"other_en.qm", "sample_en.qm"}},
+        {"de_DE", {"other_en.qm", "sample_en.qm", "sample_de.qm"}},
+        {"de_AT", {"other_en.qm", "sample_en.qm", "sample_de.qm"}},
+        {"pt_BR", {"other_en.qm", "sample_en.qm", "sample_pt_BR.qm"}},
+        {"pt_PT", {"other_en.qm", "sample_en.qm", "sample_pt.qm"}},
+        {"ja_JP", {"other_en.qm", "sample_en.qm"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale);
+        QStringList names;
+        for (const QString& file :
+             catalogueFiles(kSampleCatalogues, QLocale(QLatin1String(c.locale))))
+            names.append(QFileInfo(file).fileName());
+        EXPECT_EQ(names, c.files);
+    }
+}
+
+TEST(Localization, APartialCatalogueFallsBackToEnglishKeyByKey)
+{
+    const QList<QTranslator*> installed =
+        installCatalogues(kSampleCatalogues, QLocale(QStringLiteral("de_DE")));
+    EXPECT_EQ(installed.size(), 3);
+    EXPECT_EQ(qtTrId("SampleGreeting"), QStringLiteral("Hallo"));
+    EXPECT_EQ(qtTrId("SampleFarewell"), QStringLiteral("Goodbye"));
+    EXPECT_EQ(qtTrId("SampleOther"), QStringLiteral("Other"));
+    for (QTranslator* translator : installed) {
+        QCoreApplication::removeTranslator(translator);
+        delete translator;
+    }
+    EXPECT_EQ(qtTrId("SampleGreeting"), QStringLiteral("SampleGreeting"));
 }
 
 } // namespace
