@@ -18,6 +18,8 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDBusConnection>
+#include <QDBusContext>
+#include <QDBusMessage>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileDialog>
@@ -37,7 +39,8 @@
 namespace folivo {
 
 // Stands in for the desktop's notification server and for a dock that shows progress.
-class BusWatcher : public QObject {
+// Hears what this process sends: other tests on the shared bus tell of their exports too.
+class BusWatcher : public QObject, protected QDBusContext {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
 
@@ -49,7 +52,8 @@ public Q_SLOTS:
     uint Notify(const QString&, uint, const QString&, const QString& summary, const QString& body,
                 const QStringList&, const QVariantMap&, int)
     {
-        notifications << summary << body;
+        if (message().service() == QDBusConnection::sessionBus().baseService())
+            notifications << summary << body;
         return 1;
     }
     void launcherUpdate(const QString& uri, const QVariantMap& properties)
@@ -359,9 +363,10 @@ TEST(WindowExport, DocksAndTheNotificationServerHearOfAnExport)
                                    QDBusConnection::ExportAllSlots));
     if (!bus.registerService(QStringLiteral("org.freedesktop.Notifications")))
         GTEST_SKIP() << "another notification server owns the name on this bus";
-    ASSERT_TRUE(bus.connect(
-        QString(), QString(), QStringLiteral("com.canonical.Unity.LauncherEntry"),
-        QStringLiteral("Update"), &watcher, SLOT(launcherUpdate(QString, QVariantMap))));
+    ASSERT_TRUE(bus.connect(QDBusConnection::sessionBus().baseService(), QString(),
+                            QStringLiteral("com.canonical.Unity.LauncherEntry"),
+                            QStringLiteral("Update"), &watcher,
+                            SLOT(launcherUpdate(QString, QVariantMap))));
     {
         QTemporaryDir dir;
         const QString a = dir.filePath(QStringLiteral("in/a.png"));
