@@ -551,5 +551,13 @@ own unit (exact name first, then ignoring case), from
         <source>The saved settings encrypt with passwords that are kept in the desktop's key store, and no key store answered; give them with --open-password-file and --permissions-password-file.</source>
         <translation>The saved settings encrypt with passwords that are kept in the desktop's key store, and no key store answered; give them with --open-password-file and --permissions-password-file.</translation>
     </message>
+    <message id="CliHelpJobs">
+        <source>convert N images at once (default: one per core)</source>
+        <translation>convert N images at once (default: one per core)</translation>
+    </message>
+    <message id="CliExpectJobs">
+        <source>a whole number from 1 to 1024</source>
+        <translation>a whole number from 1 to 1024</translation>
+    </message>
 </context>
 </TS>

@@ -18,6 +18,8 @@ namespace {
 
 using Apply = std::function<bool(CliJob&, const QString&, QString&)>;
 
+constexpr int kMaxJobs = 1024;
+
 bool badValue(QString& error, const char* flag, const QString& value, const char* expectedKey)
 {
     error = qtTrId("OptionInvalidValue")
@@ -154,6 +156,16 @@ QList<CliFlag> buildFlags()
         wordFlag("progress", "WHEN", "CliHelpProgress", G::Program, {"auto", "bar", "none"},
                  "CliExpectProgress",
                  [](CliJob& job, int index) { job.progress = CliJob::Progress(index); }),
+        valueFlag("jobs", 'j', "N", "CliHelpJobs", G::Program,
+                  [](CliJob& job, const QString& value, QString& error) {
+                      bool ok = false;
+                      const int jobs = value.trimmed().toInt(&ok);
+                      // More threads than a machine could have cores would only cost memory.
+                      if (!ok || jobs < 1 || jobs > kMaxJobs)
+                          return badValue(error, "jobs", value, "CliExpectJobs");
+                      job.jobs = jobs;
+                      return true;
+                  }),
         flag("json", {}, "CliHelpJson", G::Program, set(&CliJob::json)),
         flag("quiet", 'q', "CliHelpQuiet", G::Program, set(&CliJob::quiet)),
         flag("verbose", 'v', "CliHelpVerbose", G::Program, set(&CliJob::verbose)),

@@ -36,6 +36,7 @@ struct CliJob {
     bool quiet = false;   // -q: no progress bar
     bool verbose = false; // -v: name every file written
     enum class Progress { Auto, Bar, None } progress = Progress::Auto;
+    int jobs = 0; // -j: images converted at once; 0: one per core
     // --settings: the controls start from what the window saved (the page setup is not
     // among it: the flags or their defaults give it).
     bool useSettings = false;

@@ -232,6 +232,7 @@ int runConvert(const CliJob& job, QTextStream& out, QTextStream& err, const Conv
     request.mergeBookmarks = job.mergeBookmarks;
     request.groupBookmarks = job.groupBookmarks;
     request.untouchable = interaction.refused();
+    request.jobs = job.jobs;
     ExportResult result;
     {
         TerminalProgress progress(err, showsBar(job), job.verbose,

@@ -7,6 +7,7 @@
 #include "options/ConversionSettings.h"
 #include "options/ExtraConversionOptions.h"
 #include "options/SecurityOptions.h"
+#include "shell/ConversionAhead.h"
 #include "shell/SourceListModel.h"
 
 #include <QDir>
@@ -59,7 +60,7 @@ struct ItemRun {
 // The output item of one source: a PDF as it is, an image converted into an
 // intermediate PDF in a scratch folder near scratchNear.
 ItemRun runItem(const SourceItem& source, const QUrl& scratchNear,
-                const ControlStateRecord& controls, ExportHost* host)
+                const ControlStateRecord& controls, ProgressCallbackInfo* progress)
 {
     ItemRun run;
     const QUrl sourceURL = sourceURLOf(source);
@@ -91,7 +92,7 @@ ItemRun runItem(const SourceItem& source, const QUrl& scratchNear,
         run.scratch.path() + QLatin1Char('/') +
         QFileInfo(sourceURL.toLocalFile()).completeBaseName() + QStringLiteral(".pdf"));
     AllToPDFConversionOptions options;
-    GetConversionSettings(controls, options, host);
+    GetConversionSettings(controls, options, progress);
     options.sourceURLs = {source};
     options.destinationURL = intermediate;
     // One source gives one file, whatever the export's mode.
@@ -313,6 +314,34 @@ ExportResult ExportToPDF(const ExportRequest& request, ExportHost* host)
         reserved.insert(QFileInfo(sourceURLOf(source).toLocalFile()).absoluteFilePath());
     for (const QUrl& file : request.untouchable)
         reserved.insert(QFileInfo(file.toLocalFile()).absoluteFilePath());
+    auto scratchNear = [&](const SourceItem& source) {
+        return request.destinationURL.isEmpty() ? sourceURLOf(source) : request.destinationURL;
+    };
+    // The images are converted ahead on every core; everything else (the order of the
+    // outputs and their names, finishing, the merge, the statuses) goes item by item.
+    std::vector<ItemRun> converted(size_t(count));
+    QList<qsizetype> images;
+    std::vector<bool> isImage(size_t(count), false);
+    for (qsizetype i = 0; i < count; ++i) {
+        if (request.sourceURLs.at(i).value(key(item::FileType)).toInt() == InputKindImage) {
+            images.append(i);
+            isImage[size_t(i)] = true;
+        }
+    }
+    ConversionAhead ahead(
+        images, request.jobs > 0 ? request.jobs : ConversionAhead::defaultJobs(),
+        [&](qsizetype i, ProgressCallbackInfo& progress) {
+            const SourceItem& source = request.sourceURLs.at(i);
+            try {
+                converted[size_t(i)] = runItem(source, scratchNear(source), c, &progress);
+            } catch (const std::exception&) {
+                // Out of memory outside the decoders, say: this source fails, the others
+                // still get their turn.
+                converted[size_t(i)].failure =
+                    qtTrId("ErrorNotConvertible").arg(sourceURLOf(source).toLocalFile());
+                converted[size_t(i)].engineFailed = true;
+            }
+        });
     for (qsizetype i = 0; i < count && !cancelled(host); ++i) {
         const SourceItem& source = request.sourceURLs.at(i);
         const QUrl sourceURL = sourceURLOf(source);
@@ -320,9 +349,17 @@ ExportResult ExportToPDF(const ExportRequest& request, ExportHost* host)
             host->exportCountersChanged(int(count), QFileInfo(sourceURL.toLocalFile()).fileName());
         report(host, ProgressItemStarted);
         ExportItemResult& itemResult = result.items[i];
-        const QUrl scratchNear =
-            request.destinationURL.isEmpty() ? sourceURL : request.destinationURL;
-        ItemRun run = runItem(source, scratchNear, c, host);
+        ItemRun run;
+        if (isImage[size_t(i)]) {
+            ahead.waitFor(i, host);
+            if (cancelled(host)) {
+                result.cancelled = true;
+                break;
+            }
+            run = std::move(converted[size_t(i)]);
+        } else {
+            run = runItem(source, scratchNear(source), c, host);
+        }
         if (run.engineCancelled) {
             result.cancelled = true;
             break;

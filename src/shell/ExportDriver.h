@@ -43,6 +43,8 @@ struct ExportRequest {
     // Files no output may replace besides the sources: those the add job met but left out
     // (a locked PDF nobody unlocked, a damaged one). They were meant as sources too.
     QList<QUrl> untouchable;
+    // Images converted at once; 0: one per core.
+    int jobs = 0;
 };
 
 // What became of one source item.

@@ -339,6 +339,90 @@ TEST(ExportDriver, CancelKeepsFinishedOutputsAndLeavesNoIntermediate)
     EXPECT_EQ(host.statuses.last(), int(ProgressExportFinished));
 }
 
+// Images converted on several threads at once: the first is the largest, so the others are
+// done before it, yet the outputs, their names, the statuses and the failure log are those of
+// a run that converts one image at a time.
+TEST(ExportDriver, ConvertsOnEveryCoreWithTheResultsOfOneThread)
+{
+    const QString folder = workFolder("parallel");
+    QList<SourceItem> sources;
+    for (int i = 0; i < 7; ++i) {
+        const QString path = folder + QStringLiteral("/p%1.png").arg(i);
+        if (i == 4) {
+            sources.append(brokenImageItem(path));
+            continue;
+        }
+        enginetest::saveImage(i == 0 ? enginetest::flatImage(2400, 1800, {200, 30, 30})
+                                     : enginetest::flatImage(40 + i, 20, {30, 30, 200}),
+                              path);
+        sources.append(imageItem(path, i == 2 ? 90 : 0));
+    }
+    struct Run {
+        QList<int> statuses;
+        QStringList files;
+        QString failureLog;
+        std::vector<std::pair<double, double>> pages;
+    };
+    auto run = [&](bool merged, int jobs) {
+        const QString dest = workFolder(merged ? "parallel-merged" : "parallel-separate");
+        ExportRequest request = separateRequest(sources, dest);
+        request.jobs = jobs;
+        if (merged) {
+            request.merged = true;
+            request.destinationURL = QUrl::fromLocalFile(dest + QStringLiteral("/all.pdf"));
+        }
+        RecordingHost host;
+        const ExportResult result = ExportToPDF(request, &host);
+        Run r{host.statuses,
+              QDir(dest).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              result.failureLog,
+              {}};
+        for (const QString& file : r.files) {
+            EXPECT_TRUE(enginetest::qpdfChecksClean(dest + QLatin1Char('/') + file));
+            for (const enginetest::PageFacts& page :
+                 enginetest::readPages(dest + QLatin1Char('/') + file))
+                r.pages.emplace_back(page.mediaWidth, page.mediaHeight);
+        }
+        return r;
+    };
+    for (bool merged : {false, true}) {
+        SCOPED_TRACE(merged ? "merged" : "separate");
+        const Run serial = run(merged, 1);
+        const Run parallel = run(merged, 4);
+        EXPECT_EQ(parallel.statuses, serial.statuses);
+        EXPECT_EQ(parallel.files, serial.files);
+        EXPECT_EQ(parallel.failureLog, QStringLiteral("p4.png\n"));
+        EXPECT_EQ(parallel.failureLog, serial.failureLog);
+        ASSERT_EQ(parallel.pages.size(), 6u);
+        EXPECT_EQ(parallel.pages, serial.pages);
+        EXPECT_EQ(parallel.pages[0], std::make_pair(2400.0, 1800.0));
+        EXPECT_EQ(parallel.pages[2], std::make_pair(20.0, 42.0));
+    }
+}
+
+// A cancel while later images are being converted ahead leaves the finished outputs only.
+TEST(ExportDriver, CancelWhileConvertingAheadLeavesOnlyFinishedOutputs)
+{
+    const QString folder = workFolder("cancel-ahead");
+    const QString dest = folder + QStringLiteral("/out");
+    QDir().mkpath(dest);
+    QList<SourceItem> sources;
+    for (int i = 0; i < 8; ++i)
+        sources.append(imageItem(folder + QStringLiteral("/i%1.png").arg(i)));
+    ExportRequest request = separateRequest(sources, dest);
+    request.jobs = 3;
+    const QStringList before = entriesUnder(folder);
+    RecordingHost host(2);
+    const ExportResult result = ExportToPDF(request, &host);
+    EXPECT_TRUE(result.cancelled);
+    EXPECT_EQ(result.writtenCount(), 2);
+    QStringList expected = QStringList(before)
+                           << dest + QStringLiteral("/i0.pdf") << dest + QStringLiteral("/i1.pdf");
+    expected.sort();
+    EXPECT_EQ(entriesUnder(folder), expected);
+    EXPECT_EQ(host.statuses.count(int(ProgressItemStarted)), 2);
+}
+
 TEST(ExportDriver, RefusesADestinationItCannotWriteAndCopiesDates)
 {
     const QString folder = workFolder("permission");
