@@ -319,9 +319,9 @@ ExportResult ExportToPDF(const ExportRequest& request, ExportHost* host)
     };
     // The images are converted ahead on every core; everything else (the order of the
     // outputs and their names, finishing, the merge, the statuses) goes item by item.
-    std::vector<ItemRun> converted(size_t(count));
+    std::vector<ItemRun> converted(static_cast<size_t>(count));
     QList<qsizetype> images;
-    std::vector<bool> isImage(size_t(count), false);
+    std::vector<bool> isImage(static_cast<size_t>(count), false);
     for (qsizetype i = 0; i < count; ++i) {
         if (request.sourceURLs.at(i).value(key(item::FileType)).toInt() == InputKindImage) {
             images.append(i);

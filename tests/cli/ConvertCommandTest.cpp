@@ -185,6 +185,9 @@ TEST(ConvertOptions, BadValuesAreUsageErrors)
         {{"--beside", "--keep-tree"}, "--keep-tree"},
         {{"-o", "x.pdf", "--keep-extension"}, "--keep-extension"},
         {{"--progress", "sometimes"}, "--progress"},
+        {{"--jobs", "0"}, "--jobs"},
+        {{"-j", "many"}, "--jobs"},
+        {{"--jobs", "1025"}, "--jobs"},
     };
     for (const auto& [arguments, mentions] : cases) {
         SCOPED_TRACE(arguments.join(' ').toStdString());
