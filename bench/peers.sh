@@ -17,7 +17,8 @@
 #
 # Env: BENCH_CORPUS (default /work/bench-corpus, made by ../shared/bench/make-corpus.sh),
 #      FOLIVO_CLI (default <repo>/build-engine/bin/folivo-cli, a Release build),
-#      ROUNDS (default 3), SKIP_MAGICK=1 (ImageMagick takes about a minute and 5 GB).
+#      ROUNDS (default 3), SKIP_MAGICK=1 (ImageMagick takes about a minute and 5 GB),
+#      MAGICK (default /usr/bin/convert, ImageMagick itself).
 # Needs: libjpeg-turbo-progs, img2pdf, imagemagick, time, python3-pikepdf, python3-pil.
 set -euo pipefail
 
@@ -27,7 +28,8 @@ CORPUS=${BENCH_CORPUS:-/work/bench-corpus}
 CLI=${FOLIVO_CLI:-$ROOT/build-engine/bin/folivo-cli}
 ROUNDS=${ROUNDS:-3}
 
-for tool in djpeg cjpeg img2pdf convert python3; do
+MAGICK=${MAGICK:-/usr/bin/convert}
+for tool in djpeg cjpeg img2pdf "$MAGICK" python3; do
   command -v "$tool" >/dev/null || { echo "$tool missing (see the header of $0)" >&2; exit 2; }
 done
 [ -x /usr/bin/time ] || { echo "/usr/bin/time missing: apt-get install time" >&2; exit 2; }
@@ -103,8 +105,8 @@ if [ "$KEEP" = 1 ]; then
   record folivo-keep-opaque "$CLI" -q --image-data original -o "$OUT/folivo-keep-opaque.pdf" "${OPAQUE[@]}"
 fi
 if [ -z "${SKIP_MAGICK:-}" ]; then
-  record magick-jpeg convert "${PHOTOS[@]}" -quality 85 "$OUT/magick-jpeg.pdf"
-  record magick-png convert "${PNGS[@]}" "$OUT/magick-png.pdf"
+  record magick-jpeg "$MAGICK" "${PHOTOS[@]}" -quality 85 "$OUT/magick-jpeg.pdf"
+  record magick-png "$MAGICK" "${PNGS[@]}" "$OUT/magick-png.pdf"
 fi
 
 printf '\n%-20s %10s %10s %12s %12s\n' run wall-ms cpu-ms peak-KB bytes
