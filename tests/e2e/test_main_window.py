@@ -91,54 +91,48 @@ class EmptyWindowTest(FolivoTestCase):
                                                       within=self.window)), "0 files")
 
 
-class MergeChoiceTest(unittest.TestCase):
-    def test_merge_choice_survives_quit_and_restart(self):
+class RestoreTest(unittest.TestCase):
+    """The merge box and a metadata title set through the accessibility tree come back
+    after a restart, whether the window was quit or killed (a logout)."""
+
+    MERGE = (pyatspi.ROLE_CHECK_BOX, "Merge all files into one PDF")
+
+    def restart_after(self, end):
         # A settings folder of its own, so the other tests start from none.
-        config = tempfile.mkdtemp(prefix="config-")
-        env = {"XDG_CONFIG_HOME": config}
-        merge_box = (pyatspi.ROLE_CHECK_BOX, "Merge all files into one PDF")
-
-        first = Folivo(env=env)
-        self.addCleanup(first.close)
-        merge = first.wait_for(*merge_box, within=first.main_window())
-        self.assertFalse(merge.getState().contains(pyatspi.STATE_CHECKED))
-        do_action(merge, "Toggle")
-        first.wait_for_state(merge, pyatspi.STATE_CHECKED)
-        self.assertEqual(first.quit(), 0)
-        self.assertTrue(os.listdir(config), "quitting wrote no settings")
-
-        second = Folivo(env=env)
-        self.addCleanup(second.close)
-        merge = second.wait_for(*merge_box, within=second.main_window())
-        self.assertTrue(merge.getState().contains(pyatspi.STATE_CHECKED))
-
-
-class RestoreAfterSigtermTest(unittest.TestCase):
-    def test_merge_and_title_survive_sigterm_and_restart(self):
         config = tempfile.mkdtemp(prefix="config-")
         env = {"XDG_CONFIG_HOME": config}
         first = Folivo(env=env)
         self.addCleanup(first.close)
         window = first.main_window()
-        merge = first.wait_for(pyatspi.ROLE_CHECK_BOX, "Merge all files into one PDF", within=window)
+        merge = first.wait_for(*self.MERGE, within=window)
+        self.assertFalse(merge.getState().contains(pyatspi.STATE_CHECKED))
         do_action(merge, "Toggle")
         first.wait_for_state(merge, pyatspi.STATE_CHECKED)
-        header = first.wait_for(pyatspi.ROLE_PUSH_BUTTON, "Metadata", within=window)
-        press(header)
+        press(first.wait_for(pyatspi.ROLE_PUSH_BUTTON, "Metadata", within=window))
         title = first.wait_for(pyatspi.ROLE_TEXT, "Title", within=window)
-        title.queryEditableText().setTextContents("Kept over a logout")
-        # A logout or a kill, not the Quit command.
-        first.proc.terminate()
-        self.assertEqual(first.proc.wait(60), 0)
+        title.queryEditableText().setTextContents("Kept over a restart")
+        end(first)
+        self.assertTrue(os.listdir(config), "ending the window wrote no settings")
 
         second = Folivo(env=env)
         self.addCleanup(second.close)
         window = second.main_window()
-        merge = second.wait_for(pyatspi.ROLE_CHECK_BOX, "Merge all files into one PDF", within=window)
+        merge = second.wait_for(*self.MERGE, within=window)
         self.assertTrue(merge.getState().contains(pyatspi.STATE_CHECKED))
         press(second.wait_for(pyatspi.ROLE_PUSH_BUTTON, "Metadata", within=window))
         title = second.wait_for(pyatspi.ROLE_TEXT, "Title", within=window)
-        self.assertEqual(text_of(title), "Kept over a logout")
+        self.assertEqual(text_of(title), "Kept over a restart")
+
+    def test_merge_and_title_survive_quit_and_restart(self):
+        self.restart_after(lambda folivo: self.assertEqual(folivo.quit(), 0))
+
+    def test_merge_and_title_survive_sigterm_and_restart(self):
+        def terminate(folivo):
+            # A logout or a kill, not the Quit command.
+            folivo.proc.terminate()
+            self.assertEqual(folivo.proc.wait(60), 0)
+
+        self.restart_after(terminate)
 
 
 if __name__ == "__main__":
