@@ -2,6 +2,7 @@
 
 #include "engine/PdfChecks.h"
 #include "finishing/FinishingEntryPoints.h"
+#include "finishing/NavigationReader.h"
 #include "shell/ProgressCounters.h"
 #include "shell/SourceListModel.h"
 #include "support/TestSupport.h"
@@ -362,6 +363,7 @@ TEST(ExportDriver, ConvertsOnEveryCoreWithTheResultsOfOneThread)
         QStringList files;
         QString failureLog;
         std::vector<std::pair<double, double>> pages;
+        std::vector<test::OutlineLine> outline;
     };
     auto run = [&](bool merged, int jobs) {
         const QString dest = workFolder(merged ? "parallel-merged" : "parallel-separate");
@@ -370,6 +372,7 @@ TEST(ExportDriver, ConvertsOnEveryCoreWithTheResultsOfOneThread)
         if (merged) {
             request.merged = true;
             request.destinationURL = QUrl::fromLocalFile(dest + QStringLiteral("/all.pdf"));
+            request.mergeBookmarks = request.groupBookmarks = true;
         }
         RecordingHost host;
         const ExportResult result = ExportToPDF(request, &host);
@@ -379,6 +382,8 @@ TEST(ExportDriver, ConvertsOnEveryCoreWithTheResultsOfOneThread)
               {}};
         for (const QString& file : r.files) {
             EXPECT_TRUE(enginetest::qpdfChecksClean(dest + QLatin1Char('/') + file));
+            for (const test::OutlineLine& line : test::qpdfOutline(dest + QLatin1Char('/') + file))
+                r.outline.push_back(line);
             for (const enginetest::PageFacts& page :
                  enginetest::readPages(dest + QLatin1Char('/') + file))
                 r.pages.emplace_back(page.mediaWidth, page.mediaHeight);
@@ -395,6 +400,9 @@ TEST(ExportDriver, ConvertsOnEveryCoreWithTheResultsOfOneThread)
         EXPECT_EQ(parallel.failureLog, serial.failureLog);
         ASSERT_EQ(parallel.pages.size(), 6u);
         EXPECT_EQ(parallel.pages, serial.pages);
+        EXPECT_EQ(parallel.outline, serial.outline);
+        if (merged)
+            EXPECT_EQ(parallel.outline.size(), 6u);
         EXPECT_EQ(parallel.pages[0], std::make_pair(2400.0, 1800.0));
         EXPECT_EQ(parallel.pages[2], std::make_pair(20.0, 42.0));
     }
