@@ -1,8 +1,5 @@
 #include "base/Preferences.h"
 
-#include <QMutex>
-#include <QSettings>
-
 namespace folivo {
 
 namespace {
@@ -40,6 +37,28 @@ void RemovePreference(const QString& key)
     QSettings settings;
     settings.remove(key);
     settings.sync();
+}
+
+PreferenceBatch::PreferenceBatch() : m_lock(&storeMutex()) {}
+
+PreferenceBatch::~PreferenceBatch()
+{
+    m_settings.sync();
+}
+
+QVariant PreferenceBatch::read(const QString& key) const
+{
+    return m_settings.contains(key) ? m_settings.value(key) : QVariant();
+}
+
+void PreferenceBatch::write(const QVariant& value, const QString& key)
+{
+    m_settings.setValue(key, value);
+}
+
+void PreferenceBatch::remove(const QString& key)
+{
+    m_settings.remove(key);
 }
 
 } // namespace folivo

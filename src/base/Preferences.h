@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QMutex>
+#include <QSettings>
 #include <QString>
 #include <QVariant>
 
@@ -13,5 +15,24 @@ namespace folivo {
 QVariant ReadPreference(const QString& key);
 void WritePreference(const QVariant& value, const QString& key);
 void RemovePreference(const QString& key);
+
+// Writes and removals that reach the disk together when the batch ends: the store is one
+// file, rewritten whole on each sync, so saving every option one at a time would rewrite it
+// once per option. Other threads wait for the store meanwhile.
+class PreferenceBatch {
+public:
+    PreferenceBatch();
+    ~PreferenceBatch();
+    PreferenceBatch(const PreferenceBatch&) = delete;
+    PreferenceBatch& operator=(const PreferenceBatch&) = delete;
+
+    QVariant read(const QString& key) const;
+    void write(const QVariant& value, const QString& key);
+    void remove(const QString& key);
+
+private:
+    QMutexLocker<QMutex> m_lock;
+    QSettings m_settings;
+};
 
 } // namespace folivo

@@ -99,39 +99,45 @@ void OptionSettings::save(const ControlStateRecord& controls) const
     for (const char* secret : {keys::OpenPass, keys::PerPass})
         keptBefore.insert(key(secret), ReadPreference(wantedBy(key(secret))).toString() ==
                                            QLatin1String("true"));
+    // The key store first: it may run an event loop, which must not find the preference
+    // store held by the batch below.
     for (const OptionSpec& option : optionTable()) {
-        const QString name = option.name();
-        const QVariant value = controls.value(name);
-        if (option.storage == OptionStorage::CredentialStore) {
-            const bool wanted = secretWanted(name, controls);
-            if (wanted && (!m_secrets || !m_secrets->writeSecret(name, value.toString())))
-                noteSecretNotKept();
-            // Only a store that may hold one is asked to forget it.
-            else if (!wanted && m_secrets && keptBefore.value(name))
-                m_secrets->removeSecret(name);
+        if (option.storage != OptionStorage::CredentialStore)
             continue;
-        }
+        const QString name = option.name();
+        const bool wanted = secretWanted(name, controls);
+        if (wanted &&
+            (!m_secrets || !m_secrets->writeSecret(name, controls.value(name).toString())))
+            noteSecretNotKept();
+        // Only a store that may hold one is asked to forget it.
+        else if (!wanted && m_secrets && keptBefore.value(name))
+            m_secrets->removeSecret(name);
+    }
+    PreferenceBatch batch;
+    for (const OptionSpec& option : optionTable()) {
         if (option.storage != OptionStorage::Preferences)
             continue;
+        const QString name = option.name();
+        const QVariant value = controls.value(name);
         switch (option.write) {
         case WriteRule::Always:
-            WritePreference(value, name);
+            batch.write(value, name);
             break;
         case WriteRule::OnlyAboveZero:
             if (value.toInt() > 0)
-                WritePreference(value, name);
+                batch.write(value, name);
             break;
         case WriteRule::OnlyWithTypedZoom: {
             const int magnification = controls.intValue(key(keys::Magnification));
             if (magnification == -1 || magnification > 5)
-                WritePreference(value, name);
+                batch.write(value, name);
             break;
         }
         case WriteRule::RemovedWhenEmpty:
             if (value.toString().isEmpty() && value.toMap().isEmpty())
-                RemovePreference(name);
+                batch.remove(name);
             else
-                WritePreference(value, name);
+                batch.write(value, name);
             break;
         }
     }
