@@ -14,11 +14,12 @@
 #include <plist/Dictionary.h>
 #include <plist/Integer.h>
 #include <plist/String.h>
-#include <plist/Structure.h>
+#include <plist/plist.h>
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -121,25 +122,49 @@ struct FileContents {
     bool incomplete = false; // damaged, or holding what a rewrite leaves out
 };
 
-std::optional<PageSizePreset> presetFromEntry(const QString& name, PList::Node* node,
+// The items of a property-list dictionary by key, a later duplicate replacing an earlier one.
+// Read through libplist's C interface: its C++ wrappers leak the nodes of an array inside a
+// dictionary, which any file may hold. The values belong to the dictionary.
+std::map<std::string, plist_t> dictionaryItems(plist_t dict)
+{
+    std::map<std::string, plist_t> items;
+    plist_dict_iter iter = nullptr;
+    plist_dict_new_iter(dict, &iter);
+    if (!iter)
+        return items;
+    for (;;) {
+        char* key = nullptr;
+        plist_t value = nullptr;
+        plist_dict_next_item(dict, iter, &key, &value);
+        if (!key)
+            break;
+        items[std::string(key)] = value;
+        free(key);
+    }
+    free(iter);
+    return items;
+}
+
+struct PlistFree {
+    void operator()(void* node) const { plist_free(plist_t(node)); }
+};
+
+std::optional<PageSizePreset> presetFromEntry(const QString& name, plist_t node,
                                               std::optional<int>& index, bool& leftOut)
 {
-    auto* dict = dynamic_cast<PList::Dictionary*>(node);
-    if (!dict)
+    if (plist_get_node_type(node) != PLIST_DICT)
         return std::nullopt;
     PageSizePreset preset;
     preset.name = name;
     std::optional<int> unit;
-    for (auto it = dict->Begin(); it != dict->End(); ++it) {
-        const std::string& key = it->first;
-        PList::Node* value = it->second;
+    for (const auto& [key, value] : dictionaryItems(node)) {
         if (key == kPresetIndex) {
-            auto* integer = dynamic_cast<PList::Integer*>(value);
-            if (!integer)
+            if (plist_get_node_type(value) != PLIST_UINT)
                 return std::nullopt;
             // libplist keeps negative integers as their unsigned 64-bit pattern; a position
             // outside 0..INT_MAX counts as none.
-            const uint64_t raw = integer->GetValue();
+            uint64_t raw = 0;
+            plist_get_uint_val(value, &raw);
             if (raw <= uint64_t(INT_MAX))
                 index = int(raw);
             continue;
@@ -153,10 +178,11 @@ std::optional<PageSizePreset> presetFromEntry(const QString& name, PList::Node* 
             leftOut = true;
             continue;
         }
-        auto* string = dynamic_cast<PList::String*>(value);
-        if (!string)
+        if (plist_get_node_type(value) != PLIST_STRING)
             return std::nullopt;
-        const QString text = QString::fromStdString(string->GetValue());
+        uint64_t length = 0;
+        const char* utf8Text = plist_get_string_ptr(value, &length);
+        const QString text = QString::fromUtf8(utf8Text, qsizetype(length));
         if (key == kInputType) {
             unit = unitTagForTitle(text);
             if (!unit)
@@ -186,10 +212,10 @@ FileContents readContents(const QString& path)
     const QByteArray bytes = file.read(kMaxPresetFileBytes + 1);
     if (bytes.size() > kMaxPresetFileBytes || !safeForPropertyListParser(bytes))
         return contents;
-    const std::unique_ptr<PList::Structure> root(
-        PList::Structure::FromXml(std::string(bytes.constData(), size_t(bytes.size()))));
-    auto* dict = dynamic_cast<PList::Dictionary*>(root.get());
-    if (!dict)
+    plist_t parsed = nullptr;
+    plist_from_xml(bytes.constData(), uint32_t(bytes.size()), &parsed);
+    const std::unique_ptr<void, PlistFree> root(parsed);
+    if (!root || plist_get_node_type(parsed) != PLIST_DICT)
         return contents;
 
     contents.incomplete = false;
@@ -198,10 +224,10 @@ FileContents readContents(const QString& path)
         std::optional<int> index;
     };
     QList<Read> read;
-    for (auto it = dict->Begin(); it != dict->End(); ++it) {
+    for (const auto& [key, value] : dictionaryItems(parsed)) {
         std::optional<int> index;
-        std::optional<PageSizePreset> preset = presetFromEntry(
-            QString::fromStdString(it->first), it->second, index, contents.incomplete);
+        std::optional<PageSizePreset> preset =
+            presetFromEntry(QString::fromStdString(key), value, index, contents.incomplete);
         if (!preset) {
             contents.incomplete = true;
             continue;
