@@ -157,7 +157,9 @@ std::optional<PageSizePreset> presetFromEntry(const QString& name, plist_t node,
     PageSizePreset preset;
     preset.name = name;
     std::optional<int> unit;
-    for (const auto& [key, value] : dictionaryItems(node)) {
+    for (const auto& item : dictionaryItems(node)) {
+        const std::string& key = item.first;
+        const plist_t value = item.second;
         if (key == kPresetIndex) {
             if (plist_get_node_type(value) != PLIST_UINT)
                 return std::nullopt;
