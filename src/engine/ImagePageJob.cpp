@@ -409,15 +409,22 @@ bool ImagePageJob::AppendImagePages(const QUrl& fileURL, const QVariant& angle,
     if (OpenImageSource(source, fileURL)) {
         PageImageSettings settings;
         const int count = source.representationCount();
+        // Pages of the file that give no page of the output: the others still do, and the
+        // run must say that some are missing.
+        bool pagesLeftOut = false;
         for (int i = 0; i < count && !cancelled(); ++i) {
             if (i > 0) {
                 source.makeRepresentationCurrent(i);
-                if (source.currentRepresentationIndex() != i)
+                if (source.currentRepresentationIndex() != i) {
+                    pagesLeftOut = true;
                     continue;
+                }
             }
             const UprightFacts facts = uprightFacts(source);
-            if (facts.pixelWidth <= 0 || facts.pixelHeight <= 0)
+            if (facts.pixelWidth <= 0 || facts.pixelHeight <= 0) {
+                pagesLeftOut = true;
                 continue;
+            }
             settings.horizontalResolution = facts.horizontalResolution;
             settings.verticalResolution = facts.verticalResolution;
             const double percent = DerivePageImageSettings(source, settings);
@@ -462,7 +469,11 @@ bool ImagePageJob::AppendImagePages(const QUrl& fileURL, const QVariant& angle,
             }
             if (scan == JpegScanData::Damaged && render(DataDamage::Tolerated))
                 m_warning = qtTrId("WarningImageDataDamaged").arg(fileURL.toLocalFile());
+            else if (!cancelled())
+                pagesLeftOut = true;
         }
+        if (pagesLeftOut && m_pageProduced && m_warning.isEmpty() && !cancelled())
+            m_warning = qtTrId("WarningPagesLeftOut").arg(fileURL.toLocalFile());
     }
     CloseImageSource(source);
     insertionIndex = m_insertionIndex;

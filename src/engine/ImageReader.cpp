@@ -81,6 +81,17 @@ std::optional<std::pair<double, double>> readPngDensity(const QString& path)
     return std::nullopt;
 }
 
+// Densities a file may state. Below 1 dpi a page would be miles wide; above 100,000 dpi,
+// far finer than any scanner or camera, a small picture's page would be too small to write
+// (a side under a ten-thousandth of a point reads as 0). Either counts as no density.
+constexpr double kMinDpi = 1.0;
+constexpr double kMaxDpi = 100000.0;
+
+bool usableDpi(double dpi)
+{
+    return std::isfinite(dpi) && dpi >= kMinDpi && dpi <= kMaxDpi;
+}
+
 double roundedDpi(double dpi)
 {
     // A density per metre or per millimetre cannot hold a whole number of dots per inch: 72 dpi
@@ -256,7 +267,8 @@ private:
         if (m_loader == "gifload" && qint64(r.pixelWidth) * r.pixelHeight > kMaxGifFramePixels)
             return std::nullopt;
         if (m_loader == "pngload") {
-            if (m_pngDensity) {
+            if (m_pngDensity && usableDpi(m_pngDensity->first) &&
+                usableDpi(m_pngDensity->second)) {
                 r.horizontalResolution = roundedDpi(m_pngDensity->first);
                 r.verticalResolution = roundedDpi(m_pngDensity->second);
             }
@@ -409,7 +421,7 @@ std::pair<double, double> dpiFromPixelsPerMillimetre(double xres, double yres)
         return {72.0, 72.0};
     const auto dpi = [](double v) {
         const double d = v * 25.4;
-        return std::isfinite(d) && d >= 1.0 ? roundedDpi(d) : 72.0;
+        return usableDpi(d) ? roundedDpi(d) : 72.0;
     };
     return {dpi(xres), dpi(yres)};
 }

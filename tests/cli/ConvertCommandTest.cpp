@@ -416,6 +416,50 @@ TEST(ConvertProgram, DamagedImageDataIsReportedAndItsPageStillMade)
     EXPECT_EQ(runCli({"-o", output, intact}).exitCode, ExitAllWritten);
 }
 
+// A two-page grey TIFF, 4 x 4 pixels a page, whose second page's pixels lie past the end of
+// the file.
+QByteArray tiffWithAnUnreadableSecondPage()
+{
+    QByteArray file("II*\0", 4);
+    auto put16 = [&](int v) { file.append(char(v & 0xff)).append(char((v >> 8) & 0xff)); };
+    auto put32 = [&](quint32 v) {
+        put16(int(v & 0xffff));
+        put16(int(v >> 16));
+    };
+    constexpr quint32 kFirstDirectory = 8, kDirectorySize = 2 + 9 * 12 + 4;
+    constexpr quint32 kPixels = kFirstDirectory + 2 * kDirectorySize;
+    put32(kFirstDirectory);
+    for (const quint32 strip : {kPixels, quint32(100000)}) {
+        put16(9);
+        const std::pair<int, quint32> shorts[] = {{256, 4}, {257, 4}, {258, 8}, {259, 1}, {262, 1}};
+        for (const auto& [tag, value] : shorts) {
+            put16(tag), put16(3), put32(1), put32(value);
+        }
+        put16(273), put16(4), put32(1), put32(strip);
+        put16(277), put16(3), put32(1), put32(1);
+        put16(278), put16(3), put32(1), put32(4);
+        put16(279), put16(4), put32(1), put32(16);
+        put32(strip == kPixels ? kFirstDirectory + kDirectorySize : 0);
+    }
+    file.append(QByteArray(16, '\x80'));
+    return file;
+}
+
+TEST(ConvertProgram, PagesOfAFileThatCannotBeReadAreToldAndTheOthersMade)
+{
+    const QString tiff = workFolder() + QStringLiteral("/two-pages.tif");
+    test::writeFile(tiff, tiffWithAnUnreadableSecondPage());
+    const QString output = workFolder() + QStringLiteral("/two-pages.pdf");
+    const enginetest::ProcessResult run = runCli({"--json", "-o", output, tiff});
+    EXPECT_EQ(run.exitCode, ExitSomeFailed) << run.err.toStdString();
+    EXPECT_TRUE(QString::fromUtf8(run.err).contains(tiff)) << run.err.toStdString();
+    EXPECT_EQ(enginetest::readPages(output).size(), 1u);
+    const QJsonArray warnings =
+        QJsonDocument::fromJson(run.out).object().value(QStringLiteral("warnings")).toArray();
+    ASSERT_EQ(warnings.size(), 1) << run.out.toStdString();
+    EXPECT_EQ(warnings[0].toObject().value(QStringLiteral("source")).toString(), tiff);
+}
+
 TEST(ConvertProgram, SourcesThatCannotBeConvertedAreNamedAndSkipped)
 {
     FOLIVO_REQUIRE_CORPUS();

@@ -308,6 +308,32 @@ TEST(ImageSource, PngResolutionIsReadFromItsPhysChunk)
     EXPECT_NEAR(source.pointSize().height(), 72.0, 0.01);
 }
 
+// A density finer than any scanner or camera would give a small picture a page too small to
+// write (its side read as 0 once written): it counts as none, as one below 1 dpi does.
+TEST(ImageSource, DensitiesBeyondAnyDeviceCountAsNone)
+{
+    QTemporaryDir dir;
+    QImage image(10, 10, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    image.setDotsPerMeterX(2'000'000'000);
+    image.setDotsPerMeterY(2'000'000'000);
+    const QString png = dir.filePath(QStringLiteral("fine.png"));
+    ASSERT_TRUE(image.save(png));
+    const QString tiff = dir.filePath(QStringLiteral("fine.tif"));
+    // 660,430 pixels per millimetre: what a damaged file said.
+    vips::VImage::black(10, 10, vips::VImage::option()->set("bands", 3))
+        .tiffsave(tiff.toUtf8().constData(),
+                  vips::VImage::option()->set("xres", 660430.0)->set("yres", 660430.0));
+    for (const QString& path : {png, tiff}) {
+        SCOPED_TRACE(path.toStdString());
+        ImageSource source;
+        ASSERT_TRUE(OpenImageSource(source, QUrl::fromLocalFile(path)));
+        EXPECT_EQ(source.horizontalResolution(), 72.0);
+        EXPECT_EQ(source.verticalResolution(), 72.0);
+        EXPECT_EQ(source.pointSize(), QSizeF(10, 10));
+    }
+}
+
 TEST(ImageSource, OrientationIsRecordedAndThePointSizeIsTheUprightOne)
 {
     FOLIVO_REQUIRE_CORPUS();
