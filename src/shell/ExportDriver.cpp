@@ -72,6 +72,7 @@ ItemRun runItem(const SourceItem& source, const QUrl& scratchNear,
         if (source.contains(key(item::Password)))
             output.password = source.value(key(item::Password)).toString();
         output.angle = source.value(key(item::Angle)).toInt();
+        output.document = source.value(key(item::OpenedDocument)).value<std::shared_ptr<QPDF>>();
         run.output = std::move(output);
         return run;
     }
