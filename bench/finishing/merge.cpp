@@ -20,14 +20,16 @@ int main(int argc, char** argv)
         return 64;
     }
     QList<folivo::OutputItem> items;
-    for (qsizetype i = 2; i < arguments.size(); ++i)
-        items.push_back({{folivo::outputitem::FilePath,
-                          QUrl::fromLocalFile(QFileInfo(arguments[i]).absoluteFilePath())}});
-    QString error;
+    for (qsizetype i = 2; i < arguments.size(); ++i) {
+        folivo::OutputItem item;
+        item.filePath = QUrl::fromLocalFile(QFileInfo(arguments[i]).absoluteFilePath());
+        items.push_back(item);
+    }
     const QUrl destination = QUrl::fromLocalFile(QFileInfo(arguments[1]).absoluteFilePath());
-    if (!folivo::MergeOutputPDFFiles(items, destination, {}, std::nullopt, false, false, nullptr,
-                                     &error)) {
-        std::fprintf(stderr, "finishing-merge: %s\n", qPrintable(error));
+    const folivo::Result merged =
+        folivo::MergeOutputPDFFiles(items, destination, {}, std::nullopt, false, false, nullptr);
+    if (!merged) {
+        std::fprintf(stderr, "finishing-merge: %s\n", qPrintable(merged.message()));
         return 1;
     }
     return 0;

@@ -104,8 +104,19 @@ QCollator& displayCollator(const QLocale& requested)
 
 } // namespace
 
+qint64 NumberedNameMemory::firstToTry(const QString& key, qint64 from) const
+{
+    return std::max(from, m_chosen.value(key, from));
+}
+
+void NumberedNameMemory::chosen(const QString& key, qint64 number)
+{
+    m_chosen.insert(key, number);
+}
+
 QUrl GetUniqueFileURL(const QUrl& folder, const QString& base, const QString& ext, bool overwrite,
-                      qint64 start, const std::function<bool(const QUrl&)>& isReserved)
+                      qint64 start, const std::function<bool(const QUrl&)>& isReserved,
+                      NumberedNameMemory* memory)
 {
     auto usable = [&](const QUrl& candidate) {
         if (isReserved && isReserved(candidate))
@@ -116,18 +127,28 @@ QUrl GetUniqueFileURL(const QUrl& folder, const QString& base, const QString& ex
         appendingPathComponent(folder, ext.isEmpty() ? base : base + QLatin1Char('.') + ext);
     if (start == 0 && usable(plain))
         return plain;
-    for (qint64 n = start == 0 ? 1 : start;; ++n) {
+    // Separated by characters no file name holds, so no two searches share a key by accident.
+    const QString key = memory ? folder.toString() + QLatin1Char('\0') + base + QLatin1Char('/') +
+                                     ext + (overwrite ? QLatin1String("/1") : QLatin1String("/0"))
+                               : QString();
+    const qint64 from = start == 0 ? 1 : start;
+    for (qint64 n = memory ? memory->firstToTry(key, from) : from;; ++n) {
         const QUrl candidate = appendingPathComponent(folder, numberedName(base, n, ext));
-        if (usable(candidate))
+        if (usable(candidate)) {
+            if (memory)
+                memory->chosen(key, n);
             return candidate;
+        }
     }
 }
 
 QUrl GetUniqueFileURLForSource(const QUrl& folder, const QUrl& sourceFileURL, const QString& ext,
-                               bool overwrite, const std::function<bool(const QUrl&)>& isReserved)
+                               bool overwrite, const std::function<bool(const QUrl&)>& isReserved,
+                               NumberedNameMemory* memory)
 {
     const QString name = QFileInfo(QDir::cleanPath(sourceFileURL.path())).fileName();
-    return GetUniqueFileURL(folder, nameWithoutExtension(name), ext, overwrite, 0, isReserved);
+    return GetUniqueFileURL(folder, nameWithoutExtension(name), ext, overwrite, 0, isReserved,
+                            memory);
 }
 
 QString applicationInfoValue(const QString& compiledIn, const QString& fromApplication,

@@ -9,10 +9,12 @@
 #include "options/OptionFlags.h"
 #include "options/PageSetup.h"
 #include "options/PageSizePresets.h"
+#include "shell/InputKinds.h"
 #include "shell/ProcessStart.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTextStream>
@@ -123,10 +125,26 @@ QString versionText()
            QLatin1Char('\n');
 }
 
+namespace {
+
+// Only PDF and Illustrator files, each named as such: nothing the run reads needs the image
+// runtime (a folder may hold images, and a file of another name is looked into).
+bool onlyDocumentsByName(const QList<CliSource>& sources)
+{
+    return std::all_of(sources.cbegin(), sources.cend(), [](const CliSource& source) {
+        const QFileInfo info(source.path);
+        return info.isFile() &&
+               std::any_of(pdfKindTable().cbegin(), pdfKindTable().cend(),
+                           [&](const auto& kind) { return kind.first == info.suffix().toLower(); });
+    });
+}
+
+} // namespace
+
 int runCli(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const QStringList problems = initialiseProcess();
+    QStringList problems = initialiseProcess(ImageRuntimeStart::Later);
 
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();
@@ -154,6 +172,8 @@ int runCli(int argc, char** argv)
         out << completionScript(job.completionShell);
         return ExitAllWritten;
     }
+    if (job.identify || !onlyDocumentsByName(job.sources))
+        problems += startImagesForProcess();
     for (const QString& problem : problems)
         tell(err, qtTrId("CliWarning").arg(problem));
     if (job.identify) {

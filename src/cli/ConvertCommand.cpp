@@ -168,8 +168,10 @@ int runConvert(const CliJob& job, QTextStream& out, QTextStream& err, const Conv
         sources.append({url, source.angle});
         interaction.nameAs(url, source.path);
     }
+    // A merge reads every source at once anyway; keeping the documents the add job opened
+    // spares it parsing each file twice.
     const CollectedSources collected =
-        addSourcesForCli(sources, job.recursive, interaction, &InterruptGuard::interrupted);
+        addSourcesForCli(sources, job.recursive, interaction, &InterruptGuard::interrupted, merged);
     report.skipped = interaction.refusals();
     const QString shownTarget = shown(targetPath);
     const QString notWritten =

@@ -51,19 +51,24 @@ struct CountedSource {
 };
 
 // Counts the pages of one source and keeps the document for the job, which would
-// otherwise open the file a second time. A path already kept keeps its first document:
-// the job opens the file again for each further occurrence.
-CountedSource countAndKeep(FinishingJobOptions& options, const std::string& path, const QUrl& url,
-                           const QString& password)
+// otherwise open the file a second time; the item's own document, when the add job kept
+// one, saves opening it here too. A path already kept keeps its first document: the job
+// opens the file again for each further occurrence.
+CountedSource countAndKeep(FinishingJobOptions& options, const std::string& path,
+                           const OutputItem& item, const QString& password)
 {
-    PdfSource source(url.toLocalFile());
-    if (source.open(password) != PdfSource::Status::Opened)
-        return {};
-    const std::optional<PdfSource::Pages> pages = source.pages();
+    std::shared_ptr<QPDF> document = item.document;
+    if (!document) {
+        PdfSource source(item.filePath.toLocalFile());
+        if (source.open(password) != PdfSource::Status::Opened)
+            return {};
+        document = source.document();
+    }
+    const std::optional<PdfSource::Pages> pages = PdfSource::pagesOf(*document);
     if (!pages)
         return {};
-    options.openedDocuments.emplace(path, source.document());
-    return {pages->count, withheldPermissions(*source.document())};
+    options.openedDocuments.emplace(path, document);
+    return {pages->count, withheldPermissions(*document)};
 }
 
 // The warning for an input whose restrictions the output drops, as its own encryption
@@ -181,7 +186,7 @@ Result MergeOutputPDFFiles(const QList<OutputItem>& outputItems, const QUrl& des
         const QString password = item.password.value_or(QString());
         options.fileBookmarks.push_back(
             {path, toByteString(QFileInfo(url.toLocalFile()).completeBaseName()), pageTotal});
-        const CountedSource counted = countAndKeep(options, path, url, password);
+        const CountedSource counted = countAndKeep(options, path, item, password);
         const int pages = counted.pages;
         if (!counted.withheld.isEmpty())
             warnings.append({index, restrictionsDropped(url, counted.withheld)});
@@ -229,7 +234,7 @@ Result ApplyOptionsToOutputPDFFile(const OutputItem& outputItem,
     fillFromOptions(options, extraOptions, securityOptions);
 
     const QString password = outputItem.password.value_or(QString());
-    const CountedSource counted = countAndKeep(options, path, url, password);
+    const CountedSource counted = countAndKeep(options, path, outputItem, password);
     const int pages = counted.pages;
     options.primaryPath = path;
     options.primaryPassword = newByteStringFromString(password);

@@ -386,6 +386,44 @@ void assemblePages(FinishingJobOptions& options, Documents& documents)
     mergeOrGroupBookmarks(primary, options, mergedFiles(options, primary, selections));
 }
 
+void untag(QPDFObjectHandle dictionary)
+{
+    if (!dictionary.isDictionary())
+        return;
+    dictionary.removeKey("/StructParents");
+    dictionary.removeKey("/StructParent");
+}
+
+// Forms nest a few levels; a hostile file could nest deep enough to exhaust the stack.
+constexpr int kMaxFormDepth = 256;
+
+// The images and forms of resources and, through the forms, of their own resources. Each
+// shared dictionary and each form is walked once for the whole document: many producers
+// give every page the same resources, and walking them again for each page would cost the
+// pages times the forms, hours for a long document with a form on every page.
+void untagXObjects(QPDFObjectHandle resources, std::set<QPDFObjGen>& walked, int depth)
+{
+    if (!resources.isDictionary() || depth > kMaxFormDepth)
+        return;
+    if (resources.isIndirect() && !walked.insert(resources.getObjGen()).second)
+        return;
+    QPDFObjectHandle xobjects = resources.getKey("/XObject");
+    if (!xobjects.isDictionary())
+        return;
+    if (xobjects.isIndirect() && !walked.insert(xobjects.getObjGen()).second)
+        return;
+    for (const std::string& name : xobjects.getKeys()) {
+        QPDFObjectHandle xobject = xobjects.getKey(name);
+        // A stream is always an object of its own, so the set also ends loops of forms.
+        if (!xobject.isStream() || !walked.insert(xobject.getObjGen()).second)
+            continue;
+        QPDFObjectHandle dictionary = xobject.getDict();
+        untag(dictionary);
+        if (dictionary.getKey("/Subtype").isNameAndEquals("/Form"))
+            untagXObjects(dictionary.getKey("/Resources"), walked, depth + 1);
+    }
+}
+
 // Without its structure tree the output must not claim to be tagged, and nothing may
 // keep a key into the tree's parent tree: viewers would still call the file tagged, and
 // checkers find keys that lead nowhere.
@@ -396,23 +434,14 @@ void removeStructureTree(QPDF& pdf)
         return;
     root.removeKey("/StructTreeRoot");
     root.removeKey("/MarkInfo");
-    const auto untag = [](QPDFObjectHandle dictionary) {
-        if (!dictionary.isDictionary())
-            return;
-        dictionary.removeKey("/StructParents");
-        dictionary.removeKey("/StructParent");
-    };
+    std::set<QPDFObjGen> walked;
     for (QPDFObjectHandle page : pdf.getAllPages()) {
         untag(page);
         QPDFObjectHandle annotations = page.getKey("/Annots");
         for (int i = 0; annotations.isArray() && i < annotations.getArrayNItems(); ++i)
             untag(annotations.getArrayItem(i));
         try {
-            QPDFPageObjectHelper(page).forEachXObject(
-                true, [&](QPDFObjectHandle& xobject, QPDFObjectHandle&, const std::string&) {
-                    if (xobject.isStream())
-                        untag(xobject.getDict());
-                });
+            untagXObjects(QPDFPageObjectHelper(page).getAttribute("/Resources", false), walked, 0);
         } catch (const std::exception&) {
             // Resources too damaged to walk keep their keys; the page is written as it is.
         }

@@ -3,7 +3,10 @@
 #include <QString>
 #include <QUrl>
 
+#include <memory>
 #include <optional>
+
+class QPDF;
 
 namespace folivo {
 
@@ -14,6 +17,9 @@ struct OutputItem {
     int angle = 0;                   // clockwise degrees added to every page
     std::optional<QString> password; // opens filePath
     int fileType = 0;                // input kind code of the source
+    // filePath as the add job opened it with password, taken instead of reading the file again;
+    // the job changes it, so it serves one job only.
+    std::shared_ptr<QPDF> document;
 
     bool operator==(const OutputItem&) const = default;
 };

@@ -38,9 +38,14 @@ std::optional<PdfSource::Pages> PdfSource::pages() const
 {
     if (!m_pdf)
         return std::nullopt;
+    return pagesOf(*m_pdf);
+}
+
+std::optional<PdfSource::Pages> PdfSource::pagesOf(QPDF& pdf)
+{
     try {
         Pages result;
-        const std::vector<QPDFObjectHandle>& pages = m_pdf->getAllPages();
+        const std::vector<QPDFObjectHandle>& pages = pdf.getAllPages();
         result.count = int(pages.size());
         if (!pages.empty()) {
             QPDFObjectHandle box = QPDFPageObjectHelper(pages.front()).getCropBox(true);

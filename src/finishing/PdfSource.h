@@ -37,6 +37,7 @@ public:
         std::optional<QSizeF> firstPageSize;
     };
     std::optional<Pages> pages() const;
+    static std::optional<Pages> pagesOf(QPDF& pdf);
 
 private:
     QString m_path;

@@ -344,6 +344,8 @@ std::optional<SourceItem> AddJob::pdfItem(const QUrl& fileURL, const QString& ki
     }
     item.insert(QLatin1String(item::Password), password);
     item.insert(QLatin1String(item::PageCount), pageCount);
+    if (m_keepsDocuments)
+        item.insert(QLatin1String(item::OpenedDocument), QVariant::fromValue(pdf.document()));
     if (m_makesThumbnails) {
         if (std::optional<QImage> icon = pdfThumbnail(fileURL, password))
             item.insert(QLatin1String(item::Icon), *icon);
@@ -424,12 +426,13 @@ public:
 
 CollectedSources addSourcesForCli(const QList<AddJobSource>& sources, bool recursive,
                                   UserInteraction& interaction,
-                                  const std::function<bool()>& cancelled)
+                                  const std::function<bool()>& cancelled, bool keepDocuments)
 {
     QMutex lock;
     ItemCollector collector;
     AddJob job(lock, collector, interaction);
     job.setMakesThumbnails(false);
+    job.setKeepsDocuments(keepDocuments);
     job.setCancelCheck(cancelled);
     CollectedSources collected;
     collected.result = job.addSources(sources, recursive, -1);

@@ -71,6 +71,9 @@ public:
     // Icons are made by default; the command line has no use for them.
     void setMakesThumbnails(bool makes) { m_makesThumbnails = makes; }
     bool makesThumbnails() const { return m_makesThumbnails; }
+    // Off by default: PDF items carry the document that was opened to count their pages
+    // (item::OpenedDocument), for a merge that follows at once.
+    void setKeepsDocuments(bool keeps) { m_keepsDocuments = keeps; }
 
     // Adds urls from row fromIndex on (a negative row: at the end).
     AddJobResult AddUrlsIntoImageListView(const QList<QUrl>& urls, bool recursive, int fromIndex);
@@ -108,6 +111,7 @@ private:
     AddJobTarget& m_target;
     UserInteraction& m_interaction;
     bool m_makesThumbnails = true;
+    bool m_keepsDocuments = false;
     std::atomic<bool> m_cancelRequested{false};
     std::function<bool()> m_cancelCheck;
     PasswordState m_password;
@@ -121,9 +125,11 @@ struct CollectedSources {
 
 // For the command line: the items for sources in order, each starting with the angle given
 // with it, folders walked as the window walks them (subfolders when recursive). No icons
-// are made; a PDF's page count, size and password come from one opening of it.
+// are made; a PDF's page count, size and password come from one opening of it, and for a
+// merge (keepDocuments) the item keeps that document for the merge to read.
 CollectedSources addSourcesForCli(const QList<AddJobSource>& sources, bool recursive,
                                   UserInteraction& interaction,
-                                  const std::function<bool()>& cancelled = {});
+                                  const std::function<bool()>& cancelled = {},
+                                  bool keepDocuments = false);
 
 } // namespace folivo

@@ -72,6 +72,7 @@ ItemRun runItem(const SourceItem& source, const QUrl& scratchNear,
         if (source.contains(key(item::Password)))
             output.password = source.value(key(item::Password)).toString();
         output.angle = source.value(key(item::Angle)).toInt();
+        output.document = source.value(key(item::OpenedDocument)).value<std::shared_ptr<QPDF>>();
         run.output = std::move(output);
         return run;
     }
@@ -121,8 +122,10 @@ ItemRun runItem(const SourceItem& source, const QUrl& scratchNear,
 // replace it. Where files are replaced (beside the source, or with overwrite on), a name the
 // export has already used falls to the first numbered name it has not, which is replaced
 // too: running the same export again gives the same files, not a new numbered copy each time.
+// The searches of one export share what they learnt in names: a source's own file, the one
+// name its search may take although reserved, is never a numbered name of that search.
 QUrl separateOutputURL(const SourceItem& source, const ExportRequest& request,
-                       const QSet<QString>& reserved)
+                       const QSet<QString>& reserved, NumberedNameMemory& names)
 {
     const ControlStateRecord& c = request.controls;
     const QUrl sourceURL = sourceURLOf(source);
@@ -137,16 +140,17 @@ QUrl separateOutputURL(const SourceItem& source, const ExportRequest& request,
         const QUrl folder = QUrl::fromLocalFile(info.absolutePath());
         const QUrl beside = QUrl::fromLocalFile(info.absolutePath() + QLatin1Char('/') +
                                                 info.completeBaseName() + QStringLiteral(".pdf"));
-        return taken(beside) ? GetUniqueFileURLForSource(folder, sourceURL, pdf, true, taken)
-                             : beside;
+        return taken(beside)
+                   ? GetUniqueFileURLForSource(folder, sourceURL, pdf, true, taken, &names)
+                   : beside;
     }
     const QUrl folder = GetDestinationFolderURL(sourceURL, request.destinationURL,
                                                 source.value(key(item::ParentFolderName)).toUrl(),
                                                 c.boolValue(key(keys::DestinationPathMaintainDir)));
     const bool overwrite = c.boolValue(key(keys::DestinationPathOverwriteExistingFile));
     if (c.boolValue(key(keys::DestinationPathKeepExtensionInFileName)))
-        return GetUniqueFileURL(folder, info.fileName(), pdf, overwrite, 0, taken);
-    return GetUniqueFileURLForSource(folder, sourceURL, pdf, overwrite, taken);
+        return GetUniqueFileURL(folder, info.fileName(), pdf, overwrite, 0, taken, &names);
+    return GetUniqueFileURLForSource(folder, sourceURL, pdf, overwrite, taken, &names);
 }
 
 } // namespace
@@ -314,6 +318,7 @@ ExportResult ExportToPDF(const ExportRequest& request, ExportHost* host)
         reserved.insert(QFileInfo(sourceURLOf(source).toLocalFile()).absoluteFilePath());
     for (const QUrl& file : request.untouchable)
         reserved.insert(QFileInfo(file.toLocalFile()).absoluteFilePath());
+    NumberedNameMemory numberedNames;
     auto scratchNear = [&](const SourceItem& source) {
         return request.destinationURL.isEmpty() ? sourceURLOf(source) : request.destinationURL;
     };
@@ -382,7 +387,7 @@ ExportResult ExportToPDF(const ExportRequest& request, ExportHost* host)
                 producedIndex.append(i);
                 kept.push_back(std::move(run.scratch));
             } else {
-                const QUrl target = separateOutputURL(source, request, reserved);
+                const QUrl target = separateOutputURL(source, request, reserved, numberedNames);
                 run.output->destinationFileURL = target;
                 const Result finished =
                     ApplyOptionsToOutputPDFFile(*run.output, extra, security, host,

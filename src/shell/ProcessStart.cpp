@@ -37,15 +37,22 @@ QStringList checkTemporaryFolder()
 
 } // namespace
 
-QStringList initialiseProcess()
+QStringList initialiseProcess(ImageRuntimeStart images)
 {
     forbidCoreDumps();
     raiseOpenFileLimit();
     configureApplicationIdentity();
     installTranslations();
     QStringList problems = checkTemporaryFolder();
+    if (images == ImageRuntimeStart::Now)
+        problems += startImagesForProcess();
+    return problems;
+}
+
+QStringList startImagesForProcess()
+{
     startImageRuntime();
-    return problems + imageRuntimeProblems();
+    return imageRuntimeProblems();
 }
 
 } // namespace folivo

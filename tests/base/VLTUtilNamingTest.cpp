@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -103,6 +104,54 @@ TEST_F(UniqueFileNameTest, OverwriteSkipsAFileInAReadOnlyFolder)
     QFile::setPermissions(dir.path(), writable);
     EXPECT_EQ(chosen(url), "scan 1.pdf");
     EXPECT_TRUE(QFile::exists(dir.filePath("scan.pdf")));
+}
+
+// Searches as one export makes them, two names interleaved, into two folders alike: one
+// searched with a memory, one without. Every fourth output fails and is not written, so
+// its name must come round again; a gap among the existing files must be filled; a
+// reserved name is never taken.
+TEST(UniqueFileName, MemoryChoosesTheSameNamesWithAFewChecksEach)
+{
+    for (const bool overwrite : {false, true}) {
+        SCOPED_TRACE(overwrite ? "overwrite" : "keep");
+        QTemporaryDir with;
+        QTemporaryDir without;
+        for (QTemporaryDir* dir : {&with, &without}) {
+            test::writeFile(dir->filePath("scan 2.pdf"), "old");
+            test::writeFile(dir->filePath("scan 5.pdf"), "old");
+        }
+        QSet<QString> reservedWith{"scan 3.pdf"};
+        QSet<QString> reservedWithout{"scan 3.pdf"};
+        int checks = 0;
+        const auto reservedIn = [](const QSet<QString>& names, int* counter) {
+            return [&names, counter](const QUrl& url) {
+                if (counter)
+                    ++*counter;
+                return names.contains(QFileInfo(url.toLocalFile()).fileName());
+            };
+        };
+        NumberedNameMemory memory;
+        constexpr int kSearches = 60;
+        for (int i = 0; i < kSearches; ++i) {
+            const QString base = i % 3 == 0 ? QStringLiteral("photo") : QStringLiteral("scan");
+            const QUrl remembered =
+                GetUniqueFileURL(QUrl::fromLocalFile(with.path()), base, "pdf", overwrite, 0,
+                                 reservedIn(reservedWith, &checks), &memory);
+            const QUrl searched =
+                GetUniqueFileURL(QUrl::fromLocalFile(without.path()), base, "pdf", overwrite, 0,
+                                 reservedIn(reservedWithout, nullptr));
+            const QString name = QFileInfo(searched.toLocalFile()).fileName();
+            ASSERT_EQ(QFileInfo(remembered.toLocalFile()).fileName(), name) << "search " << i;
+            if (i % 4 == 3)
+                continue;
+            test::writeFile(with.filePath(name), "new");
+            test::writeFile(without.filePath(name), "new");
+            reservedWith.insert(name);
+            reservedWithout.insert(name);
+        }
+        // Without the memory the last searches alone would take forty checks each.
+        EXPECT_LE(checks, 3 * kSearches + 4);
+    }
 }
 
 TEST_F(UniqueFileNameTest, ForSourceDropsOnlyTheLastExtension)

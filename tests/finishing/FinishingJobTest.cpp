@@ -236,6 +236,57 @@ TEST(FinishingJob, TaggedFilesAreWrittenUntagged)
     expectUntagged(tagged, other, dir.path());
 }
 
+// Tagged forms wherever a page's resources lead: resources every page inherits from the page
+// tree's root, a form inside a form, a form that leads back to the form around it, and a
+// page with resources of its own that share a form with the others.
+TEST(FinishingJob, TaggedFormsOfSharedAndNestedResourcesAreWrittenUntagged)
+{
+    QTemporaryDir dir;
+    const QString tagged = dir.filePath("forms.pdf");
+    {
+        QPDF pdf;
+        pdf.emptyPDF();
+        const auto form = [&](const std::string& drawing) {
+            QPDFObjectHandle stream = QPDFObjectHandle::newStream(&pdf, drawing);
+            QPDFObjectHandle dictionary = stream.getDict();
+            dictionary.replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
+            dictionary.replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
+            dictionary.replaceKey("/BBox", QPDFObjectHandle::parse("[0 0 612 792]"));
+            dictionary.replaceKey("/StructParents", QPDFObjectHandle::newInteger(7));
+            return stream;
+        };
+        QPDFObjectHandle outer = form("/Inner Do");
+        QPDFObjectHandle inner = form("0 0 m 100 100 l S");
+        inner.getDict().replaceKey("/StructParent", QPDFObjectHandle::newInteger(8));
+        const auto resourcesWith = [](const char* name, QPDFObjectHandle xobject) {
+            QPDFObjectHandle xobjects = QPDFObjectHandle::newDictionary();
+            xobjects.replaceKey(name, xobject);
+            QPDFObjectHandle resources = QPDFObjectHandle::newDictionary();
+            resources.replaceKey("/XObject", xobjects);
+            return resources;
+        };
+        outer.getDict().replaceKey("/Resources", resourcesWith("/Inner", inner));
+        inner.getDict().replaceKey("/Resources", resourcesWith("/Outer", outer));
+        for (int i = 0; i < 3; ++i) {
+            QPDFObjectHandle page = pdf.makeIndirectObject(QPDFObjectHandle::parse(
+                "<< /Type /Page /MediaBox [0 0 612 792] /StructParents 1 >>"));
+            page.replaceKey("/Contents", QPDFObjectHandle::newStream(&pdf, "/Outer Do"));
+            if (i == 2)
+                page.replaceKey("/Resources", resourcesWith("/Outer", outer));
+            pdf.addPage(page, false);
+        }
+        pdf.getRoot().getKey("/Pages").replaceKey(
+            "/Resources", pdf.makeIndirectObject(resourcesWith("/Outer", outer)));
+        QPDFWriter writer(pdf, QFile::encodeName(tagged).constData());
+        writer.write();
+    }
+    ASSERT_EQ(test::keysInFile(tagged, kTaggingKeys),
+              (QStringList{"/StructParents", "/StructParent"}));
+    const QString other = dir.filePath("plain.pdf");
+    test::NavigationPdf(1).write(other);
+    expectUntagged(tagged, other, dir.path());
+}
+
 TEST(FinishingJob, RealTaggedFilesAreWrittenUntagged)
 {
     FOLIVO_REQUIRE_CORPUS();

@@ -1,6 +1,7 @@
 #include "shell/AddJob.h"
 
 #include "finishing/PdfTools.h"
+#include "shell/ExportDriver.h"
 #include "shell/SourceListFixtures.h"
 #include "shell/SourceListModel.h"
 #include "support/TestSupport.h"
@@ -419,6 +420,53 @@ TEST_F(AddJobTest, PdfsWithoutPagesOrThatCannotBeOpenedAreRefused)
         ASSERT_EQ(run.interaction.refused.size(), 1);
         EXPECT_EQ(run.interaction.refused[0].second, c.reason);
         EXPECT_TRUE(run.interaction.refusalMessages[0].contains(QString::fromUtf8(c.name)));
+    }
+}
+
+// A command-line merge reads each PDF once: the merge takes the documents the add job
+// opened, the locked one with the password given, instead of opening the files again. Each
+// file is replaced on disk in between, so only pages read at adding time can be in the output.
+TEST_F(AddJobTest, ACommandLineMergeReadsTheDocumentsTheAddJobOpened)
+{
+    PdfFixture locked;
+    locked.pages = 3;
+    locked.userPassword = "alpha";
+    locked.ownerPassword = "owner";
+    writePdf(path(QStringLiteral("locked.pdf")), locked);
+    PdfFixture plain;
+    plain.pages = 2;
+    writePdf(path(QStringLiteral("plain.pdf")), plain);
+    const QList<AddJobSource> sources{{urlOf(path(QStringLiteral("locked.pdf"))), 0},
+                                      {urlOf(path(QStringLiteral("plain.pdf"))), 90}};
+
+    for (const bool keep : {false, true}) {
+        ScriptedInteraction interaction;
+        interaction.answers = {ScriptedInteraction::unlock(QStringLiteral("alpha"))};
+        const CollectedSources collected = addSourcesForCli(sources, false, interaction, {}, keep);
+        ASSERT_EQ(collected.items.size(), 2);
+        for (const SourceItem& item : collected.items)
+            EXPECT_EQ(item.contains(QLatin1String(item::OpenedDocument)), keep);
+        if (!keep)
+            continue;
+
+        for (const char* name : {"locked.pdf", "plain.pdf"}) {
+            const QString replacement = path(QStringLiteral("replacement.pdf"));
+            writePdf(replacement, PdfFixture{});
+            ASSERT_EQ(::rename(QFile::encodeName(replacement).constData(),
+                               QFile::encodeName(path(QLatin1String(name))).constData()),
+                      0);
+        }
+        ExportRequest request;
+        request.sourceURLs = collected.items;
+        request.merged = true;
+        request.destinationURL = urlOf(path(QStringLiteral("merged.pdf")));
+        const ExportResult result = ExportToPDF(request, nullptr);
+        EXPECT_TRUE(result.mergeFailure.isEmpty()) << result.mergeFailure.toStdString();
+        const QMap<QString, QString> info = test::pdfinfo(path(QStringLiteral("merged.pdf")));
+        EXPECT_EQ(info.value(QStringLiteral("Pages")), QStringLiteral("5"));
+        EXPECT_EQ(test::qpdfCheck(path(QStringLiteral("merged.pdf"))), 0);
+        const std::unique_ptr<QPDF> merged = test::openPdf(path(QStringLiteral("merged.pdf")));
+        EXPECT_EQ(test::pageRotations(*merged), (std::vector<long long>{0, 0, 0, 90, 90}));
     }
 }
 

@@ -241,6 +241,52 @@ TEST(ExportDriver, NamesOutputsWithoutEverReplacingItsOwn)
     EXPECT_EQ(names({photo, png}, true, false), (QStringList{"photo.pdf", "photo 1.pdf"}));
 }
 
+// Many sources of one name into one folder: the names skip what is taken, fill a gap, let a
+// listed PDF in the folder replace itself only when overwriting, and come back to the name of
+// an output that failed.
+TEST(ExportDriver, SourcesOfOneNameTakeTheFirstFreeNamesInTurn)
+{
+    struct Case {
+        bool overwrite;
+        QStringList written; // "" where the output failed
+    };
+    const QList<Case> cases = {
+        {false, {"photo 1.pdf", "photo 3.pdf", "photo 4.pdf", "", "photo 5.pdf", "photo 6.pdf"}},
+        {true, {"photo 1.pdf", "photo.pdf", "photo 2.pdf", "", "photo 3.pdf", "photo 4.pdf"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.overwrite ? "overwrite" : "keep");
+        const QString sources = workFolder("one-name-sources");
+        const QString dest = workFolder("one-name-dest");
+        ExportToPDF(separateRequest({imageItem(sources + QStringLiteral("/0/photo.jpg"))}, dest),
+                    nullptr);
+        test::writeFile(dest + QStringLiteral("/photo 2.pdf"), "old");
+        const QString broken = sources + QStringLiteral("/3/photo.pdf");
+        test::writeFile(broken, "%PDF-1.4\nnot really\n");
+        ExportRequest request =
+            separateRequest({imageItem(sources + QStringLiteral("/1/photo.jpg")),
+                             pdfItem(dest + QStringLiteral("/photo.pdf")),
+                             imageItem(sources + QStringLiteral("/2/photo.png")), pdfItem(broken),
+                             imageItem(sources + QStringLiteral("/4/photo.jpg")),
+                             imageItem(sources + QStringLiteral("/5/photo.jpg"))},
+                            dest);
+        request.controls.setValue(key(keys::DestinationPathOverwriteExistingFile), c.overwrite);
+        const ExportResult result = ExportToPDF(request, nullptr);
+        QStringList written;
+        for (const ExportItemResult& r : result.items)
+            written.append(QFileInfo(r.written.toLocalFile()).fileName());
+        EXPECT_EQ(written, c.written);
+        EXPECT_FALSE(result.items[3].failure.isEmpty());
+        for (const QString& name : c.written) {
+            if (name.isEmpty())
+                continue;
+            const enginetest::ProcessResult check = enginetest::runTool(
+                QStringLiteral("qpdf"), {"--check", dest + QStringLiteral("/") + name});
+            EXPECT_EQ(check.exitCode, 0) << name.toStdString() << check.out.toStdString();
+        }
+    }
+}
+
 TEST(ExportDriver, OverwriteReplacesOnlyWithACompleteOutput)
 {
     const QString folder = workFolder("overwrite");
