@@ -10,6 +10,8 @@ packages=(
   libqpdf-dev qpdf
   # image decoding and processing
   libvips-dev libturbojpeg0-dev libjpeg-dev libicns-dev libraw-dev libwebp-dev
+  # lossless page images
+  zlib1g-dev
   # GUI, D-Bus, translations
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
   qt6-svg-dev qt6-qpa-plugins libgl-dev
