@@ -18,7 +18,8 @@ packages=(
   # credential store, list thumbnails of PDFs, preset file
   qtkeychain-qt6-dev libpoppler-qt6-dev libplist++-dev libplist-dev
   # tests: unit tests, independent PDF checks, a display, a session bus, a keyring
-  libgtest-dev libgmock-dev poppler-utils xvfb xauth dbus dbus-x11 gnome-keyring
+  libgtest-dev libgmock-dev poppler-utils python3-pikepdf python3-pil xvfb xauth dbus dbus-x11
+  gnome-keyring
   libsecret-tools util-linux
   # end-to-end window tests: the accessibility bus and its Python client, screenshots
   at-spi2-core python3-pyatspi imagemagick
