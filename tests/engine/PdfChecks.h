@@ -77,8 +77,7 @@ inline QByteArray noiseJpeg(int width, int height, int restartInterval = 0)
             .cast(VIPS_FORMAT_UCHAR);
     };
     const vips::VImage noise =
-        band(1)
-            .bandjoin({band(2), band(3)})
+        vips::VImage::bandjoin({band(1), band(2), band(3)})
             .copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
     VipsBlob* blob = noise.jpegsave_buffer(
         vips::VImage::option()->set("Q", 90)->set("restart_interval", restartInterval));
