@@ -10,13 +10,16 @@ packages=(
   libqpdf-dev qpdf
   # image decoding and processing
   libvips-dev libturbojpeg0-dev libjpeg-dev libicns-dev libraw-dev libwebp-dev
+  # lossless page images
+  zlib1g-dev
   # GUI, D-Bus, translations
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
   qt6-svg-dev qt6-qpa-plugins libgl-dev
   # credential store, list thumbnails of PDFs, preset file
   qtkeychain-qt6-dev libpoppler-qt6-dev libplist++-dev libplist-dev
   # tests: unit tests, independent PDF checks, a display, a session bus, a keyring
-  libgtest-dev libgmock-dev poppler-utils xvfb xauth dbus dbus-x11 gnome-keyring
+  libgtest-dev libgmock-dev poppler-utils python3-pikepdf python3-pil xvfb xauth dbus dbus-x11
+  gnome-keyring
   libsecret-tools util-linux
   # end-to-end window tests: the accessibility bus and its Python client, screenshots
   at-spi2-core python3-pyatspi imagemagick

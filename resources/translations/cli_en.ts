@@ -111,6 +111,10 @@
         <source>colour model of page images: keep, rgb (the default), cmyk or gray</source>
         <translation>colour model of page images: keep, rgb (the default), cmyk or gray</translation>
     </message>
+    <message id="CliHelpImageData">
+        <source>page images: jpeg (the default, at --quality) or original (JPEG files as they are where possible, other images lossless)</source>
+        <translation>page images: jpeg (the default, at --quality) or original (JPEG files as they are where possible, other images lossless)</translation>
+    </message>
     <message id="CliHelpQuality">
         <source>JPEG quality of page images, 0 to 1 (default 0.85)</source>
         <translation>JPEG quality of page images, 0 to 1 (default 0.85)</translation>

@@ -400,6 +400,18 @@
         <source>Grayscale</source>
         <translation>Grayscale</translation>
     </message>
+    <message id="ImageDataLabel">
+        <source>Image data:</source>
+        <translation>Image data:</translation>
+    </message>
+    <message id="ImageDataJPEG">
+        <source>JPEG at the chosen quality</source>
+        <translation>JPEG at the chosen quality</translation>
+    </message>
+    <message id="ImageDataKeepOriginal">
+        <source>Keep original data where possible</source>
+        <translation>Keep original data where possible</translation>
+    </message>
     <message id="JPEGQualityLabel">
         <source>JPEG quality (%1 %):</source>
         <translation>JPEG quality (%1 %):</translation>

@@ -28,6 +28,14 @@ enum ImagePageSizeOption : int {
 
 inline constexpr int kImageFormatJPEG = 4;
 
+// What the page images hold.
+enum ImageDataOption : int {
+    ImageDataJPEG = 0, // every page image a JPEG at the chosen quality
+    // A JPEG source the page shows unchanged keeps its own bytes; every other page image
+    // is stored losslessly, with its transparency and its depth of 1 or 16 bits.
+    ImageDataKeepOriginal = 1,
+};
+
 // The document information of the written PDF; an empty text writes no entry.
 struct DocumentAttributes {
     QString title;
@@ -56,6 +64,7 @@ struct AllToPDFConversionOptions {
     std::uint64_t orientation = 0; // 1 landscape
     double jpegQuality = 0.85;     // 0 to 0.99
     std::int32_t imageFormat = kImageFormatJPEG;
+    std::int32_t imageData = ImageDataJPEG;
     std::int32_t colorSpaceModel = ColorModelRGB;
     std::int32_t imagePageSizeOption = PageFollowsImage;
     std::int64_t downsampleResolution = 0; // dpi; 0 or less: no reduction

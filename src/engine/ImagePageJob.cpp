@@ -1,5 +1,6 @@
 #include "engine/ImagePageJob.h"
 
+#include "engine/FlateImage.h"
 #include "engine/ImageSource.h"
 #include "engine/JpegData.h"
 #include "engine/PdfOutputDocument.h"
@@ -7,6 +8,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -156,13 +158,23 @@ vips::VImage firstBands(const vips::VImage& image, int bands, VipsInterpretation
     return out;
 }
 
-// The pixels in the colour model of the settings, 8 bits per component, transparency
-// painted on white paper. Asking for CMYK, or keeping CMYK, for an image with alpha
-// gives RGB (the model in the settings says so afterwards).
-vips::VImage convertToColourModel(const vips::VImage& image, PageImageSettings& settings)
+int bandsOf(ColourFamily family)
 {
-    const ColourFamily source = familyOf(image);
-    ColourFamily target = source;
+    return family == ColourFamily::Grey ? 1 : family == ColourFamily::RGB ? 3 : 4;
+}
+
+VipsInterpretation eightBitInterpretation(ColourFamily family)
+{
+    return family == ColourFamily::Grey  ? VIPS_INTERPRETATION_B_W
+           : family == ColourFamily::RGB ? VIPS_INTERPRETATION_sRGB
+                                         : VIPS_INTERPRETATION_CMYK;
+}
+
+// The family the settings ask for. Asking for CMYK, or keeping CMYK, for an image with
+// alpha gives RGB (the model in the settings says so afterwards).
+ColourFamily targetFamily(const vips::VImage& image, PageImageSettings& settings)
+{
+    ColourFamily target = familyOf(image);
     switch (settings.colorModel) {
     case ColorModelRGB:
         target = ColourFamily::RGB;
@@ -180,12 +192,18 @@ vips::VImage convertToColourModel(const vips::VImage& image, PageImageSettings& 
         target = ColourFamily::RGB;
         settings.colorModel = ColorModelRGB;
     }
+    return target;
+}
 
+// The pixels in the target family, 8 bits per component; alpha, where the image has it,
+// stays behind the colour bands.
+vips::VImage toFamily(const vips::VImage& image, ColourFamily target)
+{
     switch (target) {
     case ColourFamily::Grey:
-        return firstBands(flattenOnWhite(toGrey(image)), 1, VIPS_INTERPRETATION_B_W);
+        return toGrey(image);
     case ColourFamily::CMYK: {
-        if (source == ColourFamily::CMYK)
+        if (familyOf(image) == ColourFamily::CMYK)
             return firstBands(toEightBits(image), 4, VIPS_INTERPRETATION_CMYK);
         const vips::VImage rgb = firstBands(toSRGB(image), 3, VIPS_INTERPRETATION_sRGB);
         return rgb.icc_transform("cmyk", vips::VImage::option()
@@ -197,7 +215,102 @@ vips::VImage convertToColourModel(const vips::VImage& image, PageImageSettings& 
     case ColourFamily::RGB:
         break;
     }
-    return firstBands(flattenOnWhite(toSRGB(image)), 3, VIPS_INTERPRETATION_sRGB);
+    return toSRGB(image);
+}
+
+// The pixels in the colour model of the settings, 8 bits per component, transparency
+// painted on white paper.
+vips::VImage convertToColourModel(const vips::VImage& image, PageImageSettings& settings)
+{
+    const ColourFamily target = targetFamily(image, settings);
+    return firstBands(flattenOnWhite(toFamily(image, target)), bandsOf(target),
+                      eightBitInterpretation(target));
+}
+
+// An ICC profile a PDF can take for samples of that many components: a complete profile of
+// version 2 or 4 for a device or a colour space of the components' kind.
+bool profileFits(const QByteArray& profile, int components)
+{
+    if (profile.size() < 132 || profile.mid(36, 4) != "acsp")
+        return false;
+    const quint32 declared = (quint32(quint8(profile[0])) << 24) |
+                             (quint32(quint8(profile[1])) << 16) |
+                             (quint32(quint8(profile[2])) << 8) | quint32(quint8(profile[3]));
+    const int major = quint8(profile[8]);
+    const QByteArray deviceClass = profile.mid(12, 4);
+    const QByteArray space = profile.mid(16, 4);
+    const QByteArray expected = components == 1 ? "GRAY" : components == 3 ? "RGB " : "CMYK";
+    return declared >= 132 && declared <= quint32(profile.size()) && (major == 2 || major == 4) &&
+           (deviceClass == "mntr" || deviceClass == "scnr" || deviceClass == "prtr" ||
+            deviceClass == "spac") &&
+           space == expected;
+}
+
+QByteArray embeddedProfile(const vips::VImage& image)
+{
+    if (!hasEmbeddedProfile(image))
+        return {};
+    size_t length = 0;
+    const void* data = image.get_blob(VIPS_META_ICC_NAME, &length);
+    return QByteArray(static_cast<const char*>(data), qsizetype(length));
+}
+
+// Page image pixels to be stored without loss: colour bands, then alpha if there is any.
+struct LosslessPixels {
+    vips::VImage image;
+    int colourBands = 0;
+    bool alpha = false;
+    bool asStored = false; // the samples are the source's own
+    QByteArray iccProfile; // the source's, for samples as stored
+};
+
+// Samples the page can show as they are: already of the family asked for, 8 or 16 bits,
+// nothing but colour and alpha.
+bool keepsSamples(const vips::VImage& image, ColourFamily family)
+{
+    if (image.format() != VIPS_FORMAT_UCHAR && image.format() != VIPS_FORMAT_USHORT)
+        return false;
+    if (image.bands() != bandsOf(family) + (image.has_alpha() ? 1 : 0))
+        return false;
+    const VipsInterpretation interpretation = interpretationOf(image);
+    switch (family) {
+    case ColourFamily::Grey:
+        return interpretation == VIPS_INTERPRETATION_B_W ||
+               interpretation == VIPS_INTERPRETATION_GREY16;
+    case ColourFamily::RGB:
+        return interpretation == VIPS_INTERPRETATION_sRGB ||
+               interpretation == VIPS_INTERPRETATION_RGB16;
+    case ColourFamily::CMYK:
+        return interpretation == VIPS_INTERPRETATION_CMYK;
+    }
+    return false;
+}
+
+// The pixels in the colour model of the settings, transparency kept. Samples already in
+// that model stay as they are, at their own depth, with their own profile where it fits:
+// the page's reader then does the colour conversion that the JPEG page images get here.
+LosslessPixels toLosslessColourModel(const vips::VImage& image, PageImageSettings& settings)
+{
+    const ColourFamily target = targetFamily(image, settings);
+    LosslessPixels out;
+    out.colourBands = bandsOf(target);
+    out.alpha = image.has_alpha() && target != ColourFamily::CMYK;
+    if (familyOf(image) == target && keepsSamples(image, target)) {
+        out.image = image;
+        out.asStored = true;
+        const QByteArray profile = embeddedProfile(image);
+        if (profileFits(profile, out.colourBands))
+            out.iccProfile = profile;
+        return out;
+    }
+    vips::VImage colour =
+        firstBands(toFamily(image, target), out.colourBands, eightBitInterpretation(target));
+    // Alpha as the source has it, at the colour's depth: the conversions above pass it on
+    // in their own ways.
+    if (out.alpha)
+        colour = colour.bandjoin(toEightBits(image.extract_band(image.bands() - 1)));
+    out.image = colour;
+    return out;
 }
 
 vips::VImage resizeTo(const vips::VImage& image, int width, int height)
@@ -283,6 +396,85 @@ std::optional<vips::VImage> reducedJpeg(const ImageSource& source, int index, do
     }
 }
 
+// An affine map of the unit square onto itself: U = m[0] u + m[1] v + m[2] and
+// V = m[3] u + m[4] v + m[5], with v running up as in PDF.
+using UnitMap = std::array<double, 6>;
+
+// Where the stored picture's unit square lands in the upright one: the turns and mirrors
+// of applyOrientation, done by a matrix instead of by the pixels.
+UnitMap orientationMap(int orientation)
+{
+    switch (orientation) {
+    case 2: // mirrored
+        return {-1, 0, 1, 0, 1, 0};
+    case 3:
+        return {-1, 0, 1, 0, -1, 1};
+    case 4: // upside down, mirrored
+        return {1, 0, 0, 0, -1, 1};
+    case 5: // transposed
+        return {0, -1, 1, -1, 0, 1};
+    case 6: // a quarter clockwise
+        return {0, 1, 0, -1, 0, 1};
+    case 7: // transversed
+        return {0, 1, 0, 1, 0, 0};
+    case 8: // a quarter anticlockwise
+        return {0, -1, 1, 1, 0, 0};
+    default:
+        return {1, 0, 0, 0, 1, 0};
+    }
+}
+
+// The turn of turn(), counter-clockwise degrees as the settings hold them.
+UnitMap turnMap(std::int64_t rotation)
+{
+    switch (rotation) {
+    case -90:
+    case 270:
+        return orientationMap(6);
+    case 90:
+    case -270:
+        return orientationMap(8);
+    case 180:
+    case -180:
+        return orientationMap(3);
+    default:
+        return orientationMap(1);
+    }
+}
+
+// outer after inner.
+UnitMap compose(const UnitMap& outer, const UnitMap& inner)
+{
+    return {outer[0] * inner[0] + outer[1] * inner[3],
+            outer[0] * inner[1] + outer[1] * inner[4],
+            outer[0] * inner[2] + outer[1] * inner[5] + outer[2],
+            outer[3] * inner[0] + outer[4] * inner[3],
+            outer[3] * inner[1] + outer[4] * inner[4],
+            outer[3] * inner[2] + outer[4] * inner[5] + outer[5]};
+}
+
+// Whether the colour model of the settings leaves samples of that many components as
+// they are.
+bool modelKeeps(std::int32_t colorModel, int components)
+{
+    switch (colorModel) {
+    case ColorModelKeep:
+        return true;
+    case ColorModelRGB:
+        return components == 3;
+    case ColorModelCMYK:
+        return components == 4;
+    case ColorModelGray:
+        return components == 1;
+    default:
+        return false;
+    }
+}
+
+// Enough for the markers in front of a photograph's frame (EXIF with its thumbnail, XMP,
+// a profile); a file that needs more before its frame is stored without loss instead.
+constexpr qint64 kJpegHeadBytes = 1 << 20;
+
 } // namespace
 
 UprightFacts uprightFacts(const ImageSource& source)
@@ -303,8 +495,8 @@ ImagePageJob::ImagePageJob(const AllToPDFConversionOptions& options)
       topMargin(options.topMargin), bottomMargin(options.bottomMargin),
       orientation(options.orientation), centerHorizontally(options.centerHorizontally),
       centerVertically(options.centerVertically), quality(options.jpegQuality),
-      format(options.imageFormat), colorModel(options.colorSpaceModel),
-      pageSizeOption(options.imagePageSizeOption),
+      format(options.imageFormat), imageData(options.imageData),
+      colorModel(options.colorSpaceModel), pageSizeOption(options.imagePageSizeOption),
       downsampleResolution(options.downsampleResolution), scalePercent(options.scalePercent),
       progress(options.progressCallback)
 {}
@@ -446,6 +638,16 @@ bool ImagePageJob::AppendImagePages(const QUrl& fileURL, const QVariant& angle,
                 std::optional<vips::VImage> loaded = reducedJpeg(source, i, s, access, damage);
                 return loaded ? loaded : source.drawableImage(i, access, damage);
             };
+            if (imageData == ImageDataKeepOriginal && w == facts.pixelWidth &&
+                h == facts.pixelHeight) {
+                const OriginalJpeg original = ComposeOriginalJpeg(source, settings);
+                if (original == OriginalJpeg::Placed)
+                    continue;
+                if (original == OriginalJpeg::EndsEarly) {
+                    m_failure = qtTrId("ErrorImageDataEndsEarly").arg(fileURL.toLocalFile());
+                    break;
+                }
+            }
             const PageImageSettings before = settings;
             const auto render = [&](DataDamage damage) {
                 settings = before;
@@ -496,7 +698,8 @@ bool ImagePageJob::RenderRepresentation(ImageSource& source, PageImageSettings& 
         // to fit and its resolution lowered alike, so the page keeps its physical size.
         const int canvasWidth = swapsAxes ? height : width;
         const int canvasHeight = swapsAxes ? width : height;
-        if (std::max(canvasWidth, canvasHeight) > kMaxJpegSide) {
+        const bool lossless = imageData == ImageDataKeepOriginal;
+        if (!lossless && std::max(canvasWidth, canvasHeight) > kMaxJpegSide) {
             const double k = double(kMaxJpegSide) / std::max(canvasWidth, canvasHeight);
             const auto fit = [k](int side, double& dpi) {
                 // The JPEG names whole dots per inch, so the side follows a whole
@@ -528,6 +731,8 @@ bool ImagePageJob::RenderRepresentation(ImageSource& source, PageImageSettings& 
             }
         }
         canvas = applyOrientation(canvas, source.orientation());
+        if (lossless)
+            return RenderLossless(source, settings, canvas, width, height);
         canvas = convertToColourModel(canvas, settings);
         canvas = resizeTo(canvas, width, height);
         canvas = turn(canvas, settings.rotation);
@@ -580,8 +785,6 @@ bool ImagePageJob::ComposeImagePage(const QByteArray& jpeg, const ImageSource& s
     const std::optional<JpegFacts> facts = readJpegFacts(jpeg);
     if (!facts)
         return false;
-    const double iw = facts->width;
-    const double ih = facts->height;
     // The page image's own resolution, exact where it is known; what its JPEG names otherwise.
     const double xd = m_imageHorizontalDpi > 0       ? m_imageHorizontalDpi
                       : facts->horizontalDensity > 0 ? facts->horizontalDensity
@@ -589,9 +792,20 @@ bool ImagePageJob::ComposeImagePage(const QByteArray& jpeg, const ImageSource& s
     const double yd = m_imageVerticalDpi > 0       ? m_imageVerticalDpi
                       : facts->verticalDensity > 0 ? facts->verticalDensity
                                                    : 72.0;
+    if (!m_document->insertImagePage(int(m_insertionIndex), jpeg, *facts,
+                                     placementFor(facts->width, facts->height, xd, yd)))
+        return false;
+    ++m_insertionIndex;
+    m_pageProduced = true;
+    return true;
+}
+
+ImagePlacement ImagePageJob::placementFor(double width, double height, double horizontalDpi,
+                                          double verticalDpi) const
+{
     // The picture's physical size, in points.
-    const double physicalWidth = iw * 72.0 / xd;
-    const double physicalHeight = ih * 72.0 / yd;
+    const double physicalWidth = width * 72.0 / horizontalDpi;
+    const double physicalHeight = height * 72.0 / verticalDpi;
     ImagePlacement placement;
     if (pageSizeOption == PageFollowsImage) {
         placement.pageWidth = physicalWidth;
@@ -619,11 +833,139 @@ bool ImagePageJob::ComposeImagePage(const QByteArray& jpeg, const ImageSource& s
         placement.tx = centerHorizontally ? (pw - a) / 2.0 : leftMargin;
         placement.ty = centerVertically ? (ph - d) / 2.0 : ph - topMargin - d;
     }
-    if (!m_document->insertImagePage(int(m_insertionIndex), jpeg, *facts, placement))
+    return placement;
+}
+
+bool ImagePageJob::insertPage(const PageImage& image, const ImagePlacement& placement)
+{
+    if (!m_document || !m_document->insertPage(int(m_insertionIndex), image, placement))
         return false;
     ++m_insertionIndex;
     m_pageProduced = true;
     return true;
+}
+
+ImagePageJob::OriginalJpeg ImagePageJob::ComposeOriginalJpeg(ImageSource& source,
+                                                             const PageImageSettings& settings)
+{
+    if (!m_document || source.readerName() != QLatin1String("jpegload") ||
+        source.deletesOnClose() || source.currentRepresentationIndex() != 0)
+        return OriginalJpeg::NotKept;
+    QFile file(source.fileURL().toLocalFile());
+    if (!file.open(QIODevice::ReadOnly))
+        return OriginalJpeg::NotKept;
+    const QByteArray head = file.read(kJpegHeadBytes);
+    const std::optional<JpegFacts> facts = readJpegFacts(head);
+    // The JPEG page image would be reduced to what a JPEG holds, and the page with it.
+    if (!facts || !pdfReadsJpegAsIs(*facts) || facts->width != source.pixelWidth() ||
+        facts->height != source.pixelHeight() || !modelKeeps(colorModel, facts->components) ||
+        std::max(facts->width, facts->height) > kMaxJpegSide)
+        return OriginalJpeg::NotKept;
+    // A reader would fill missing data with grey, and may refuse damaged data that libjpeg
+    // gets through: such files take the way of every other image.
+    const std::optional<JpegScanData> scan = source.checkJpegScanData(0);
+    if (scan == JpegScanData::EndsEarly)
+        return OriginalJpeg::EndsEarly;
+    if (scan != JpegScanData::Complete)
+        return OriginalJpeg::NotKept;
+
+    PageImage image;
+    image.encoding = PageImage::Encoding::Jpeg;
+    image.width = facts->width;
+    image.height = facts->height;
+    image.components = facts->components;
+    image.invertedCmyk = facts->components == 4 && facts->adobeMarker;
+    if (profileFits(facts->iccProfile, facts->components))
+        image.iccProfile = facts->iccProfile;
+    if (!m_document->spool(head.constData(), head.size(), image.data))
+        return OriginalJpeg::NotKept;
+    for (QByteArray chunk; !(chunk = file.read(kJpegHeadBytes)).isEmpty();) {
+        if (!m_document->spool(chunk.constData(), chunk.size(), image.data))
+            return OriginalJpeg::NotKept;
+    }
+    if (file.error() != QFileDevice::NoError)
+        return OriginalJpeg::NotKept;
+
+    // The size and resolution the JPEG page image would have had, turned as it would be.
+    const UprightFacts upright = uprightFacts(source);
+    const bool swapsAxes = quarterTurnIsOdd(settings.rotation);
+    double xd = swapsAxes ? settings.verticalResolution : settings.horizontalResolution;
+    double yd = swapsAxes ? settings.horizontalResolution : settings.verticalResolution;
+    if (settings.forcedResolution > 0)
+        xd = yd = settings.forcedResolution;
+    const int width = swapsAxes ? upright.pixelHeight : upright.pixelWidth;
+    const int height = swapsAxes ? upright.pixelWidth : upright.pixelHeight;
+    ImagePlacement placement = placementFor(width, height, xd, yd);
+    // The same rectangle, with the stored picture turned and mirrored onto it.
+    const UnitMap map = compose(turnMap(settings.rotation), orientationMap(source.orientation()));
+    const double w = placement.a;
+    const double h = placement.d;
+    placement.a = w * map[0];
+    placement.c = w * map[1];
+    placement.tx += w * map[2];
+    placement.b = h * map[3];
+    placement.d = h * map[4];
+    placement.ty += h * map[5];
+    return insertPage(image, placement) ? OriginalJpeg::Placed : OriginalJpeg::NotKept;
+}
+
+bool ImagePageJob::RenderLossless(ImageSource& source, PageImageSettings& settings,
+                                  const vips::VImage& upright, int width, int height)
+{
+    if (!m_document)
+        return false;
+    const UprightFacts facts = uprightFacts(source);
+    const bool fullSize = width == facts.pixelWidth && height == facts.pixelHeight;
+    const LosslessPixels pixels = toLosslessColourModel(upright, settings);
+    vips::VImage canvas = pixels.image;
+    if (canvas.width() != width || canvas.height() != height) {
+        if (pixels.alpha) {
+            // Resampled with each colour weighted by its alpha: transparent pixels would
+            // otherwise lend their hidden colour to the edges of what shows.
+            const VipsBandFormat format = canvas.format();
+            const double maxAlpha = format == VIPS_FORMAT_USHORT ? 65535.0 : 255.0;
+            canvas =
+                resizeTo(canvas.premultiply(vips::VImage::option()->set("max_alpha", maxAlpha)),
+                         width, height)
+                    .unpremultiply(vips::VImage::option()->set("max_alpha", maxAlpha))
+                    .cast(format);
+        } else {
+            canvas = resizeTo(canvas, width, height);
+        }
+    }
+    canvas = turn(canvas, settings.rotation);
+
+    FlateLayout layout;
+    layout.colourBands = pixels.colourBands;
+    layout.alpha = pixels.alpha;
+    layout.bitsPerComponent = canvas.format() == VIPS_FORMAT_USHORT ? 16 : 8;
+    // Decoders widen 1-bit samples to 0 and 255; stored as they came, they are 1 bit again.
+    if (pixels.asStored && fullSize && layout.colourBands == 1 && !layout.alpha &&
+        source.bitsPerSample() == 1 && canvas.format() == VIPS_FORMAT_UCHAR)
+        layout.bitsPerComponent = 1;
+
+    PageImage image;
+    image.encoding = PageImage::Encoding::FlatePng;
+    image.width = canvas.width();
+    image.height = canvas.height();
+    image.components = layout.colourBands;
+    image.bitsPerComponent = layout.bitsPerComponent;
+    image.iccProfile = pixels.iccProfile;
+    SpooledData mask;
+    // A single huge page can take a long time to compute; a cancel stops it midway.
+    const CancelWatch watch(canvas, progress);
+    const bool spooled =
+        spoolFlateImage(canvas, layout, *m_document, image.data, layout.alpha ? &mask : nullptr);
+    if (watch.stopped() || !spooled)
+        return false;
+    if (layout.alpha) {
+        image.softMask = std::move(mask);
+        image.maskBitsPerComponent = layout.bitsPerComponent;
+    }
+    m_imageHorizontalDpi = settings.horizontalResolution;
+    m_imageVerticalDpi = settings.verticalResolution;
+    return insertPage(image, placementFor(image.width, image.height, settings.horizontalResolution,
+                                          settings.verticalResolution));
 }
 
 } // namespace folivo

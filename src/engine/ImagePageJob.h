@@ -14,6 +14,8 @@ namespace folivo {
 
 class ImageSource;
 class PdfOutputDocument;
+struct ImagePlacement;
+struct PageImage;
 
 // How one representation of a source becomes its page image. The job keeps one set
 // for the source it is converting: the forced resolution, once set by a reduced
@@ -40,7 +42,10 @@ inline constexpr int kMaxJpegSide = 65500;
 // animation, the one picture of an ordinary file) into a page that shows it as a JPEG:
 // a page of the image's own size, or a page-setup page with margins, fitting and
 // centring. A file's own orientation (EXIF) is applied first, so the page shows what
-// viewers show; the source's turn comes on top of it.
+// viewers show; the source's turn comes on top of it. With the image data option set to
+// keep the original, a JPEG file that the page shows unchanged goes in as it is (its turns
+// done by the page's matrix) and every other page image is stored without loss; pages
+// and placement are the same as with JPEG page images.
 class ImagePageJob {
 public:
     ImagePageJob() = default;
@@ -60,6 +65,7 @@ public:
     bool centerVertically = false;
     double quality = 0.85;
     std::int32_t format = kImageFormatJPEG;
+    std::int32_t imageData = ImageDataJPEG;
     std::int32_t colorModel = ColorModelRGB;
     std::int32_t pageSizeOption = PageFollowsImage;
     std::int64_t downsampleResolution = 0;
@@ -102,9 +108,23 @@ public:
     // data is not a JPEG or the page cannot be made.
     bool ComposeImagePage(const QByteArray& jpeg, const ImageSource& source);
 
+    // The page and the matrix for a page image of width x height pixels at the given
+    // resolutions, as the page size option, margins and centring say.
+    ImagePlacement placementFor(double width, double height, double horizontalDpi,
+                                double verticalDpi) const;
+
     bool cancelled() const { return progress && progress->isConversionCancelled(); }
 
 private:
+    enum class OriginalJpeg { Placed, NotKept, EndsEarly };
+    // The source's JPEG on a page as it is, when the page image would be that JPEG without
+    // a change of its pixels.
+    OriginalJpeg ComposeOriginalJpeg(ImageSource& source, const PageImageSettings& settings);
+    // The page image stored without loss, its transparency as a soft mask.
+    bool RenderLossless(ImageSource& source, PageImageSettings& settings,
+                        const vips::VImage& upright, int width, int height);
+    bool insertPage(const PageImage& image, const ImagePlacement& placement);
+
     PdfOutputDocument* m_document = nullptr;
     // The resolution the page image was made at, exact: its JPEG can only name whole dots
     // per inch, so page sizes are measured with this one.

@@ -92,6 +92,20 @@ bool usableDpi(double dpi)
     return std::isfinite(dpi) && dpi >= kMinDpi && dpi <= kMaxDpi;
 }
 
+// The bit depth in the IHDR chunk of a PNG that is not a palette image; 0 otherwise.
+int readPngBitDepth(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray head = file.read(26);
+    if (head.size() != 26 || !head.startsWith(QByteArray("\x89PNG\r\n\x1a\n", 8)) ||
+        head.mid(12, 4) != "IHDR")
+        return 0;
+    constexpr int kPalette = 3;
+    return head[25] == kPalette ? 0 : quint8(head[24]);
+}
+
 double roundedDpi(double dpi)
 {
     // A density per metre or per millimetre cannot hold a whole number of dots per inch: 72 dpi
@@ -118,8 +132,10 @@ public:
     // Reads the first header and the number of representations.
     bool start(const QString& path)
     {
-        if (m_loader == "pngload")
+        if (m_loader == "pngload") {
             m_pngDensity = readPngDensity(path);
+            m_pngBitDepth = readPngBitDepth(path);
+        }
         if (m_layout == Layout::Pages && (m_loader == "tiffload" || m_loader == "magickload")) {
             // Each page read on its own from the one open file: reading page i through
             // the loaders walks every page before it, and libtiff counts all of them on
@@ -148,7 +164,7 @@ public:
             count = std::max(1, first->get_int("n-pages"));
         m_representations.assign(count, std::nullopt);
         m_headerRead.assign(count, false);
-        m_representations[0] = representationFrom(*first);
+        m_representations[0] = representationFrom(*first, 0);
         m_headerRead[0] = true;
         return m_representations[0].has_value();
     }
@@ -167,7 +183,7 @@ public:
                 m_representations[index] = m_representations[0];
             } else if (const std::optional<vips::VImage> header =
                            load(index, PixelAccess::Random, 1)) {
-                m_representations[index] = representationFrom(*header);
+                m_representations[index] = representationFrom(*header, index);
             }
         }
         return m_representations[index];
@@ -257,7 +273,8 @@ private:
         }
     }
 
-    std::optional<ImageRepresentation> representationFrom(const vips::VImage& header) const
+    std::optional<ImageRepresentation> representationFrom(const vips::VImage& header,
+                                                          int index) const
     {
         ImageRepresentation r;
         r.pixelWidth = header.width();
@@ -281,6 +298,13 @@ private:
             const int orientation = header.get_int(VIPS_META_ORIENTATION);
             r.orientation = orientation >= 1 && orientation <= 8 ? orientation : 1;
         }
+        if (m_loader == "pngload") {
+            r.bitsPerSample = m_pngBitDepth;
+        } else if (m_tiff) {
+            constexpr quint16 kBitsPerSample = 258;
+            r.bitsPerSample =
+                int(directoryValue(*m_file, *m_tiff, size_t(index), kBitsPerSample).value_or(0));
+        }
         return r;
     }
 
@@ -298,6 +322,7 @@ private:
     Layout m_layout;
     std::string m_magickFormat;
     std::optional<std::pair<double, double>> m_pngDensity;
+    int m_pngBitDepth = 0;
     std::shared_ptr<const SharedFile> m_file;
     std::optional<TiffLayout> m_tiff;
     std::optional<std::vector<IconEntry>> m_icons;

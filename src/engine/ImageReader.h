@@ -22,6 +22,9 @@ struct ImageRepresentation {
     double verticalResolution = 72.0;
     // EXIF orientation, 1 to 8; 1 when the file gives none.
     int orientation = 1;
+    // Bits of each stored sample where the header tells (PNG other than palette images,
+    // TIFF); 0 when unknown. Decoders widen 1-bit samples to 8 bits (0 or 255).
+    int bitsPerSample = 0;
 
     // Size in points as a viewer shows it: turned a quarter when the orientation is 5 to 8.
     QSizeF pointSize() const;

@@ -50,6 +50,11 @@ int ImageSource::orientation() const
     return current() ? current()->orientation : 1;
 }
 
+int ImageSource::bitsPerSample() const
+{
+    return current() ? current()->bitsPerSample : 0;
+}
+
 int ImageSource::representationCount() const
 {
     return m_reader ? m_reader->representationCount() : 0;

@@ -37,6 +37,8 @@ public:
     double verticalResolution() const;
     // EXIF orientation of the current representation (1 when upright or unknown).
     int orientation() const;
+    // Bits of each stored sample of the current representation; 0 when unknown.
+    int bitsPerSample() const;
 
     int representationCount() const;
     int currentRepresentationIndex() const;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace folivo {
 
@@ -43,6 +44,10 @@ std::optional<JpegFacts> readJpegFacts(const QByteArray& jpeg)
     if (jpeg.size() < 4 || quint8(jpeg[0]) != 0xff || quint8(jpeg[1]) != 0xd8)
         return std::nullopt;
     JpegFacts facts;
+    bool jfif = false;
+    int adobeTransform = -1;
+    std::map<int, QByteArray> profilePieces;
+    int profilePieceCount = 0;
     qsizetype at = 2;
     while (at + 4 <= jpeg.size()) {
         if (quint8(jpeg[at]) != 0xff)
@@ -63,6 +68,7 @@ std::optional<JpegFacts> readJpegFacts(const QByteArray& jpeg)
         if (length < 2 || at + 2 + length > jpeg.size())
             return std::nullopt;
         if (marker == 0xe0 && length >= 16 && jpeg.mid(body, 5) == QByteArray("JFIF\0", 5)) {
+            jfif = true;
             const int units = quint8(jpeg[body + 7]);
             const int x = readUint16(jpeg, body + 8);
             const int y = readUint16(jpeg, body + 10);
@@ -73,8 +79,14 @@ std::optional<JpegFacts> readJpegFacts(const QByteArray& jpeg)
                 facts.horizontalDensity = int(std::lround(x * 2.54));
                 facts.verticalDensity = int(std::lround(y * 2.54));
             }
+        } else if (marker == 0xe2 && length >= 16 &&
+                   jpeg.mid(body, 12) == QByteArray("ICC_PROFILE\0", 12)) {
+            profilePieceCount = quint8(jpeg[body + 13]);
+            profilePieces[quint8(jpeg[body + 12])] = jpeg.mid(body + 14, length - 16);
         } else if (marker == 0xee && length >= 7 && jpeg.mid(body, 5) == "Adobe") {
             facts.adobeMarker = true;
+            if (length >= 14)
+                adobeTransform = quint8(jpeg[body + 11]);
         } else if (isStartOfFrame(marker)) {
             if (length < 8)
                 return std::nullopt;
@@ -85,11 +97,33 @@ std::optional<JpegFacts> readJpegFacts(const QByteArray& jpeg)
             if (facts.width <= 0 || facts.height <= 0 ||
                 (facts.components != 1 && facts.components != 3 && facts.components != 4))
                 return std::nullopt;
+            facts.frameMarker = marker;
+            if (profilePieceCount > 0 && int(profilePieces.size()) == profilePieceCount &&
+                profilePieces.begin()->first == 1 &&
+                profilePieces.rbegin()->first == profilePieceCount) {
+                for (const auto& [sequence, piece] : profilePieces)
+                    facts.iccProfile += piece;
+            }
+            if (facts.components == 3) {
+                const bool namedRgb = length >= 8 + 9 && jpeg[body + 6] == 'R' &&
+                                      jpeg[body + 9] == 'G' && jpeg[body + 12] == 'B';
+                facts.storedAsRgb = adobeTransform >= 0 ? adobeTransform == 0 : !jfif && namedRgb;
+            }
             return facts;
         }
         at += 2 + length;
     }
     return std::nullopt;
+}
+
+bool pdfReadsJpegAsIs(const JpegFacts& facts)
+{
+    const bool huffman =
+        facts.frameMarker == 0xc0 || facts.frameMarker == 0xc1 || facts.frameMarker == 0xc2;
+    // RGB samples without Adobe's marker are decoded as YCbCr by PDF readers that follow the
+    // default colour transform.
+    const bool transformAgreed = !facts.storedAsRgb || facts.adobeMarker;
+    return huffman && facts.bitsPerComponent == 8 && transformAgreed;
 }
 
 int jfifDensityFor(double dpi)

@@ -18,7 +18,20 @@ struct JpegFacts {
     // JFIF density in dots per inch; 0 when the file names none in inches.
     int horizontalDensity = 0;
     int verticalDensity = 0;
+    // The start-of-frame marker: 0xc0 baseline, 0xc1 extended, 0xc2 progressive, others
+    // lossless, hierarchical or arithmetic-coded.
+    int frameMarker = 0;
+    // Three components that a decoder takes as RGB rather than YCbCr (Adobe's marker says
+    // so, or they are named R, G, B without a JFIF header), as libjpeg decides.
+    bool storedAsRgb = false;
+    // The ICC profile of the APP2 segments, joined in their order; empty when there is
+    // none or a piece of it is missing.
+    QByteArray iccProfile;
 };
+
+// Whether a PDF reader decodes the JPEG as libjpeg does, so that its bytes can go into a
+// PDF as they are: 8 bits, Huffman-coded baseline or progressive, grey, YCbCr or CMYK.
+bool pdfReadsJpegAsIs(const JpegFacts& facts);
 
 // Reads the markers up to the first frame header; none when the bytes are not a JPEG
 // with a usable frame.

@@ -194,17 +194,23 @@ std::optional<TiffLayout> readTiffLayout(const SharedFile& file)
 std::optional<quint64> firstDirectoryValue(const SharedFile& file, const TiffLayout& layout,
                                            quint16 tag)
 {
-    if (layout.directories.empty())
+    return directoryValue(file, layout, 0, tag);
+}
+
+std::optional<quint64> directoryValue(const SharedFile& file, const TiffLayout& layout,
+                                      size_t index, quint16 tag)
+{
+    if (index >= layout.directories.size())
         return std::nullopt;
     const bool le = layout.littleEndian;
     const int pointerWidth = layout.bigTiff ? 8 : 4;
     const int countWidth = layout.bigTiff ? 8 : 2;
     const qint64 entryWidth = layout.bigTiff ? 20 : 12;
-    const qint64 first = layout.directories.front().offset;
+    const qint64 start = layout.directories[index].offset;
     const qint64 entries =
-        (layout.directories.front().nextPointer - first - countWidth) / entryWidth;
+        (layout.directories[index].nextPointer - start - countWidth) / entryWidth;
     for (qint64 i = 0; i < entries; ++i) {
-        const QByteArray entry = file.read(first + countWidth + i * entryWidth, entryWidth);
+        const QByteArray entry = file.read(start + countWidth + i * entryWidth, entryWidth);
         if (entry.size() != entryWidth || unsignedAt(entry, 0, 2, le) != tag)
             continue;
         const quint64 type = unsignedAt(entry, 2, 2, le);

@@ -49,6 +49,9 @@ std::optional<TiffLayout> readTiffLayout(const SharedFile& file);
 // The first value of a SHORT or LONG tag in the first directory, if it is there.
 std::optional<quint64> firstDirectoryValue(const SharedFile& file, const TiffLayout& layout,
                                            quint16 tag);
+// The same in directory index (from 0).
+std::optional<quint64> directoryValue(const SharedFile& file, const TiffLayout& layout,
+                                      size_t index, quint16 tag);
 
 // The TIFF seen as holding only its directory page: the header points at that directory and
 // the directory at none after it. libvips then reads that page without walking the chain

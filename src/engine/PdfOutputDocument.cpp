@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <qpdf/Pipeline.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
@@ -15,6 +16,7 @@
 #include <qpdf/QPDFWriter.hh>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -22,6 +24,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <functional>
+#include <memory>
 #include <vector>
 
 namespace folivo {
@@ -30,26 +34,23 @@ namespace {
 
 // Encoded page images in a temporary file that has no name: nothing is left behind
 // whatever way the process ends.
-class JpegSpool {
+class ImageSpool {
 public:
-    struct Extent {
-        off_t offset = 0;
-        size_t length = 0;
-    };
-
-    ~JpegSpool()
+    ~ImageSpool()
     {
         if (m_fd >= 0)
             ::close(m_fd);
     }
 
-    bool append(const QByteArray& bytes, Extent& extent)
+    bool append(const char* data, qint64 length, SpooledData& spooled)
     {
+        if (length <= 0)
+            return true;
         if (m_fd < 0 && !open())
             return false;
-        const char* data = bytes.constData();
-        size_t left = size_t(bytes.size());
+        const off_t start = m_size;
         off_t at = m_size;
+        size_t left = size_t(length);
         while (left > 0) {
             const ssize_t n = ::pwrite(m_fd, data, left, at);
             if (n < 0 && errno == EINTR)
@@ -60,31 +61,60 @@ public:
             left -= size_t(n);
             at += n;
         }
-        extent = {m_size, size_t(bytes.size())};
         m_size = at;
+        // Data written in many small pieces stays one piece as long as nothing came between.
+        if (!spooled.pieces.empty() &&
+            spooled.pieces.back().offset + spooled.pieces.back().length == start)
+            spooled.pieces.back().length += length;
+        else
+            spooled.pieces.push_back({start, length});
         return true;
     }
 
-    bool pipe(const Extent& extent, Pipeline* pipeline) const
+    // Each piece goes to the writer in one call, straight from the page cache: qpdf keeps a
+    // stream's data in a buffer that is copied whenever a call makes it grow, and every copy
+    // of a photograph's worth of memory is paid for in page faults.
+    bool pipe(const SpooledData& spooled, Pipeline* pipeline) const
     {
-        std::vector<unsigned char> buffer(std::min<size_t>(extent.length, 1 << 20));
-        size_t left = extent.length;
-        off_t at = extent.offset;
-        while (left > 0) {
-            const ssize_t n = ::pread(m_fd, buffer.data(), std::min(left, buffer.size()), at);
-            if (n < 0 && errno == EINTR)
+        static const qint64 pageSize = qint64(::sysconf(_SC_PAGESIZE));
+        for (const SpooledData::Piece& piece : spooled.pieces) {
+            const off_t start = off_t(piece.offset - piece.offset % pageSize);
+            const size_t length = size_t(piece.offset - start + piece.length);
+            void* view = ::mmap(nullptr, length, PROT_READ, MAP_SHARED | MAP_POPULATE, m_fd, start);
+            if (view == MAP_FAILED) {
+                if (!copy(piece, pipeline))
+                    return false;
                 continue;
-            if (n <= 0)
-                return false;
-            pipeline->write(buffer.data(), size_t(n));
-            left -= size_t(n);
-            at += n;
+            }
+            const std::unique_ptr<void, std::function<void(void*)>> unmap(
+                view, [length](void* v) { ::munmap(v, length); });
+            pipeline->write(static_cast<const unsigned char*>(view) + (piece.offset - start),
+                            size_t(piece.length));
         }
         pipeline->finish();
         return true;
     }
 
 private:
+    bool copy(const SpooledData::Piece& piece, Pipeline* pipeline) const
+    {
+        std::vector<unsigned char> buffer(size_t(std::min<qint64>(piece.length, 1 << 20)));
+        qint64 left = piece.length;
+        off_t at = off_t(piece.offset);
+        while (left > 0) {
+            const ssize_t n = ::pread(m_fd, buffer.data(),
+                                      size_t(std::min<qint64>(left, qint64(buffer.size()))), at);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return false;
+            pipeline->write(buffer.data(), size_t(n));
+            left -= n;
+            at += n;
+        }
+        return true;
+    }
+
     bool open()
     {
         QByteArray pattern = QFile::encodeName(QDir::tempPath() + QStringLiteral("/folivo-XXXXXX"));
@@ -149,14 +179,25 @@ QPDFObjectHandle realArray(std::initializer_list<double> values)
 struct PdfOutputDocument::State {
     // The document refers to the spool through its stream providers, so the spool
     // must outlive it.
-    std::shared_ptr<JpegSpool> spool = std::make_shared<JpegSpool>();
+    std::shared_ptr<ImageSpool> spool = std::make_shared<ImageSpool>();
     QPDF pdf;
     struct OutlineEntry {
         QString title;
         int pageIndex;
     };
     std::vector<OutlineEntry> outline;
+    // One stream per distinct profile: the photographs of one camera share theirs.
+    QHash<QByteArray, QPDFObjectHandle> profiles;
+    bool sixteenBitSamples = false;
 };
+
+qint64 SpooledData::size() const
+{
+    qint64 total = 0;
+    for (const Piece& piece : pieces)
+        total += piece.length;
+    return total;
+}
 
 PdfOutputDocument::PdfOutputDocument() : m_state(std::make_unique<State>())
 {
@@ -178,52 +219,135 @@ int PdfOutputDocument::pageCount() const
 bool PdfOutputDocument::insertImagePage(int index, const QByteArray& jpeg, const JpegFacts& facts,
                                         const ImagePlacement& placement)
 {
-    if (facts.width <= 0 || facts.height <= 0 || facts.bitsPerComponent != 8 ||
-        placement.pageWidth <= 0 || placement.pageHeight <= 0)
+    if (facts.width <= 0 || facts.height <= 0 || facts.bitsPerComponent != 8)
         return false;
-    const char* colourSpace = nullptr;
-    switch (facts.components) {
+    PageImage image;
+    image.encoding = PageImage::Encoding::Jpeg;
+    image.width = facts.width;
+    image.height = facts.height;
+    image.components = facts.components;
+    image.invertedCmyk = facts.components == 4 && facts.adobeMarker;
+    if (!spool(jpeg.constData(), jpeg.size(), image.data))
+        return false;
+    return insertPage(index, image, placement);
+}
+
+bool PdfOutputDocument::spool(const char* bytes, qint64 length, SpooledData& data)
+{
+    return m_state->spool->append(bytes, length, data);
+}
+
+namespace {
+
+const char* deviceSpace(int components)
+{
+    switch (components) {
     case 1:
-        colourSpace = "/DeviceGray";
-        break;
+        return "/DeviceGray";
     case 3:
-        colourSpace = "/DeviceRGB";
-        break;
+        return "/DeviceRGB";
     case 4:
-        colourSpace = "/DeviceCMYK";
-        break;
+        return "/DeviceCMYK";
     default:
-        return false;
+        return nullptr;
     }
-    JpegSpool::Extent extent;
-    if (!m_state->spool->append(jpeg, extent))
+}
+
+bool isSampleDepth(int bits)
+{
+    return bits == 1 || bits == 2 || bits == 4 || bits == 8 || bits == 16;
+}
+
+QPDFObjectHandle pngPredictor(int colours, int bits, int columns)
+{
+    QPDFObjectHandle parameters = QPDFObjectHandle::newDictionary();
+    parameters.replaceKey("/Predictor", QPDFObjectHandle::newInteger(15));
+    parameters.replaceKey("/Colors", QPDFObjectHandle::newInteger(colours));
+    parameters.replaceKey("/BitsPerComponent", QPDFObjectHandle::newInteger(bits));
+    parameters.replaceKey("/Columns", QPDFObjectHandle::newInteger(columns));
+    return parameters;
+}
+
+} // namespace
+
+bool PdfOutputDocument::insertPage(int index, const PageImage& image,
+                                   const ImagePlacement& placement)
+{
+    const char* colourSpace = deviceSpace(image.components);
+    const bool jpeg = image.encoding == PageImage::Encoding::Jpeg;
+    if (!colourSpace || image.width <= 0 || image.height <= 0 || placement.pageWidth <= 0 ||
+        placement.pageHeight <= 0 || image.data.pieces.empty())
+        return false;
+    if (jpeg ? image.bitsPerComponent != 8 : !isSampleDepth(image.bitsPerComponent))
+        return false;
+    if (image.softMask && (jpeg || !isSampleDepth(image.maskBitsPerComponent)))
         return false;
 
     try {
         QPDF& pdf = m_state->pdf;
-        QPDFObjectHandle image = pdf.newStream();
-        QPDFObjectHandle imageDict = image.getDict();
-        imageDict.replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
-        imageDict.replaceKey("/Subtype", QPDFObjectHandle::newName("/Image"));
-        imageDict.replaceKey("/Width", QPDFObjectHandle::newInteger(facts.width));
-        imageDict.replaceKey("/Height", QPDFObjectHandle::newInteger(facts.height));
-        imageDict.replaceKey("/ColorSpace", QPDFObjectHandle::newName(colourSpace));
-        imageDict.replaceKey("/BitsPerComponent", QPDFObjectHandle::newInteger(8));
-        if (facts.components == 4 && facts.adobeMarker)
-            imageDict.replaceKey("/Decode", realArray({1, 0, 1, 0, 1, 0, 1, 0}));
-        std::shared_ptr<JpegSpool> spool = m_state->spool;
-        image.replaceStreamData([spool, extent](Pipeline* pipeline, bool,
-                                                bool) { return spool->pipe(extent, pipeline); },
-                                QPDFObjectHandle::newName("/DCTDecode"),
-                                QPDFObjectHandle::newNull());
+        const std::shared_ptr<ImageSpool> spool = m_state->spool;
+        const auto imageStream = [&](int width, int height) {
+            QPDFObjectHandle stream = pdf.newStream();
+            QPDFObjectHandle dict = stream.getDict();
+            dict.replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
+            dict.replaceKey("/Subtype", QPDFObjectHandle::newName("/Image"));
+            dict.replaceKey("/Width", QPDFObjectHandle::newInteger(width));
+            dict.replaceKey("/Height", QPDFObjectHandle::newInteger(height));
+            return stream;
+        };
+        const auto provide = [&](QPDFObjectHandle& stream, const SpooledData& data,
+                                 QPDFObjectHandle filter, QPDFObjectHandle parameters) {
+            stream.replaceStreamData([spool, data](Pipeline* pipeline, bool,
+                                                   bool) { return spool->pipe(data, pipeline); },
+                                     filter, parameters);
+        };
 
-        const std::string content = "q " + pdfNumber(placement.a) + " 0 0 " +
-                                    pdfNumber(placement.d) + " " + pdfNumber(placement.tx) + " " +
-                                    pdfNumber(placement.ty) + " cm /Im0 Do Q\n";
+        QPDFObjectHandle xobject = imageStream(image.width, image.height);
+        QPDFObjectHandle dict = xobject.getDict();
+        if (image.iccProfile.isEmpty()) {
+            dict.replaceKey("/ColorSpace", QPDFObjectHandle::newName(colourSpace));
+        } else {
+            QPDFObjectHandle& profile = m_state->profiles[image.iccProfile];
+            if (!profile.isInitialized()) {
+                profile = pdf.newStream(image.iccProfile.toStdString());
+                profile.getDict().replaceKey("/N", QPDFObjectHandle::newInteger(image.components));
+                profile.getDict().replaceKey("/Alternate", QPDFObjectHandle::newName(colourSpace));
+            }
+            QPDFObjectHandle space = QPDFObjectHandle::newArray();
+            space.appendItem(QPDFObjectHandle::newName("/ICCBased"));
+            space.appendItem(profile);
+            dict.replaceKey("/ColorSpace", space);
+        }
+        dict.replaceKey("/BitsPerComponent", QPDFObjectHandle::newInteger(image.bitsPerComponent));
+        if (image.components == 4 && image.invertedCmyk)
+            dict.replaceKey("/Decode", realArray({1, 0, 1, 0, 1, 0, 1, 0}));
+        if (jpeg) {
+            provide(xobject, image.data, QPDFObjectHandle::newName("/DCTDecode"),
+                    QPDFObjectHandle::newNull());
+        } else {
+            provide(xobject, image.data, QPDFObjectHandle::newName("/FlateDecode"),
+                    pngPredictor(image.components, image.bitsPerComponent, image.width));
+        }
+        if (image.softMask) {
+            QPDFObjectHandle mask = imageStream(image.width, image.height);
+            mask.getDict().replaceKey("/ColorSpace", QPDFObjectHandle::newName("/DeviceGray"));
+            mask.getDict().replaceKey("/BitsPerComponent",
+                                      QPDFObjectHandle::newInteger(image.maskBitsPerComponent));
+            provide(mask, *image.softMask, QPDFObjectHandle::newName("/FlateDecode"),
+                    pngPredictor(1, image.maskBitsPerComponent, image.width));
+            dict.replaceKey("/SMask", mask);
+        }
+        if (image.bitsPerComponent == 16 || (image.softMask && image.maskBitsPerComponent == 16))
+            m_state->sixteenBitSamples = true;
+
+        const std::string content = "q " + pdfNumber(placement.a) + " " + pdfNumber(placement.b) +
+                                    " " + pdfNumber(placement.c) + " " + pdfNumber(placement.d) +
+                                    " " + pdfNumber(placement.tx) + " " + pdfNumber(placement.ty) +
+                                    " cm /Im0 Do Q\n";
         QPDFObjectHandle contents = pdf.newStream(content);
 
         QPDFObjectHandle xobjects = QPDFObjectHandle::newDictionary();
-        xobjects.replaceKey("/Im0", image);
+        xobjects.replaceKey("/Im0", xobject);
         QPDFObjectHandle resources = QPDFObjectHandle::newDictionary();
         resources.replaceKey("/XObject", xobjects);
         QPDFObjectHandle page = QPDFObjectHandle::newDictionary();
@@ -333,7 +457,12 @@ Result PdfOutputDocument::write(const QString& path, const DocumentAttributes& d
         writer.setOutputPipeline(&file);
         writer.setObjectStreamMode(qpdf_o_generate);
         writer.setCompressStreams(true);
-        writer.setDecodeLevel(qpdf_dl_generalized);
+        // The image streams are written as they were spooled: decoding the zlib data to
+        // compress it again would cost time and lose its PNG filters.
+        writer.setDecodeLevel(qpdf_dl_none);
+        // Samples of 16 bits came with PDF 1.5.
+        if (m_state->sixteenBitSamples)
+            writer.setMinimumPDFVersion("1.5");
         writer.write();
         file.close();
         return Result::success();

@@ -9,26 +9,64 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
+#include <vector>
 
 class QPDF;
 
 namespace folivo {
 
-// Where a JPEG goes on its page: the page's media box (0, 0, width, height) and the
-// matrix (a 0 0 d tx ty) that maps the image's unit square onto the page.
+// Where an image goes on its page: the page's media box (0, 0, width, height) and the
+// matrix (a b c d tx ty) that maps the image's unit square onto the page. b and c are
+// other than 0 only where the matrix turns or mirrors the image itself.
 struct ImagePlacement {
     double pageWidth = 0;
     double pageHeight = 0;
-    double a = 0;  // drawn width in points
-    double d = 0;  // drawn height in points
-    double tx = 0; // lower left corner
+    double a = 0; // drawn width in points, when b and c are 0
+    double b = 0;
+    double c = 0;
+    double d = 0;  // drawn height in points, when b and c are 0
+    double tx = 0; // lower left corner, when b and c are 0
     double ty = 0;
 };
 
-// The PDF the engine builds: pages that each show one JPEG, an optional outline, and
-// the document information. The JPEG bytes wait in an unlinked temporary file until
+// Bytes of one stream, kept in the document's spool: where they lie, in order. Pieces of
+// two streams made at the same time (an image and its mask) may take turns in the spool.
+struct SpooledData {
+    struct Piece {
+        qint64 offset = 0;
+        qint64 length = 0;
+    };
+    std::vector<Piece> pieces;
+    qint64 size() const;
+};
+
+// One image of a page, its data already spooled.
+struct PageImage {
+    enum class Encoding {
+        Jpeg,     // the bytes of a JPEG (DCTDecode)
+        FlatePng, // zlib data of rows behind PNG filters (FlateDecode, predictor 15)
+    };
+    Encoding encoding = Encoding::Jpeg;
+    SpooledData data;
+    int width = 0;
+    int height = 0;
+    int components = 0;       // 1 grey, 3 RGB, 4 CMYK
+    int bitsPerComponent = 8; // 8 for a JPEG; 1, 8 or 16 for zlib data
+    // A CMYK JPEG with Adobe's marker, whose samples are stored inverted.
+    bool invertedCmyk = false;
+    // An ICC profile for the components (ICCBased); empty: the device colour space.
+    QByteArray iccProfile;
+    // Transparency: one grey component per pixel (0 transparent), same size, as zlib data
+    // with PNG filters at maskBitsPerComponent (8 or 16).
+    std::optional<SpooledData> softMask;
+    int maskBitsPerComponent = 8;
+};
+
+// The PDF the engine builds: pages that each show one image, an optional outline, and
+// the document information. The image bytes wait in an unlinked temporary file until
 // the document is written, so memory does not grow with the number of pages, and
-// they are written as they are (a DCTDecode image), never decoded again.
+// they are written as they are (a DCTDecode or FlateDecode image), never decoded again.
 class PdfOutputDocument {
 public:
     PdfOutputDocument();
@@ -43,6 +81,14 @@ public:
     // JPEG a PDF can hold or cannot be kept for writing.
     bool insertImagePage(int index, const QByteArray& jpeg, const JpegFacts& facts,
                          const ImagePlacement& placement);
+
+    // Appends bytes to data in the spool, for an image made piece by piece; false when the
+    // spool cannot take them (a full disk, say).
+    bool spool(const char* bytes, qint64 length, SpooledData& data);
+
+    // Makes a page showing the spooled image as placed, as insertImagePage does for a JPEG.
+    // False, and no page, for an image a PDF cannot hold as described.
+    bool insertPage(int index, const PageImage& image, const ImagePlacement& placement);
 
     // The crop box of a page (its media box here); empty for a page that does not exist.
     QSizeF pageCropBoxSize(int index) const;

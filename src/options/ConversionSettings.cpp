@@ -44,6 +44,7 @@ bool GetConversionSettings(const ControlStateRecord& controls, AllToPDFConversio
 
     options.jpegQuality = std::min(0.99, controls.doubleValue(key(keys::JPEGQuality)));
     options.imageFormat = kImageFormatJPEG;
+    options.imageData = controls.intValue(key(keys::ImageDataOption));
     options.colorSpaceModel = controls.intValue(key(keys::ColorSpaceModel));
     options.imagePageSizeOption = controls.intValue(key(keys::ImagePageSizeOption));
     if (controls.intValue(key(keys::DownSampleState)) == 1)

@@ -132,6 +132,7 @@ const OptionSpec* findOption(QStringView key);
 namespace keys {
 inline constexpr char ColorSpaceModel[] = "ColorSpaceModel";
 inline constexpr char JPEGQuality[] = "JPEGQuality";
+inline constexpr char ImageDataOption[] = "ImageDataOption";
 inline constexpr char ImagePageSizeOption[] = "ImagePageSizeOption";
 inline constexpr char DownSampleState[] = "DownSampleState";
 inline constexpr char DownSampleValue[] = "DownSampleValue";

@@ -57,6 +57,10 @@ std::vector<OptionSpec> buildTable()
         {keys::ColorSpaceModel, K::Int, 1, P::ImageOptions, pref, values({0, 1, 2, 3}), values({1, 2, 3}), always,
          {{"color", F::Word, "MODEL", "CliHelpColor", {},
            tags({{"keep", 0}, {"rgb", 1}, {"cmyk", 2}, {"gray", 3}, {"grey", 3}})}}},
+        // Page images as JPEGs at the quality below (0), or the original data where possible
+        // and lossless otherwise (1).
+        {keys::ImageDataOption, K::Int, 0, P::ImageOptions, pref, values({0, 1}), asDomain, always,
+         {{"image-data", F::Word, "KIND", "CliHelpImageData", {}, tags({{"jpeg", 0}, {"original", 1}})}}},
         // The slider runs from 0 to 1; a stored 0 is not a quality anyone chose.
         {keys::JPEGQuality, K::Double, 0.85, P::ImageOptions, pref, range(0, 1), OptionDomain{0, 1, true}, always,
          {{"quality", F::Number, "Q", "CliHelpQuality"}}},

@@ -460,6 +460,51 @@ TEST(ConvertProgram, PagesOfAFileThatCannotBeReadAreToldAndTheOthersMade)
     EXPECT_EQ(warnings[0].toObject().value(QStringLiteral("source")).toString(), tiff);
 }
 
+// poppler's list of a PDF's images: "page type encoding colour bits" a line.
+QStringList listedImages(const QString& pdf)
+{
+    const enginetest::ProcessResult listed =
+        enginetest::runTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
+    QStringList images;
+    const QList<QByteArray> lines = listed.out.split('\n');
+    for (qsizetype i = 2; i < lines.size(); ++i) {
+        const QList<QByteArray> c = lines[i].simplified().split(' ');
+        if (c.size() > 8)
+            images.append(
+                QString::fromLatin1(c[0] + ' ' + c[2] + ' ' + c[8] + ' ' + c[5] + ' ' + c[7]));
+    }
+    return images;
+}
+
+TEST(ConvertProgram, OriginalImageDataKeepsAPhotographAsItIsAndTheRestWithoutLoss)
+{
+    const QString photo = workFolder() + QStringLiteral("/keep-photo.jpg");
+    test::writeFile(photo, enginetest::noiseJpeg(120, 80));
+    const vips::VImage red = enginetest::flatImage(40, 30, {220, 20, 20});
+    const QString rgba = enginetest::saveImage(
+        red.bandjoin(enginetest::flatImage(40, 30, {128}, VIPS_INTERPRETATION_B_W)),
+        workFolder() + QStringLiteral("/keep-rgba.png"));
+    const QString output = workFolder() + QStringLiteral("/kept.pdf");
+    const enginetest::ProcessResult run =
+        runCli({"--image-data", "original", "-o", output, photo, rgba});
+    ASSERT_EQ(run.exitCode, ExitAllWritten) << run.err.toStdString();
+    EXPECT_EQ(listedImages(output),
+              (QStringList{"1 image jpeg rgb 8", "2 image image rgb 8", "2 smask image gray 8"}));
+    // poppler writes a JPEG stream out as it is stored.
+    const QString prefix = workFolder() + QStringLiteral("/extracted");
+    ASSERT_EQ(
+        enginetest::runTool(QStringLiteral("pdfimages"),
+                            {QStringLiteral("-all"), QStringLiteral("-f"), QStringLiteral("1"),
+                             QStringLiteral("-l"), QStringLiteral("1"), output, prefix})
+            .exitCode,
+        0);
+    EXPECT_EQ(test::readFile(prefix + QStringLiteral("-000.jpg")), test::readFile(photo));
+
+    // The default makes JPEGs of both, the transparency painted on white.
+    ASSERT_EQ(runCli({"-o", output, photo, rgba}).exitCode, ExitAllWritten);
+    EXPECT_EQ(listedImages(output), (QStringList{"1 image jpeg rgb 8", "2 image jpeg rgb 8"}));
+}
+
 TEST(ConvertProgram, SourcesThatCannotBeConvertedAreNamedAndSkipped)
 {
     FOLIVO_REQUIRE_CORPUS();
@@ -511,9 +556,10 @@ TEST(ConvertProgram, HelpListsThePaperNames)
     for (const BuiltInPageSize& size : builtInPageSizes())
         EXPECT_TRUE(help.contains(QString::fromLatin1(size.name))) << size.name;
     for (const char* flag :
-         {"--output", "--dest", "--encrypt", "--password-file", "--rotate", "--recursive",
-          "--color", "--quality", "--downsample", "--page", "--paper", "--unit", "--margins",
-          "--landscape", "--center", "--title", "--author", "--subject", "--keywords"})
+         {"--output",    "--dest",  "--encrypt",    "--password-file", "--rotate",
+          "--recursive", "--color", "--image-data", "--quality",       "--downsample",
+          "--page",      "--paper", "--unit",       "--margins",       "--landscape",
+          "--center",    "--title", "--author",     "--subject",       "--keywords"})
         EXPECT_TRUE(help.contains(QLatin1String(flag))) << flag;
 }
 

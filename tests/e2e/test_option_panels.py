@@ -11,7 +11,8 @@ GROUPS = ["Image Options", "Page Setup", "Initial View", "User Interface", "Secu
 
 # A few controls of each group, by the name a reader says.
 CONTROLS = {
-    "Image Options": [(pyatspi.ROLE_COMBO_BOX, "Colour model"), (pyatspi.ROLE_SLIDER, "JPEG quality"),
+    "Image Options": [(pyatspi.ROLE_COMBO_BOX, "Colour model"), (pyatspi.ROLE_COMBO_BOX, "Image data"),
+                      (pyatspi.ROLE_SLIDER, "JPEG quality"),
                       (pyatspi.ROLE_CHECK_BOX, "Reduce the resolution of large images")],
     "Page Setup": [(pyatspi.ROLE_COMBO_BOX, "Paper"), (pyatspi.ROLE_TEXT, "Width"),
                    (pyatspi.ROLE_TEXT, "Height"), (pyatspi.ROLE_TEXT, "Left margin"),

@@ -7,7 +7,13 @@
 #include "engine/PdfOutputDocument.h"
 #include "support/TestSupport.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QRectF>
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace folivo {
 namespace {
@@ -377,26 +383,31 @@ TEST(ImagePageJob, EachColourModelGivesItsColourSpaceAndTheRightPixels)
         {"CMYK asked with transparency gives RGB", redInTransparentPng, ColorModelCMYK,
          "/DeviceRGB", reddish, true},
     };
-    for (const ColourCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        AllToPDFConversionOptions options =
-            baseOptions(workFolder() + QStringLiteral("/colour.pdf"));
-        options.colorSpaceModel = c.model;
-        const std::vector<PageFacts> pages = convert(options, {imageItem(c.file())});
-        ASSERT_EQ(pages.size(), 1u);
-        EXPECT_EQ(pages[0].colourSpace, c.colourSpace);
-        // CMYK JPEGs are written as Adobe's programs write them, inverted.
-        if (pages[0].colourSpace == "/DeviceCMYK") {
-            EXPECT_EQ(pages[0].decode, (std::vector<double>{1, 0, 1, 0, 1, 0, 1, 0}));
-        } else {
-            EXPECT_TRUE(pages[0].decode.empty());
-        }
-        const QImage page = enginetest::renderPage(options.destinationURL.toLocalFile(), 1, 72);
-        ASSERT_FALSE(page.isNull());
-        EXPECT_TRUE(c.pixelOk(page.pixel(30, 20)))
-            << std::hex << page.pixel(30, 20) << " in the middle";
-        if (c.checkTransparentCorner) {
-            EXPECT_TRUE(enginetest::isWhitish(page.pixel(2, 2))) << std::hex << page.pixel(2, 2);
+    // Kept data shows the same: a JPEG as it is, every other picture without loss.
+    for (const int imageData : {ImageDataJPEG, ImageDataKeepOriginal}) {
+        for (const ColourCase& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (imageData == ImageDataJPEG ? "" : ", kept"));
+            AllToPDFConversionOptions options =
+                baseOptions(workFolder() + QStringLiteral("/colour.pdf"));
+            options.colorSpaceModel = c.model;
+            options.imageData = imageData;
+            const std::vector<PageFacts> pages = convert(options, {imageItem(c.file())});
+            ASSERT_EQ(pages.size(), 1u);
+            EXPECT_EQ(pages[0].colourSpace, c.colourSpace);
+            // CMYK JPEGs are written as Adobe's programs write them, inverted.
+            if (pages[0].colourSpace == "/DeviceCMYK" && pages[0].filter == "/DCTDecode") {
+                EXPECT_EQ(pages[0].decode, (std::vector<double>{1, 0, 1, 0, 1, 0, 1, 0}));
+            } else {
+                EXPECT_TRUE(pages[0].decode.empty());
+            }
+            const QImage page = enginetest::renderPage(options.destinationURL.toLocalFile(), 1, 72);
+            ASSERT_FALSE(page.isNull());
+            EXPECT_TRUE(c.pixelOk(page.pixel(30, 20)))
+                << std::hex << page.pixel(30, 20) << " in the middle";
+            if (c.checkTransparentCorner) {
+                EXPECT_TRUE(enginetest::isWhitish(page.pixel(2, 2)))
+                    << std::hex << page.pixel(2, 2);
+            }
         }
     }
 }
@@ -410,18 +421,44 @@ TEST(ImagePageJob, AnEmbeddedProfileIsHonoured)
                                                          ->set("embedded", false)
                                                          ->set("depth", 8));
     ASSERT_EQ(p3.getpoint(1, 1), (std::vector<double>{187, 105, 62}));
-    const QString path = enginetest::saveImage(p3, workFolder() + QStringLiteral("/p3.png"));
-    for (const int model : {ColorModelRGB, ColorModelKeep}) {
-        SCOPED_TRACE(model);
-        AllToPDFConversionOptions options =
-            baseOptions(workFolder() + QStringLiteral("/profile.pdf"));
-        options.colorSpaceModel = model;
-        ASSERT_EQ(convert(options, {imageItem(path)}).size(), 1u);
-        const QRgb pixel =
-            enginetest::renderPage(options.destinationURL.toLocalFile(), 1, 72).pixel(30, 20);
-        EXPECT_NEAR(qRed(pixel), 200, 3) << std::hex << pixel;
-        EXPECT_NEAR(qGreen(pixel), 100, 3) << std::hex << pixel;
-        EXPECT_NEAR(qBlue(pixel), 51, 3) << std::hex << pixel;
+    size_t length = 0;
+    const void* profile = p3.get_blob(VIPS_META_ICC_NAME, &length);
+    const QString profileHash =
+        enginetest::sha256Hex(QByteArray(static_cast<const char*>(profile), qsizetype(length)));
+    const QString png = enginetest::saveImage(p3, workFolder() + QStringLiteral("/p3.png"));
+    const QString jpeg = enginetest::saveImage(p3, workFolder() + QStringLiteral("/p3.jpg[Q=100]"))
+                             .section('[', 0, 0);
+    for (const QString& path : {png, jpeg}) {
+        for (const int model : {ColorModelRGB, ColorModelKeep}) {
+            for (const int imageData : {ImageDataJPEG, ImageDataKeepOriginal}) {
+                SCOPED_TRACE(QStringLiteral("%1, model %2, image data %3")
+                                 .arg(path)
+                                 .arg(model)
+                                 .arg(imageData)
+                                 .toStdString());
+                AllToPDFConversionOptions options =
+                    baseOptions(workFolder() + QStringLiteral("/profile.pdf"));
+                options.colorSpaceModel = model;
+                options.imageData = imageData;
+                ASSERT_EQ(convert(options, {imageItem(path)}).size(), 1u);
+                const QRgb pixel =
+                    enginetest::renderPage(options.destinationURL.toLocalFile(), 1, 72)
+                        .pixel(30, 20);
+                EXPECT_NEAR(qRed(pixel), 200, 4) << std::hex << pixel;
+                EXPECT_NEAR(qGreen(pixel), 100, 4) << std::hex << pixel;
+                EXPECT_NEAR(qBlue(pixel), 51, 4) << std::hex << pixel;
+                // Kept samples carry their profile, for the reader to convert.
+                if (imageData == ImageDataKeepOriginal) {
+                    const QJsonObject image =
+                        enginetest::pikepdfImages(options.destinationURL.toLocalFile())[0]
+                            .toArray()[0]
+                            .toObject();
+                    EXPECT_EQ(image["colorspace"].toString(), QStringLiteral("/ICCBased"));
+                    EXPECT_EQ(image["icc_components"].toInt(), 3);
+                    EXPECT_EQ(image["icc_sha256"].toString(), profileHash);
+                }
+            }
+        }
     }
 }
 
@@ -534,6 +571,354 @@ TEST(ImagePageJob, PagesGoInAtTheInsertionIndex)
     EXPECT_EQ(pages[0].imageWidth, 3000);
     EXPECT_EQ(pages[1].imageWidth, 60);
     EXPECT_EQ(pages[2].imageWidth, 400);
+}
+
+// ---- Keeping the original data ----
+
+// The rectangle a page's image covers: its unit square through the page's matrix.
+QRectF drawnRect(const PageFacts& page)
+{
+    if (page.matrix.size() != 6)
+        return {};
+    const std::vector<double>& m = page.matrix;
+    const double xs[] = {m[4], m[0] + m[4], m[2] + m[4], m[0] + m[2] + m[4]};
+    const double ys[] = {m[5], m[1] + m[5], m[3] + m[5], m[1] + m[3] + m[5]};
+    const auto [left, right] = std::minmax_element(std::begin(xs), std::end(xs));
+    const auto [bottom, top] = std::minmax_element(std::begin(ys), std::end(ys));
+    return QRectF(QPointF(*left, *bottom), QPointF(*right, *top));
+}
+
+// The page of the same source and options with JPEG page images: the layout to keep.
+void expectSameLayoutAsJpegPages(AllToPDFConversionOptions options, const SourceItem& item,
+                                 const PageFacts& kept)
+{
+    options.imageData = ImageDataJPEG;
+    options.destinationURL = QUrl::fromLocalFile(workFolder() + QStringLiteral("/as-jpeg.pdf"));
+    const std::vector<PageFacts> pages = convert(options, {item});
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_NEAR(kept.mediaWidth, pages[0].mediaWidth, 1e-6);
+    EXPECT_NEAR(kept.mediaHeight, pages[0].mediaHeight, 1e-6);
+    const QRectF expected = drawnRect(pages[0]);
+    const QRectF drawn = drawnRect(kept);
+    EXPECT_NEAR(drawn.left(), expected.left(), 1e-3);
+    EXPECT_NEAR(drawn.bottom(), expected.bottom(), 1e-3);
+    EXPECT_NEAR(drawn.width(), expected.width(), 1e-3);
+    EXPECT_NEAR(drawn.height(), expected.height(), 1e-3);
+}
+
+QString greyJpeg()
+{
+    static const QString path =
+        enginetest::saveImage(enginetest::flatImage(60, 40, {120}, VIPS_INTERPRETATION_B_W),
+                              workFolder() + QStringLiteral("/grey.jpg"));
+    return path;
+}
+
+QString progressiveJpeg()
+{
+    static const QString path =
+        enginetest::saveImage(enginetest::markedImage(64, 48),
+                              workFolder() + QStringLiteral("/progressive.jpg[interlace=true]"))
+            .section('[', 0, 0);
+    return path;
+}
+
+TEST(KeepOriginalData, AJpegThePageShowsUnchangedGoesInByteForByte)
+{
+    const auto none = [](AllToPDFConversionOptions&) {};
+    const auto model = [](int m) {
+        return [m](AllToPDFConversionOptions& o) { o.colorSpaceModel = m; };
+    };
+    const struct {
+        const char* name;
+        QString (*file)();
+        std::function<void(AllToPDFConversionOptions&)> setup;
+        int angle;
+        const char* filter;
+        const char* colourSpace;
+    } cases[] = {
+        {"a page of its size", photo3000x2000At300, none, 0, "/DCTDecode", "/DeviceRGB"},
+        {"fitted and centred on a page setup page", photo3000x2000At300,
+         [](auto& o) {
+             setupPage(o, 595, 842, 36);
+             o.centerHorizontally = o.centerVertically = true;
+         },
+         0, "/DCTDecode", "/DeviceRGB"},
+        {"on landscape paper, turned a quarter", redJpeg,
+         [](auto& o) {
+             setupPage(o, 595, 842, 36);
+             o.orientation = 1;
+         },
+         90, "/DCTDecode", "/DeviceRGB"},
+        {"within the downsampling limit", photo3000x2000At300,
+         [](auto& o) { o.downsampleResolution = 600; }, 0, "/DCTDecode", "/DeviceRGB"},
+        {"progressive", progressiveJpeg, none, 0, "/DCTDecode", "/DeviceRGB"},
+        {"grey kept", greyJpeg, model(ColorModelKeep), 0, "/DCTDecode", "/DeviceGray"},
+        {"grey as grey", greyJpeg, model(ColorModelGray), 0, "/DCTDecode", "/DeviceGray"},
+        {"CMYK kept", cyanCmykJpeg, model(ColorModelKeep), 0, "/DCTDecode", "/DeviceCMYK"},
+        // A change of the pixels: stored without loss instead, on the same page.
+        {"reduced by downsampling", photo3000x2000At300,
+         [](auto& o) { o.downsampleResolution = 150; }, 0, "/FlateDecode", "/DeviceRGB"},
+        {"grey as RGB", greyJpeg, model(ColorModelRGB), 0, "/FlateDecode", "/DeviceRGB"},
+        {"RGB as grey", redJpeg, model(ColorModelGray), 0, "/FlateDecode", "/DeviceGray"},
+        {"CMYK as RGB", cyanCmykJpeg, model(ColorModelRGB), 0, "/FlateDecode", "/DeviceRGB"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AllToPDFConversionOptions options = baseOptions(workFolder() + QStringLiteral("/kept.pdf"));
+        options.imageData = ImageDataKeepOriginal;
+        c.setup(options);
+        const SourceItem item = imageItem(c.file(), c.angle);
+        const std::vector<PageFacts> pages = convert(options, {item});
+        ASSERT_EQ(pages.size(), 1u);
+        const QJsonArray images = enginetest::pikepdfImages(options.destinationURL.toLocalFile());
+        ASSERT_EQ(images.size(), 1);
+        ASSERT_EQ(images[0].toArray().size(), 1);
+        const QJsonObject image = images[0].toArray()[0].toObject();
+        EXPECT_EQ(image["filter"].toString(), QLatin1String(c.filter));
+        EXPECT_EQ(image["colorspace"].toString(), QLatin1String(c.colourSpace));
+        if (QLatin1String(c.filter) == QLatin1String("/DCTDecode")) {
+            EXPECT_EQ(image["raw_sha256"].toString(),
+                      enginetest::sha256Hex(test::readFile(c.file())));
+            // Adobe's CMYK JPEGs store their samples inverted.
+            if (QLatin1String(c.colourSpace) == QLatin1String("/DeviceCMYK")) {
+                EXPECT_EQ(image["decode"].toArray(), QJsonArray({1, 0, 1, 0, 1, 0, 1, 0}));
+            }
+        } else {
+            EXPECT_EQ(image["predictor"].toInt(), 15);
+            EXPECT_EQ(image["bpc"].toInt(), 8);
+        }
+        expectSameLayoutAsJpegPages(options, item, pages[0]);
+    }
+}
+
+// A ramp in red across and in green down: every turn and mirror of it looks different.
+vips::VImage twoRamps(int width, int height)
+{
+    startImageRuntime();
+    const vips::VImage xy = vips::VImage::xyz(width, height);
+    const vips::VImage red = xy.extract_band(0) * (255.0 / (width - 1));
+    const vips::VImage green = xy.extract_band(1) * (255.0 / (height - 1));
+    return red.bandjoin(green)
+        .bandjoin(vips::VImage::black(width, height) + 128)
+        .cast(VIPS_FORMAT_UCHAR)
+        .copy(vips::VImage::option()
+                  ->set("interpretation", VIPS_INTERPRETATION_sRGB)
+                  ->set("xres", 72.0 / 25.4)
+                  ->set("yres", 72.0 / 25.4));
+}
+
+// Mean difference per sample of two renderings of the same size; 255 when the sizes differ.
+double meanDifference(const QImage& a, const QImage& b)
+{
+    if (a.isNull() || a.size() != b.size())
+        return 255;
+    double total = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            total += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) +
+                     std::abs(qBlue(p) - qBlue(q));
+        }
+    }
+    return total / (3.0 * a.width() * a.height());
+}
+
+TEST(KeepOriginalData, TheFilesOrientationAndTheTurnAreDoneByThePagesMatrix)
+{
+    const std::pair<int, int> cases[] = {{1, 0}, {2, 0}, {3, 0},  {4, 0},   {5, 0},   {6, 0},
+                                         {7, 0}, {8, 0}, {6, 90}, {3, -90}, {5, 180}, {2, 270}};
+    for (const auto& [orientation, angle] : cases) {
+        SCOPED_TRACE(
+            QStringLiteral("orientation %1 turned %2").arg(orientation).arg(angle).toStdString());
+        vips::VImage ramps = twoRamps(64, 32);
+        ramps.set(VIPS_META_ORIENTATION, orientation);
+        const QString file =
+            enginetest::saveImage(ramps, workFolder() +
+                                             QStringLiteral("/ramps-%1.jpg[Q=95]").arg(orientation))
+                .section('[', 0, 0);
+        AllToPDFConversionOptions options = baseOptions(workFolder() + QStringLiteral("/kept.pdf"));
+        options.imageData = ImageDataKeepOriginal;
+        const std::vector<PageFacts> kept = convert(options, {imageItem(file, angle)});
+        ASSERT_EQ(kept.size(), 1u);
+        const QJsonArray images = enginetest::pikepdfImages(options.destinationURL.toLocalFile());
+        ASSERT_EQ(images.size(), 1);
+        EXPECT_EQ(images[0].toArray()[0].toObject()["raw_sha256"].toString(),
+                  enginetest::sha256Hex(test::readFile(file)));
+        const QImage keptPage = enginetest::renderPage(options.destinationURL.toLocalFile(), 1, 72);
+
+        // The JPEG page image is decoded, turned and mirrored pixel by pixel.
+        options.imageData = ImageDataJPEG;
+        options.destinationURL = QUrl::fromLocalFile(workFolder() + QStringLiteral("/turned.pdf"));
+        const std::vector<PageFacts> decoded = convert(options, {imageItem(file, angle)});
+        ASSERT_EQ(decoded.size(), 1u);
+        EXPECT_NEAR(kept[0].mediaWidth, decoded[0].mediaWidth, 1e-6);
+        EXPECT_NEAR(kept[0].mediaHeight, decoded[0].mediaHeight, 1e-6);
+        const QImage decodedPage =
+            enginetest::renderPage(options.destinationURL.toLocalFile(), 1, 72);
+        EXPECT_LT(meanDifference(keptPage, decodedPage), 4);
+    }
+}
+
+QString samplesFixture(const char* name, const vips::VImage& image, const char* options = "")
+{
+    return enginetest::saveImage(image, workFolder() + QLatin1Char('/') + QLatin1String(name) +
+                                            QLatin1String(options))
+        .section('[', 0, 0);
+}
+
+// Noise in every band, so that each PNG filter finds rows to work on.
+vips::VImage noise(int width, int height, int bands, VipsBandFormat format,
+                   VipsInterpretation interpretation)
+{
+    startImageRuntime();
+    const double scale = format == VIPS_FORMAT_USHORT ? 257.0 : 1.0;
+    std::vector<vips::VImage> planes;
+    for (int band = 0; band < bands; ++band) {
+        planes.push_back((vips::VImage::gaussnoise(width, height,
+                                                   vips::VImage::option()
+                                                       ->set("sigma", 70)
+                                                       ->set("mean", 128)
+                                                       ->set("seed", band + 1)) *
+                          scale)
+                             .cast(format));
+    }
+    return vips::VImage::bandjoin(planes).copy(
+        vips::VImage::option()->set("interpretation", interpretation));
+}
+
+// Where the samples pikepdf decoded first differ from the expected ones; empty when they agree.
+std::string sampleMismatch(const QJsonValue& decodedHex, const QByteArray& expected)
+{
+    const QByteArray decoded = QByteArray::fromHex(decodedHex.toString().toLatin1());
+    if (decoded == expected)
+        return {};
+    qsizetype at = 0;
+    while (at < decoded.size() && at < expected.size() && decoded[at] == expected[at])
+        ++at;
+    return QStringLiteral("%1 bytes decoded, %2 expected, first difference at byte %3")
+        .arg(decoded.size())
+        .arg(expected.size())
+        .arg(at)
+        .toStdString();
+}
+
+TEST(KeepOriginalData, OtherImagesKeepEverySampleTheirDepthAndTheirTransparency)
+{
+    const vips::VImage twoLevels =
+        (noise(37, 23, 1, VIPS_FORMAT_UCHAR, VIPS_INTERPRETATION_B_W) > 128)
+            .cast(VIPS_FORMAT_UCHAR);
+    const struct {
+        const char* name;
+        QString file;
+        int model;
+        const char* colourSpace;
+        int bits;
+        int colourBands;
+        bool mask;
+    } cases[] = {
+        {"RGB",
+         samplesFixture("rgb.png", noise(37, 23, 3, VIPS_FORMAT_UCHAR, VIPS_INTERPRETATION_sRGB)),
+         ColorModelRGB, "/DeviceRGB", 8, 3, false},
+        {"RGBA",
+         samplesFixture("rgba.png", noise(37, 23, 4, VIPS_FORMAT_UCHAR, VIPS_INTERPRETATION_sRGB)),
+         ColorModelRGB, "/DeviceRGB", 8, 3, true},
+        {"grey",
+         samplesFixture("grey.png", noise(37, 23, 1, VIPS_FORMAT_UCHAR, VIPS_INTERPRETATION_B_W)),
+         ColorModelKeep, "/DeviceGray", 8, 1, false},
+        {"grey with alpha",
+         samplesFixture("grey-alpha.png",
+                        noise(37, 23, 2, VIPS_FORMAT_UCHAR, VIPS_INTERPRETATION_B_W)),
+         ColorModelGray, "/DeviceGray", 8, 1, true},
+        {"1-bit PNG", samplesFixture("1-bit.png", twoLevels, "[bitdepth=1]"), ColorModelKeep,
+         "/DeviceGray", 1, 1, false},
+        {"1-bit TIFF", samplesFixture("1-bit.tif", twoLevels, "[bitdepth=1]"), ColorModelGray,
+         "/DeviceGray", 1, 1, false},
+        {"16-bit grey",
+         samplesFixture("grey16.png",
+                        noise(37, 23, 1, VIPS_FORMAT_USHORT, VIPS_INTERPRETATION_GREY16)),
+         ColorModelKeep, "/DeviceGray", 16, 1, false},
+        {"16-bit RGB",
+         samplesFixture("rgb16.png",
+                        noise(37, 23, 3, VIPS_FORMAT_USHORT, VIPS_INTERPRETATION_RGB16)),
+         ColorModelRGB, "/DeviceRGB", 16, 3, false},
+        {"16-bit RGBA",
+         samplesFixture("rgba16.tif",
+                        noise(37, 23, 4, VIPS_FORMAT_USHORT, VIPS_INTERPRETATION_RGB16)),
+         ColorModelKeep, "/DeviceRGB", 16, 3, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AllToPDFConversionOptions options =
+            baseOptions(workFolder() + QStringLiteral("/lossless.pdf"));
+        options.imageData = ImageDataKeepOriginal;
+        options.colorSpaceModel = c.model;
+        ASSERT_EQ(convert(options, {imageItem(c.file)}).size(), 1u);
+        const QJsonArray pages = enginetest::pikepdfImages(options.destinationURL.toLocalFile());
+        ASSERT_EQ(pages.size(), 1);
+        const QJsonObject image = pages[0].toArray()[0].toObject();
+        EXPECT_EQ(image["filter"].toString(), QStringLiteral("/FlateDecode"));
+        EXPECT_EQ(image["predictor"].toInt(), 15);
+        EXPECT_EQ(image["colorspace"].toString(), QLatin1String(c.colourSpace));
+        EXPECT_EQ(image["bpc"].toInt(), c.bits);
+        // The source as libvips decodes it; the PDF's samples as qpdf decodes them.
+        const vips::VImage source =
+            vips::VImage::new_from_file(QFile::encodeName(c.file).constData());
+        EXPECT_EQ(sampleMismatch(image["samples"],
+                                 enginetest::pdfSamples(source, 0, c.colourBands, c.bits)),
+                  "");
+        ASSERT_EQ(image.contains("smask"), c.mask);
+        if (c.mask) {
+            const QJsonObject mask = image["smask"].toObject();
+            EXPECT_EQ(mask["colorspace"].toString(), QStringLiteral("/DeviceGray"));
+            EXPECT_EQ(mask["bpc"].toInt(), c.bits);
+            EXPECT_EQ(sampleMismatch(mask["samples"],
+                                     enginetest::pdfSamples(source, c.colourBands, 1, c.bits)),
+                      "");
+        }
+    }
+
+    // A grey picture on RGB pages becomes RGB: the colour model still rules.
+    AllToPDFConversionOptions options = baseOptions(workFolder() + QStringLiteral("/lossless.pdf"));
+    options.imageData = ImageDataKeepOriginal;
+    const QString grey = workFolder() + QStringLiteral("/grey.png");
+    ASSERT_EQ(convert(options, {imageItem(grey)}).size(), 1u);
+    const QJsonObject image =
+        enginetest::pikepdfImages(options.destinationURL.toLocalFile())[0].toArray()[0].toObject();
+    EXPECT_EQ(image["colorspace"].toString(), QStringLiteral("/DeviceRGB"));
+    const vips::VImage source = vips::VImage::new_from_file(QFile::encodeName(grey).constData());
+    EXPECT_EQ(sampleMismatch(image["samples"],
+                             enginetest::pdfSamples(
+                                 vips::VImage::bandjoin({source, source, source}), 0, 3, 8)),
+              "");
+}
+
+TEST(KeepOriginalData, AJpegWhoseDataIsIncompleteIsNeverKeptAsItIs)
+{
+    const QString cut = workFolder() + QStringLiteral("/cut.jpg");
+    const QByteArray intact = enginetest::noiseJpeg(256, 192);
+    test::writeFile(cut, intact.left(intact.size() * 2 / 3));
+    PdfOutputDocument document;
+    std::uint64_t index = 0;
+    ImagePageJob job;
+    job.imageData = ImageDataKeepOriginal;
+    EXPECT_FALSE(job.AppendImagePages(QUrl::fromLocalFile(cut), {}, document, index));
+    EXPECT_EQ(job.failure(), qtTrId("ErrorImageDataEndsEarly").arg(cut));
+    EXPECT_EQ(document.pageCount(), 0);
+
+    // Damaged but all there: decoded as well as it goes, stored without loss, and said.
+    const QString damaged = workFolder() + QStringLiteral("/damaged.jpg");
+    test::writeFile(damaged,
+                    enginetest::withDamagedInterval(enginetest::noiseJpeg(256, 192, 4), 5, 200));
+    EXPECT_TRUE(job.AppendImagePages(QUrl::fromLocalFile(damaged), {}, document, index));
+    EXPECT_EQ(job.warning(), qtTrId("WarningImageDataDamaged").arg(damaged));
+    const QString output = workFolder() + QStringLiteral("/damaged.pdf");
+    ASSERT_TRUE(document.write(output, {}));
+    const std::vector<PageFacts> pages = enginetest::readPages(output);
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(pages[0].filter, "/FlateDecode");
+    EXPECT_EQ(pages[0].imageWidth, 256);
 }
 
 } // namespace

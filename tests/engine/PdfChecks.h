@@ -6,9 +6,12 @@
 #include "engine/VipsRuntime.h"
 
 #include <QByteArray>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -74,8 +77,7 @@ inline QByteArray noiseJpeg(int width, int height, int restartInterval = 0)
             .cast(VIPS_FORMAT_UCHAR);
     };
     const vips::VImage noise =
-        band(1)
-            .bandjoin({band(2), band(3)})
+        vips::VImage::bandjoin({band(1), band(2), band(3)})
             .copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
     VipsBlob* blob = noise.jpegsave_buffer(
         vips::VImage::option()->set("Q", 90)->set("restart_interval", restartInterval));
@@ -141,7 +143,7 @@ struct PageFacts {
     std::vector<double> matrix; // operands of the content stream's cm
     int imageWidth = 0;
     int imageHeight = 0;
-    std::string colourSpace;
+    std::string colourSpace; // the family's name for an array (/ICCBased)
     std::string filter;
     std::vector<double> decode;
 };
@@ -173,7 +175,8 @@ inline std::vector<PageFacts> readPages(const QString& path)
             QPDFObjectHandle dict = image.getDict();
             facts.imageWidth = int(dict.getKey("/Width").getIntValue());
             facts.imageHeight = int(dict.getKey("/Height").getIntValue());
-            facts.colourSpace = dict.getKey("/ColorSpace").getName();
+            QPDFObjectHandle space = dict.getKey("/ColorSpace");
+            facts.colourSpace = space.isArray() ? space.getArrayItem(0).getName() : space.getName();
             facts.filter = dict.getKey("/Filter").getName();
             if (dict.hasKey("/Decode")) {
                 for (QPDFObjectHandle v : dict.getKey("/Decode").getArrayAsVector())
@@ -231,6 +234,57 @@ inline bool qpdfChecksClean(const QString& path, QByteArray* output = nullptr)
     if (output)
         *output = result.out + result.err;
     return result.exitCode == 0;
+}
+
+// What pikepdf reads from the images of each page (tests/engine/page_images.py): one array
+// per page, one object per image; empty when the script failed.
+inline QJsonArray pikepdfImages(const QString& pdfPath)
+{
+    const ProcessResult result =
+        runTool(QStringLiteral("/usr/bin/python3"),
+                {QStringLiteral(FOLIVO_SOURCE_DIR "/tests/engine/page_images.py"), pdfPath});
+    if (result.exitCode != 0)
+        return {};
+    return QJsonDocument::fromJson(result.out).array();
+}
+
+inline QString sha256Hex(const QByteArray& bytes)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+}
+
+// Bands [first, first + count) of the image as the samples of a PDF image: rows from the
+// top, bands interleaved, 16 bits most significant byte first, 1 bit a sample eight to the
+// byte (1 for 255) with each row starting a new byte.
+inline QByteArray pdfSamples(const vips::VImage& image, int first, int count, int bits)
+{
+    const vips::VImage bands = image.extract_band(first, vips::VImage::option()->set("n", count));
+    const vips::VImage copy = bands.copy_memory();
+    const auto* bytes = static_cast<const unsigned char*>(vips_image_get_data(copy.get_image()));
+    QByteArray samples;
+    const int width = image.width();
+    for (int y = 0; y < image.height(); ++y) {
+        if (bits == 1) {
+            QByteArray row((width + 7) / 8, '\0');
+            for (int x = 0; x < width; ++x) {
+                if (bytes[size_t(y) * size_t(width) + size_t(x)] == 255)
+                    row[x / 8] = char(uchar(row[x / 8]) | (0x80 >> (x % 8)));
+            }
+            samples += row;
+        } else if (bits == 16) {
+            const auto* words =
+                reinterpret_cast<const quint16*>(bytes) + size_t(y) * size_t(width) * size_t(count);
+            for (int i = 0; i < width * count; ++i) {
+                samples.append(char(words[i] >> 8));
+                samples.append(char(words[i] & 0xff));
+            }
+        } else {
+            samples.append(reinterpret_cast<const char*>(bytes) +
+                               size_t(y) * size_t(width) * size_t(count),
+                           qsizetype(width) * count);
+        }
+    }
+    return samples;
 }
 
 } // namespace folivo::enginetest

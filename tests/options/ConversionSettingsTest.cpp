@@ -31,6 +31,7 @@ TEST(ConversionSettings, InitialControlsGiveA4ImagePagesInRGB)
     EXPECT_EQ(o.orientation, 0u);
     EXPECT_EQ(o.jpegQuality, 0.85);
     EXPECT_EQ(o.imageFormat, 4);
+    EXPECT_EQ(o.imageData, ImageDataJPEG);
     EXPECT_EQ(o.colorSpaceModel, ColorModelRGB);
     EXPECT_EQ(o.imagePageSizeOption, PageFollowsImage);
     EXPECT_EQ(o.downsampleResolution, 0);
@@ -116,6 +117,7 @@ TEST(ConversionSettings, ImageOptionsCentringMetadataAndTheCallback)
     } progress;
     ControlStateRecord controls;
     controls.setValue(key(keys::ColorSpaceModel), ColorModelGray);
+    controls.setValue(key(keys::ImageDataOption), ImageDataKeepOriginal);
     controls.setValue(key(keys::ImagePageSizeOption), PageFromPageSetup);
     controls.setValue(key(keys::PageSetupCenterAlignVertically), true);
     controls.setValue(key(keys::MergeFlag), true);
@@ -128,6 +130,7 @@ TEST(ConversionSettings, ImageOptionsCentringMetadataAndTheCallback)
     o.destinationURL = QUrl::fromLocalFile(QStringLiteral("/x.pdf"));
     GetConversionSettings(controls, o, &progress);
     EXPECT_EQ(o.colorSpaceModel, ColorModelGray);
+    EXPECT_EQ(o.imageData, ImageDataKeepOriginal);
     EXPECT_EQ(o.imagePageSizeOption, PageFromPageSetup);
     EXPECT_FALSE(o.centerHorizontally);
     EXPECT_TRUE(o.centerVertically);

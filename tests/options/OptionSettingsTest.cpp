@@ -46,6 +46,8 @@ TEST_F(OptionSettingsTest, StoredValuesOutsideTheirRangeAreIgnored)
         {keys::ColorSpaceModel, 4, {}},
         {keys::ColorSpaceModel, 2, 2},
         {keys::ColorSpaceModel, QStringLiteral("cmyk"), {}},
+        {keys::ImageDataOption, 2, {}},
+        {keys::ImageDataOption, 1, 1},
         {keys::ImagePageSizeOption, 2, {}},
         {keys::ImagePageSizeOption, 1, 1},
         {keys::EncryptLevel, 7, {}},

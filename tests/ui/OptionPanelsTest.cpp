@@ -270,6 +270,16 @@ TEST(OptionPanelHandlers, KeepLabelsAndEnabledStatesInStep)
     EXPECT_TRUE(p->downsampleImageComboBoxOutlet->isEnabled());
     p->downsampleImageCheckBoxOutlet->setChecked(false);
     EXPECT_FALSE(p->downsampleImageComboBoxOutlet->isEnabled());
+    // Kept data is never made a JPEG: the quality has nothing to say then.
+    p->imageDataPopUpOutlet->setCurrentIndex(p->imageDataPopUpOutlet->findData(1));
+    EXPECT_FALSE(p->imageCompressionQuaitySliderOutlet->isEnabled());
+    EXPECT_FALSE(p->imageCompressionQuaityLabelOutlet->isEnabled());
+    ControlStateRecord stored;
+    p->store(stored);
+    EXPECT_EQ(stored.intValue(key(keys::ImageDataOption)), 1);
+    p->imageDataPopUpOutlet->setCurrentIndex(p->imageDataPopUpOutlet->findData(0));
+    EXPECT_TRUE(p->imageCompressionQuaitySliderOutlet->isEnabled());
+    EXPECT_TRUE(p->imageCompressionQuaityLabelOutlet->isEnabled());
 
     // Toolbars and window controls hidden: the menu bar stays, and the note says why.
     p->hideMenuBarButtonOutlet->setChecked(true);

@@ -110,6 +110,18 @@ TEST(SettingsRestore, EachStoredValueIsRestoredByItsRule)
         {"colour model 3 applied",
          {{key(keys::ColorSpaceModel), 3}},
          [](OptionPanels* p) { EXPECT_EQ(p->colorModelPopUpOutlet->currentData().toInt(), 3); }},
+        {"original image data restored, with no quality to choose",
+         {{key(keys::ImageDataOption), 1}},
+         [](OptionPanels* p) {
+             EXPECT_EQ(p->imageDataPopUpOutlet->currentData().toInt(), 1);
+             EXPECT_FALSE(p->imageCompressionQuaitySliderOutlet->isEnabled());
+         }},
+        {"image data 2 ignored",
+         {{key(keys::ImageDataOption), 2}},
+         [](OptionPanels* p) {
+             EXPECT_EQ(p->imageDataPopUpOutlet->currentData().toInt(), 0);
+             EXPECT_TRUE(p->imageCompressionQuaitySliderOutlet->isEnabled());
+         }},
         {"typed zoom",
          {{key(keys::Magnification), -1}, {key(keys::Zoom), 150}},
          [](OptionPanels* p) {

@@ -1,5 +1,6 @@
 #include "options/ui/OptionPanels.h"
 
+#include "engine/AllToPDFConversionOptions.h"
 #include "options/PageSetup.h"
 #include "options/PageSizePresets.h"
 #include "options/ui/NumberFields.h"
@@ -159,6 +160,14 @@ void OptionPanels::buildImageOptions()
     form->addRow(fieldLabel("ColorModelLabel", colorModelPopUpOutlet, imageOptionsView),
                  colorModelPopUpOutlet);
 
+    imageDataPopUpOutlet = new QComboBox(imageOptionsView);
+    addTagged(imageDataPopUpOutlet,
+              {{ImageDataJPEG, "ImageDataJPEG"}, {ImageDataKeepOriginal, "ImageDataKeepOriginal"}});
+    form->addRow(fieldLabel("ImageDataLabel", imageDataPopUpOutlet, imageOptionsView),
+                 imageDataPopUpOutlet);
+    connect(imageDataPopUpOutlet, &QComboBox::currentIndexChanged, this,
+            &OptionPanels::ChangeImageDataPopup);
+
     imageCompressionQuaitySliderOutlet = new QSlider(Qt::Horizontal, imageOptionsView);
     imageCompressionQuaitySliderOutlet->setRange(1, 100);
     imageCompressionQuaityLabelOutlet = new QLabel(imageOptionsView);
@@ -194,12 +203,22 @@ void OptionPanels::buildImageOptions()
             &OptionPanels::ChangeDownSampleCheckBox);
 
     m_controlsByKey.insert(key(keys::ColorSpaceModel), colorModelPopUpOutlet);
+    m_controlsByKey.insert(key(keys::ImageDataOption), imageDataPopUpOutlet);
     m_controlsByKey.insert(key(keys::JPEGQuality), imageCompressionQuaitySliderOutlet);
     m_controlsByKey.insert(key(keys::ImagePageSizeOption), imageSize);
     m_controlsByKey.insert(key(keys::DownSampleState), downsampleImageCheckBoxOutlet);
     m_controlsByKey.insert(key(keys::DownSampleValue), downsampleImageComboBoxOutlet);
     ImageQualitySliderAction();
+    ChangeImageDataPopup();
     ChangeDownSampleCheckBox();
+}
+
+void OptionPanels::ChangeImageDataPopup()
+{
+    // Keeping the original data never encodes a JPEG: there is no quality to choose.
+    const bool jpeg = tagOf(imageDataPopUpOutlet) == ImageDataJPEG;
+    imageCompressionQuaitySliderOutlet->setEnabled(jpeg);
+    setLabelEnabled(imageCompressionQuaityLabelOutlet, jpeg);
 }
 
 void OptionPanels::ImageQualitySliderAction()
@@ -1119,6 +1138,7 @@ void OptionPanels::load(const ControlStateRecord& c)
 {
     // Image Options.
     selectTag(colorModelPopUpOutlet, c.intValue(key(keys::ColorSpaceModel)));
+    selectTag(imageDataPopUpOutlet, c.intValue(key(keys::ImageDataOption)));
     imageCompressionQuaitySliderOutlet->setValue(
         int(std::lround(c.value(key(keys::JPEGQuality)).toDouble() * 100.0)));
     selectRadio(pageSizeOptionRadioOutlet, c.intValue(key(keys::ImagePageSizeOption)));
@@ -1126,6 +1146,7 @@ void OptionPanels::load(const ControlStateRecord& c)
     downsampleImageComboBoxOutlet->setEditText(
         QString::number(c.intValue(key(keys::DownSampleValue))));
     ImageQualitySliderAction();
+    ChangeImageDataPopup();
     ChangeDownSampleCheckBox();
 
     // Page Setup: the stored item when it names a size, else A4; then the turn.
@@ -1253,6 +1274,7 @@ void OptionPanels::load(const ControlStateRecord& c)
 void OptionPanels::store(ControlStateRecord& c) const
 {
     c.setValue(key(keys::ColorSpaceModel), tagOf(colorModelPopUpOutlet));
+    c.setValue(key(keys::ImageDataOption), tagOf(imageDataPopUpOutlet));
     c.setValue(key(keys::JPEGQuality), imageCompressionQuaitySliderOutlet->value() / 100.0);
     c.setValue(key(keys::ImagePageSizeOption), pageSizeOptionRadioOutlet->checkedId());
     c.setValue(key(keys::DownSampleState), downsampleImageCheckBoxOutlet->isChecked() ? 1 : 0);

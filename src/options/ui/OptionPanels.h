@@ -79,6 +79,7 @@ public:
 
     // Image Options.
     QComboBox* colorModelPopUpOutlet = nullptr;
+    QComboBox* imageDataPopUpOutlet = nullptr;
     QSlider* imageCompressionQuaitySliderOutlet = nullptr;
     QLabel* imageCompressionQuaityLabelOutlet = nullptr;
     QButtonGroup* pageSizeOptionRadioOutlet = nullptr;
@@ -166,6 +167,8 @@ public:
 
     // Handlers, public so the restore and the tests can run them as the controls do.
     void ImageQualitySliderAction();
+    // The quality slider is used only while page images are JPEGs.
+    void ChangeImageDataPopup();
     void ChangeDownSampleCheckBox();
     void magnificationAction();
     void enableDisableUserInterfaceAction();
