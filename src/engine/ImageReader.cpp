@@ -11,6 +11,7 @@
 
 #include <climits>
 #include <cmath>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -284,8 +285,7 @@ private:
         if (m_loader == "gifload" && qint64(r.pixelWidth) * r.pixelHeight > kMaxGifFramePixels)
             return std::nullopt;
         if (m_loader == "pngload") {
-            if (m_pngDensity && usableDpi(m_pngDensity->first) &&
-                usableDpi(m_pngDensity->second)) {
+            if (m_pngDensity && usableDpi(m_pngDensity->first) && usableDpi(m_pngDensity->second)) {
                 r.horizontalResolution = roundedDpi(m_pngDensity->first);
                 r.verticalResolution = roundedDpi(m_pngDensity->second);
             }
@@ -345,9 +345,50 @@ QByteArray magickCoderForSuffix(const QString& suffix)
     return {};
 }
 
-// Whether every attribute of an OpenEXR file's headers lies inside the file. OpenEXR 3.1
-// allocates each attribute at the size its header claims before reading it, so a few bytes
-// claiming gigabytes cost that much memory up front.
+// How many bytes OpenEXR 3.1 reads for an attribute of a type it knows, whatever size the file
+// declares for it; nullopt for a type it reads by its declared size (strings and the types it
+// does not know, which it keeps as they are) or by its own count (the vectors). The channel list
+// and the preview image are measured from the file (-1 here).
+std::optional<qint64> exrFixedAttributeSize(const QByteArray& type)
+{
+    static const std::map<QByteArray, qint64> sizes = {{"box2i", 16},
+                                                       {"box2f", 16},
+                                                       {"chromaticities", 32},
+                                                       {"compression", 1},
+                                                       {"deepImageState", 1},
+                                                       {"double", 8},
+                                                       {"envmap", 1},
+                                                       {"float", 4},
+                                                       {"int", 4},
+                                                       {"keycode", 28},
+                                                       {"lineOrder", 1},
+                                                       {"m33f", 36},
+                                                       {"m33d", 72},
+                                                       {"m44f", 64},
+                                                       {"m44d", 128},
+                                                       {"rational", 8},
+                                                       {"tiledesc", 9},
+                                                       {"timecode", 8},
+                                                       {"v2i", 8},
+                                                       {"v2f", 8},
+                                                       {"v2d", 16},
+                                                       {"v3i", 12},
+                                                       {"v3f", 12},
+                                                       {"v3d", 24},
+                                                       {"chlist", -1},
+                                                       {"preview", -1}};
+    const auto found = sizes.find(type);
+    if (found == sizes.end())
+        return std::nullopt;
+    return found->second;
+}
+
+// Whether every attribute of an OpenEXR file's headers lies inside the file, read the way
+// OpenEXR 3.1 reads them. It allocates each attribute of a type it does not know at the size
+// the file declares before reading it, and a preview image at its stated width and height, so
+// a few bytes claiming gigabytes cost that much memory up front. It reads the types it knows
+// by their own layout and goes on from where that ends, not from the declared size: a channel
+// list that ends early makes the rest of its declared bytes the next attribute.
 bool exrHeadersFitTheFile(const QString& path)
 {
     QFile file(path);
@@ -372,6 +413,9 @@ bool exrHeadersFitTheFile(const QString& path)
         }
         return std::nullopt;
     };
+    const auto skip = [&](qint64 bytes) {
+        return bytes >= 0 && bytes <= size - file.pos() && file.seek(file.pos() + bytes);
+    };
     // Headers of a multi-part file follow each other up to an empty one.
     constexpr int kMaxAttributes = 100000;
     int attributes = 0;
@@ -389,8 +433,50 @@ bool exrHeadersFitTheFile(const QString& path)
             if (!type || length.size() != 4 || ++attributes > kMaxAttributes)
                 return false;
             const qint32 bytes = qFromLittleEndian<qint32>(length.constData());
-            if (bytes < 0 || bytes > size - file.pos() || !file.seek(file.pos() + bytes))
+            if (bytes < 0)
                 return false;
+            const std::optional<qint64> known = exrFixedAttributeSize(*type);
+            if (*type == "floatvector") {
+                // As many whole floats as the size holds.
+                if (!skip(bytes / 4 * 4))
+                    return false;
+            } else if (*type == "stringvector") {
+                // Strings, each after its length, until the size is reached or passed.
+                for (qint64 read = 0; read < bytes;) {
+                    const QByteArray stringLength = file.read(4);
+                    if (stringLength.size() != 4)
+                        return false;
+                    const qint32 length = qFromLittleEndian<qint32>(stringLength.constData());
+                    if (length < 0 || !skip(length))
+                        return false;
+                    read += 4 + qint64(length);
+                }
+            } else if (!known) {
+                if (!skip(bytes))
+                    return false;
+            } else if (*type == "chlist") {
+                // Channels up to an empty name, each followed by 16 bytes of layout.
+                for (int channels = 0;; ++channels) {
+                    const std::optional<QByteArray> channel = readName();
+                    if (!channel || channels > kMaxAttributes)
+                        return false;
+                    if (channel->isEmpty())
+                        break;
+                    if (!skip(16))
+                        return false;
+                }
+            } else if (*type == "preview") {
+                const QByteArray dimensions = file.read(8);
+                if (dimensions.size() != 8)
+                    return false;
+                const qint64 pixels =
+                    qint64(qFromLittleEndian<quint32>(dimensions.constData())) *
+                    qint64(qFromLittleEndian<quint32>(dimensions.constData() + 4));
+                if (pixels > (size - file.pos()) / 4 || !skip(pixels * 4))
+                    return false;
+            } else if (!skip(*known)) {
+                return false;
+            }
         }
         if (!multipart || empty)
             return true;

@@ -132,6 +132,31 @@ struct Told {
     QString log;
 };
 
+// A message the file dialog puts up itself (a folder it cannot find, a file to replace) waits
+// for an answer inside the dialog's accept; this one answers it and closes the dialog, so the
+// test fails on what it said instead of waiting forever.
+struct FileDialogMessages {
+    FileDialogMessages()
+    {
+        QObject::connect(&poll, &QTimer::timeout, [this] {
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                auto* box = qobject_cast<QMessageBox*>(top);
+                if (!box || !box->isVisible())
+                    continue;
+                ADD_FAILURE() << "the file dialog said: " << box->text().toStdString();
+                box->reject();
+                for (QWidget* other : QApplication::topLevelWidgets()) {
+                    if (auto* panel = qobject_cast<QFileDialog*>(other);
+                        panel && panel->isVisible())
+                        QMetaObject::invokeMethod(panel, &QDialog::reject, Qt::QueuedConnection);
+                }
+            }
+        });
+        poll.start(10);
+    }
+    QTimer poll;
+};
+
 struct Window {
     explicit Window(const QStringList& files)
     {
@@ -215,10 +240,11 @@ TEST(WindowExport, EachDestinationModeWritesItsFilesWithTheProgressAndAlertOfAnE
         QDir().mkpath(asked);
         Window w({a});
         w.destination(0);
+        FileDialogMessages messages;
         whenShown<QFileDialog>([asked](QFileDialog* panel) {
             EXPECT_EQ(panel->fileMode(), QFileDialog::Directory);
             panel->setDirectory(QFileInfo(asked).absolutePath());
-            panel->selectFile(QFileInfo(asked).fileName());
+            panel->selectFile(asked);
             static_cast<QDialog*>(panel)->accept();
         });
         Told told;
@@ -229,6 +255,7 @@ TEST(WindowExport, EachDestinationModeWritesItsFilesWithTheProgressAndAlertOfAnE
     {
         Window w({b, a});
         w.delegate.window()->mergeFilesToSinglePDF->setChecked(true);
+        FileDialogMessages messages;
         const QString merged = dir.filePath(QStringLiteral("out/all.pdf"));
         QString proposed;
         whenShown<QFileDialog>([&](QFileDialog* panel) {
