@@ -5,7 +5,8 @@
 #     - the two-core limit: every file decoded and re-encoded at quality 85 by libjpeg-turbo
 #       (`djpeg | cjpeg`) in two parallel streams, the least a re-encoding on two cores costs
 #     - folivo-cli at quality 0.85 (all cores), and with --image-data original
-#     - img2pdf (copies JPEG data) and ImageMagick's convert (once: it holds every picture)
+#     - img2pdf (copies JPEG data) and ImageMagick's convert (once: it holds every picture;
+#       Debian's policy lets it write no PDF, so it writes the pages as a multi-page TIFF)
 #   PNGs (png3/, fifty 3-megapixel RGB, RGBA and grey) into one PDF
 #     - folivo-cli --image-data original, img2pdf (the PNGs it accepts: no alpha), ImageMagick
 #
@@ -18,7 +19,8 @@
 # Env: BENCH_CORPUS (default /work/bench-corpus, made by ../shared/bench/make-corpus.sh),
 #      FOLIVO_CLI (default <repo>/build-engine/bin/folivo-cli, a Release build),
 #      ROUNDS (default 3), SKIP_MAGICK=1 (ImageMagick takes about a minute and 5 GB),
-#      MAGICK (default /usr/bin/convert, ImageMagick itself).
+#      MAGICK (default /usr/bin/convert, ImageMagick itself), PIKEPDF_PYTHON (a python3 with
+#      pikepdf and PIL; default /usr/bin/python3).
 # Needs: libjpeg-turbo-progs, img2pdf, imagemagick, time, python3-pikepdf, python3-pil.
 set -euo pipefail
 
@@ -29,7 +31,7 @@ CLI=${FOLIVO_CLI:-$ROOT/build-engine/bin/folivo-cli}
 ROUNDS=${ROUNDS:-3}
 
 MAGICK=${MAGICK:-/usr/bin/convert}
-for tool in djpeg cjpeg img2pdf "$MAGICK" python3; do
+for tool in djpeg cjpeg img2pdf "$MAGICK" vipsheader "${PIKEPDF_PYTHON:-/usr/bin/python3}"; do
   command -v "$tool" >/dev/null || { echo "$tool missing (see the header of $0)" >&2; exit 2; }
 done
 [ -x /usr/bin/time ] || { echo "/usr/bin/time missing: apt-get install time" >&2; exit 2; }
@@ -41,7 +43,7 @@ if [ "${#PHOTOS[@]}" -eq 0 ] || [ "${#PNGS[@]}" -eq 0 ]; then
   exit 2
 fi
 KEEP=0
-"$CLI" --help 2>&1 | grep -q -- '--image-data' && KEEP=1
+case "$("$CLI" --help 2>&1)" in *--image-data*) KEEP=1 ;; esac
 
 OUT=$(mktemp -d "${TMPDIR:-/tmp}/peers-bench.XXXXXX")
 trap 'rm -rf "$OUT"' EXIT
@@ -105,8 +107,10 @@ if [ "$KEEP" = 1 ]; then
   record folivo-keep-opaque "$CLI" -q --image-data original -o "$OUT/folivo-keep-opaque.pdf" "${OPAQUE[@]}"
 fi
 if [ -z "${SKIP_MAGICK:-}" ]; then
-  record magick-jpeg "$MAGICK" "${PHOTOS[@]}" -quality 85 "$OUT/magick-jpeg.pdf"
-  record magick-png "$MAGICK" "${PNGS[@]}" "$OUT/magick-png.pdf"
+  # Debian's ImageMagick policy forbids writing PDF; a multi-page TIFF of JPEG (or zip) pages
+  # holds every picture in memory before writing, as its PDF writer does.
+  record magick-jpeg "$MAGICK" "${PHOTOS[@]}" -compress jpeg -quality 85 "$OUT/magick-jpeg.tif"
+  record magick-png "$MAGICK" "${PNGS[@]}" -compress zip "$OUT/magick-png.tif"
 fi
 
 printf '\n%-20s %10s %10s %12s %12s\n' run wall-ms cpu-ms peak-KB bytes
@@ -114,6 +118,7 @@ for name in limit2 folivo-jpeg folivo-keep-jpeg img2pdf-jpeg magick-jpeg folivo-
   folivo-keep-opaque img2pdf-png magick-png; do
   [ -n "${RUNS[$name]:-}" ] || continue
   file="$OUT/$name.pdf"
+  [ -f "$file" ] || file="$OUT/$name.tif"
   printf '%-20s %10s %10s %12s %12s\n' "$name" "$(column_median "$name" 1)" \
     "$(column_median "$name" 2)" "$(column_median "$name" 3)" \
     "$([ -f "$file" ] && size "$file" || echo -)"
@@ -127,7 +132,7 @@ fi
 if [ "$KEEP" = 1 ]; then
   echo "folivo keep original / img2pdf, photos (wall): $(ratio "$(column_median folivo-keep-jpeg 1)" "$(column_median img2pdf-jpeg 1)") (target at most 1)"
   echo "folivo keep original / img2pdf, opaque PNGs (bytes): $(ratio "$(size "$OUT/folivo-keep-opaque.pdf")" "$(size "$OUT/img2pdf-png.pdf")") (target at most 1.1)"
-  python3 - "$OUT/folivo-keep-jpeg.pdf" "$OUT/folivo-keep-png.pdf" "${#PHOTOS[@]}" "${PHOTOS[@]}" "${PNGS[@]}" <<'EOF'
+  "${PIKEPDF_PYTHON:-/usr/bin/python3}" - "$OUT/folivo-keep-jpeg.pdf" "$OUT/folivo-keep-png.pdf" "${#PHOTOS[@]}" "${PHOTOS[@]}" "${PNGS[@]}" <<'EOF'
 import sys
 import pikepdf
 from PIL import Image
@@ -151,7 +156,9 @@ with pikepdf.open(png_pdf) as pdf:
         image = page_image(page)
         source = Image.open(path)
         colour = pikepdf.PdfImage(image).as_pil_image()
-        want = source.convert('RGB' if source.mode in ('RGBA', 'RGB', 'P') else 'L')
+        # Grey pictures on RGB pages (the default colour model) come back as equal R, G and B.
+        want = source.convert('RGBA' if source.mode in ('RGBA', 'LA', 'P') else source.mode)
+        want = want.convert(colour.mode)
         ok = colour.tobytes() == want.tobytes()
         if source.mode in ('RGBA', 'LA'):
             alpha += 1
