@@ -200,7 +200,7 @@ QString zshText(QString text)
 
 QString zshScript()
 {
-    QString specs;
+    QString arguments;
     for (const CompletedFlag& f : completedFlags()) {
         QString names;
         if (f.shortName.isNull())
@@ -211,7 +211,7 @@ QString zshScript()
             names = QStringLiteral("'*'{-%1,--%2%3}'")
                         .arg(f.shortName)
                         .arg(f.longName, f.takesValue ? QStringLiteral("=") : QString());
-        QString spec = names + QLatin1Char('[') + zshText(f.help) + QLatin1Char(']');
+        QString argument = names + QLatin1Char('[') + zshText(f.help) + QLatin1Char(']');
         if (f.takesValue) {
             QString action;
             switch (f.value) {
@@ -232,16 +232,16 @@ QString zshScript()
                 action = QStringLiteral(" ");
                 break;
             }
-            spec += QLatin1Char(':') + zshText(f.valueName) + QLatin1Char(':') + action;
+            argument += QLatin1Char(':') + zshText(f.valueName) + QLatin1Char(':') + action;
         }
-        specs += QStringLiteral("  ") + spec + QStringLiteral("' \\\n");
+        arguments += QStringLiteral("  ") + argument + QStringLiteral("' \\\n");
     }
     return QStringLiteral("#compdef folivo-cli\n"
                           "# zsh completion for folivo-cli\n"
                           "# Written by \"folivo-cli --completion zsh\" from the flags "
                           "folivo-cli itself reads.\n\n"
                           "_arguments -S \\\n") +
-           specs + QStringLiteral("  '*:source:_files'\n");
+           arguments + QStringLiteral("  '*:source:_files'\n");
 }
 
 } // namespace

@@ -6,8 +6,8 @@
 #include <QFileInfo>
 #include <QMimeDatabase>
 #include <QSet>
-
 #include <QtEndian>
+
 #include <libraw/libraw.h>
 
 namespace folivo {
@@ -206,8 +206,7 @@ std::optional<vips::VImage> loadRawPreview(const QString& path, int boxSize)
                                                         ->set("no_rotate", true))
                          .copy_memory();
         } else if (preview->type == LIBRAW_IMAGE_BITMAP && preview->colors == 3 &&
-                   preview->bits == 8 &&
-                   isAcceptableImageSize(preview->width, preview->height) &&
+                   preview->bits == 8 && isAcceptableImageSize(preview->width, preview->height) &&
                    // 64 bits: two 16-bit sides times three overflow 32.
                    preview->data_size >= quint64(preview->width) * preview->height * 3) {
             result = imageFromPixels(preview->data, preview->width, preview->height, 3);

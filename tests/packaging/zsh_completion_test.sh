@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# zsh reads the completion script of folivo-cli and finds a flag spec for every flag the bash
-# script offers (both come from the same tables; this catches a spec zsh would choke on).
+# zsh reads the completion script of folivo-cli and finds an argument description for every flag the bash
+# script offers (both come from the same tables; this catches one zsh would choke on).
 #   zsh_completion_test.sh ZSH_SCRIPT BASH_SCRIPT
 set -uo pipefail
 zsh_script=$1 bash_script=$2
@@ -14,7 +14,7 @@ flags=$(grep -o "compgen -W '--[^']*'" "$bash_script" | head -n1 | grep -oE -- '
 [ -n "$flags" ] || { echo "FAIL: no flags found in $bash_script"; exit 1; }
 failed=0
 for flag in $flags; do
-  grep -qE -- "(\*$flag[=[]|,$flag[=}])" "$zsh_script" || { echo "FAIL: no zsh spec for $flag"; failed=1; }
+  grep -qE -- "(\*$flag[=[]|,$flag[=}])" "$zsh_script" || { echo "FAIL: no zsh description for $flag"; failed=1; }
 done
 [ $failed -eq 0 ] && echo "zsh reads the completion script and knows every flag"
 exit $failed
