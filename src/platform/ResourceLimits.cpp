@@ -1,5 +1,8 @@
 #include "platform/ResourceLimits.h"
 
+#include <QByteArray>
+
+#include <malloc.h>
 #include <sys/prctl.h>
 
 namespace folivo {
@@ -26,6 +29,16 @@ void forbidCoreDumps()
     // A core handler reached through a pipe ignores the limit; a process that is not
     // dumpable gives it nothing.
     (void)prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
+}
+
+void keepLargeBuffersForReuse()
+{
+    if (qgetenv("GLIBC_TUNABLES").contains("glibc.malloc."))
+        return;
+    // Setting the mapping threshold turns off the allocator's own adjustment, which would also
+    // have raised the trim threshold: both are set.
+    (void)mallopt(M_MMAP_THRESHOLD, kHeapBufferLimit);
+    (void)mallopt(M_TRIM_THRESHOLD, 2 * kHeapBufferLimit);
 }
 
 } // namespace folivo

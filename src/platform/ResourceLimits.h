@@ -17,4 +17,12 @@ void raiseOpenFileLimit();
 // to disk.
 void forbidCoreDumps();
 
+// Keeps freed buffers of up to kHeapBufferLimit in the process for the next page instead of
+// giving them back to the system. A 12-megapixel page decodes into 36 MB, which the allocator
+// would otherwise map and unmap for every page: a third of an export's processor time went to
+// faulting the same memory in again. The peak stays that of the largest pages in flight.
+// Tuning the user gave through GLIBC_TUNABLES is left alone.
+inline constexpr int kHeapBufferLimit = 128 << 20;
+void keepLargeBuffersForReuse();
+
 } // namespace folivo

@@ -41,6 +41,7 @@ QStringList initialiseProcess(ImageRuntimeStart images)
 {
     forbidCoreDumps();
     raiseOpenFileLimit();
+    keepLargeBuffersForReuse();
     configureApplicationIdentity();
     installTranslations();
     QStringList problems = checkTemporaryFolder();
