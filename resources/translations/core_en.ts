@@ -187,6 +187,10 @@
         <source>the password file '%1' is not UTF-8 text; save it as UTF-8</source>
         <translation>the password file '%1' is not UTF-8 text; save it as UTF-8</translation>
     </message>
+    <message id="ImageSupportUnavailable">
+        <source>Images cannot be read: Folivo’s image support did not load (%1).</source>
+        <translation>Images cannot be read: Folivo’s image support did not load (%1).</translation>
+    </message>
     <message id="TemporaryFolderReplaced">
         <source>TMPDIR names “%1”, which is not a folder Folivo can write to; temporary files go to %2 instead.</source>
         <translation>TMPDIR names “%1”, which is not a folder Folivo can write to; temporary files go to %2 instead.</translation>

@@ -1,7 +1,7 @@
 #include "cli/Identify.h"
 
 #include "cli/CliText.h"
-#include "engine/ImageSource.h"
+#include "engine/ImageSupport.h"
 #include "finishing/PdfSource.h"
 #include "shell/InputKinds.h"
 #include "shell/UserInteraction.h"
@@ -15,17 +15,14 @@
 #include <QRegularExpression>
 #include <qpdf/QPDF.hh>
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
 namespace folivo::cli {
 namespace {
 
-struct RepresentationReport {
-    std::optional<ImageRepresentation> facts;
-    bool decodes = false;
-    bool dataEndsEarly = false;
-};
+using RepresentationReport = ImageIdentity::Representation;
 
 // What an export would make of one file: the same checks the add job runs.
 struct FileReport {
@@ -49,10 +46,10 @@ struct FileReport {
     bool needsPassword = false; // the empty password does not open it
 };
 
-QString readerDescription(const ImageSource& source)
+QString readerDescription(const ImageIdentity& identity)
 {
-    const QString name = source.readerName();
-    if (source.deletesOnClose())
+    const QString& name = identity.readerName;
+    if (identity.webPFallback)
         return qtTrId("IdentifyWebPFallback");
     if (name == QLatin1String("libraw") || name == QLatin1String("libicns"))
         return name;
@@ -67,35 +64,26 @@ void refuse(FileReport& report, RefusalReason reason)
 
 void describeImage(FileReport& report)
 {
-    ImageSource source;
-    if (!OpenImageSource(source, QUrl::fromLocalFile(report.path))) {
-        refuse(report,
-               source.tooLarge() ? RefusalReason::ImageTooLarge : RefusalReason::UnreadableImage);
+    QString unavailable;
+    const ImageSupport* images = imageSupport(&unavailable);
+    if (!images) {
+        report.accepted = false;
+        report.refusal = qtTrId("ImageSupportUnavailable").arg(unavailable);
         return;
     }
-    report.reader = readerDescription(source);
-    bool anyDecodes = false;
-    bool anyEndsEarly = false;
-    for (int i = 0; i < source.representationCount(); ++i) {
-        RepresentationReport r;
-        r.facts = source.representation(i);
-        if (r.facts) {
-            // As the conversion reads it: data that ends early fails, damaged data that is
-            // all there is read with its damage.
-            std::optional<vips::VImage> image = source.drawableImage(i, PixelAccess::Sequential);
-            r.decodes = image && decodesCompletely(*image);
-            const std::optional<JpegScanData> scan =
-                r.decodes ? std::nullopt : source.checkJpegScanData(i);
-            r.dataEndsEarly = scan == JpegScanData::EndsEarly;
-            if (scan == JpegScanData::Damaged) {
-                image = source.drawableImage(i, PixelAccess::Sequential, DataDamage::Tolerated);
-                r.decodes = image && decodesCompletely(*image);
-            }
-        }
-        anyDecodes = anyDecodes || r.decodes;
-        anyEndsEarly = anyEndsEarly || r.dataEndsEarly;
-        report.representations.push_back(r);
+    ImageIdentity identity = images->identify(QUrl::fromLocalFile(report.path));
+    if (!identity.opened) {
+        refuse(report,
+               identity.tooLarge ? RefusalReason::ImageTooLarge : RefusalReason::UnreadableImage);
+        return;
     }
+    report.reader = readerDescription(identity);
+    report.representations = std::move(identity.representations);
+    const auto& all = report.representations;
+    const bool anyDecodes =
+        std::any_of(all.cbegin(), all.cend(), [](const auto& r) { return r.decodes; });
+    const bool anyEndsEarly =
+        std::any_of(all.cbegin(), all.cend(), [](const auto& r) { return r.dataEndsEarly; });
     report.accepted = anyDecodes && !anyEndsEarly;
     if (anyEndsEarly)
         report.refusal = qtTrId("IdentifyDataEndsEarly");

@@ -1,7 +1,7 @@
 #include "engine/ConversionJob.h"
 
 #include "base/VLTUtil.h"
-#include "engine/ImagePageJob.h"
+#include "engine/ImageSupport.h"
 #include "engine/PdfOutputDocument.h"
 
 #include <QFileInfo>
@@ -42,28 +42,33 @@ ConversionOutcome runConversionJob(const AllToPDFConversionOptions& options)
         const QUrl fileURL = item.value(QString::fromLatin1(item::FilePath)).toUrl();
         report(options, ProgressEngineSource);
         if (kind == InputKindImage) {
-            ImagePageJob job(options);
+            QString unavailable;
+            const ImageSupport* images = imageSupport(&unavailable);
+            if (!images) {
+                outcome.sourceFailures.append(qtTrId("ImageSupportUnavailable").arg(unavailable));
+                continue;
+            }
             const std::uint64_t firstPage = insertionIndex;
-            bool appended = false;
+            ImagePagesOutcome pages;
             try {
-                appended =
-                    job.AppendImagePages(fileURL, item.value(QString::fromLatin1(item::Angle)),
-                                         document, insertionIndex);
+                pages = images->appendPages(options, fileURL,
+                                            item.value(QString::fromLatin1(item::Angle)), document,
+                                            insertionIndex);
             } catch (const std::exception&) {
                 // Out of memory in a decoder, say: the pages made so far stay, the
                 // other sources still get their turn.
                 insertionIndex = std::uint64_t(document.pageCount());
-                appended = insertionIndex > firstPage;
+                pages.appended = insertionIndex > firstPage;
             }
-            if (appended) {
+            if (pages.appended) {
                 outcome.pagesPerSource.last() = int(insertionIndex - firstPage);
-                if (!job.warning().isEmpty())
-                    outcome.sourceWarnings.append(job.warning());
+                if (!pages.warning.isEmpty())
+                    outcome.sourceWarnings.append(pages.warning);
                 if (options.addBookmarkPerSource)
                     document.addOutlineEntry(QFileInfo(fileURL.toLocalFile()).completeBaseName(),
                                              int(firstPage));
-            } else if (!job.failure().isEmpty()) {
-                outcome.sourceFailures.append(job.failure());
+            } else if (!pages.failure.isEmpty()) {
+                outcome.sourceFailures.append(pages.failure);
             }
         }
         // libvips' worker threads free a source's pixel buffers into several malloc

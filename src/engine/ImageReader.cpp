@@ -511,20 +511,6 @@ std::unique_ptr<ImageReader> openWithVips(const QString& path, const std::string
 
 } // namespace
 
-bool orientationSwapsAxes(int orientation)
-{
-    return orientation >= 5 && orientation <= 8;
-}
-
-QSizeF ImageRepresentation::pointSize() const
-{
-    if (pixelWidth <= 0 || pixelHeight <= 0 || horizontalResolution <= 0 || verticalResolution <= 0)
-        return {};
-    const QSizeF stored(pixelWidth * 72.0 / horizontalResolution,
-                        pixelHeight * 72.0 / verticalResolution);
-    return orientationSwapsAxes(orientation) ? stored.transposed() : stored;
-}
-
 std::pair<double, double> dpiFromPixelsPerMillimetre(double xres, double yres)
 {
     const auto isDefault = [](double v) { return std::abs(v - 1.0) < 1e-9; };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/ImageFacts.h"
+
 #include <QByteArray>
 #include <QSizeF>
 #include <QString>
@@ -10,28 +12,6 @@
 #include <vips/vips8>
 
 namespace folivo {
-
-// What the header of one image of a file says: one page of a TIFF, one frame of an
-// animation, one size of an icon, or the one picture of an ordinary file.
-struct ImageRepresentation {
-    // Pixel size as stored, before the orientation is applied.
-    int pixelWidth = 0;
-    int pixelHeight = 0;
-    // Dots per inch along the stored rows and columns; 72 when the file names none.
-    double horizontalResolution = 72.0;
-    double verticalResolution = 72.0;
-    // EXIF orientation, 1 to 8; 1 when the file gives none.
-    int orientation = 1;
-    // Bits of each stored sample where the header tells (PNG other than palette images,
-    // TIFF); 0 when unknown. Decoders widen 1-bit samples to 8 bits (0 or 255).
-    int bitsPerSample = 0;
-
-    // Size in points as a viewer shows it: turned a quarter when the orientation is 5 to 8.
-    QSizeF pointSize() const;
-};
-
-// True for the EXIF orientations that turn the picture a quarter (5 to 8).
-bool orientationSwapsAxes(int orientation);
 
 // How an image is going to be read: once from top to bottom (checks, streaming encoders)
 // or in any order (rotation, scaling).

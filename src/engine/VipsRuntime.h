@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/ImageFacts.h"
+
 #include <QByteArray>
 #include <QStringList>
 #include <QtGlobal>
@@ -8,12 +10,6 @@
 #include <string_view>
 
 namespace folivo {
-
-// Largest image, in pixels, that Folivo decodes (2^28, about 268 megapixels: the largest
-// possible WebP, a 100-megapixel camera frame with room to spare, an A2 page scanned at
-// 600 dpi). Some loaders allocate a whole frame before they find out that the data is
-// missing, so a header is checked against this before anything is decoded.
-inline constexpr qint64 kMaxImagePixels = qint64(1) << 28;
 
 // True when width x height is a size Folivo is willing to decode.
 bool isAcceptableImageSize(qint64 width, qint64 height);

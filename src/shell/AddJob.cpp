@@ -1,10 +1,10 @@
 #include "shell/AddJob.h"
 
 #include "base/VLTUtil.h"
-#include "engine/ImageSource.h"
+#include "engine/ImageSupport.h"
 #include "finishing/PdfSource.h"
+#include "shell/FileIcons.h"
 #include "shell/InputKinds.h"
-#include "shell/Thumbnails.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -272,22 +272,23 @@ bool AddJob::InsertObjectIntoArray(const QUrl& fileURL, const QUrl& parentFolder
 
 std::optional<SourceItem> AddJob::imageItem(const QUrl& fileURL, const QString& kind)
 {
-    ImageSource source;
-    if (!OpenImageSource(source, fileURL)) {
+    const ImageSupport* images = imageSupport();
+    const ImageItemFacts facts =
+        images ? images->describe(fileURL, m_makesThumbnails) : ImageItemFacts{};
+    if (!facts.opened) {
         refuse(fileURL,
-               source.tooLarge() ? RefusalReason::ImageTooLarge : RefusalReason::UnreadableImage);
+               facts.tooLarge ? RefusalReason::ImageTooLarge : RefusalReason::UnreadableImage);
         return std::nullopt;
     }
     SourceItem item;
     item.insert(QLatin1String(item::FileType), int(InputKindImage));
     item.insert(QLatin1String(item::Kind), kind);
     item.insert(QLatin1String(item::FilePath), fileURL);
-    const QSizeF size = source.pointSize();
-    item.insert(QLatin1String(item::Width), size.width());
-    item.insert(QLatin1String(item::Height), size.height());
+    item.insert(QLatin1String(item::Width), facts.pointSize.width());
+    item.insert(QLatin1String(item::Height), facts.pointSize.height());
     if (m_makesThumbnails) {
-        if (std::optional<QImage> icon = imageThumbnail(source))
-            item.insert(QLatin1String(item::Icon), *icon);
+        if (facts.thumbnail.isValid())
+            item.insert(QLatin1String(item::Icon), facts.thumbnail);
         else
             item.insert(QLatin1String(item::IconNames), fileIconNames(fileURL));
     }
@@ -347,8 +348,10 @@ std::optional<SourceItem> AddJob::pdfItem(const QUrl& fileURL, const QString& ki
     if (m_keepsDocuments)
         item.insert(QLatin1String(item::OpenedDocument), QVariant::fromValue(pdf.document()));
     if (m_makesThumbnails) {
-        if (std::optional<QImage> icon = pdfThumbnail(fileURL, password))
-            item.insert(QLatin1String(item::Icon), *icon);
+        const ImageSupport* images = imageSupport();
+        const QVariant icon = images ? images->pdfThumbnail(fileURL, password) : QVariant();
+        if (icon.isValid())
+            item.insert(QLatin1String(item::Icon), icon);
         else
             item.insert(QLatin1String(item::IconNames), fileIconNames(fileURL));
     }

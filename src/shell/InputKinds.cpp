@@ -1,6 +1,6 @@
 #include "shell/InputKinds.h"
 
-#include "engine/ImageProbe.h"
+#include "engine/ImageSupport.h"
 #include "platform/TypeIdentifiers.h"
 
 #include <QFileInfo>
@@ -200,8 +200,8 @@ std::optional<QString> CanConvertFile(const QUrl& fileURL, int& kindCode)
         kindCode = InputKindImage;
         return kind;
     }
-    ImageProbe probe;
-    if (ProbeImage(probe, fileURL)) {
+    const ImageSupport* images = imageSupport();
+    if (images && images->probe(fileURL)) {
         kindCode = InputKindImage;
         return QStringLiteral("Image");
     }

@@ -1,6 +1,6 @@
 #include "shell/ProcessStart.h"
 
-#include "engine/VipsRuntime.h"
+#include "engine/ImageSupport.h"
 #include "platform/Localization.h"
 #include "platform/ResourceLimits.h"
 
@@ -52,8 +52,11 @@ QStringList initialiseProcess(ImageRuntimeStart images)
 
 QStringList startImagesForProcess()
 {
-    startImageRuntime();
-    return imageRuntimeProblems();
+    QString unavailable;
+    const ImageSupport* images = imageSupport(&unavailable);
+    if (!images)
+        return {qtTrId("ImageSupportUnavailable").arg(unavailable)};
+    return images->start();
 }
 
 } // namespace folivo

@@ -1,6 +1,6 @@
 #include "shell/UserInteraction.h"
 
-#include "engine/VipsRuntime.h"
+#include "engine/ImageFacts.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -117,6 +117,34 @@ TEST(ConvertSources, RotateTurnsEveryFileOfAFolderAfterIt)
     EXPECT_NEAR(pages[2].mediaHeight, 100, 1e-6);
 }
 
+// folivo-cli reads images through a module installed beside it. Copied somewhere without it,
+// the program still merges PDFs, and says why each image fails instead of crashing or passing
+// over it.
+TEST(ConvertSources, WithoutItsImageModuleImagesFailWithTheReasonAndPdfsStillMerge)
+{
+    const QString folder = workFolder() + QStringLiteral("/lone/bin");
+    QDir().mkpath(folder);
+    const QString lone = folder + QStringLiteral("/folivo-cli");
+    QFile::remove(lone);
+    ASSERT_TRUE(QFile::copy(test::builtProgram(QStringLiteral("folivo-cli")), lone));
+    const QString picture = image(QStringLiteral("lone.png"), 40, 30);
+    const QString pdf = workFolder() + QStringLiteral("/lone-source.pdf");
+    ASSERT_EQ(runCli({"-q", "-o", pdf, picture}).exitCode, ExitAllWritten);
+
+    const QString merged = workFolder() + QStringLiteral("/lone-merged.pdf");
+    const enginetest::ProcessResult pdfs = enginetest::runTool(lone, {"-q", "-o", merged, pdf, pdf});
+    EXPECT_EQ(pdfs.exitCode, ExitAllWritten) << pdfs.err.toStdString();
+    EXPECT_EQ(enginetest::readPages(merged).size(), 2u);
+
+    const QString mixed = workFolder() + QStringLiteral("/lone-mixed.pdf");
+    const enginetest::ProcessResult images =
+        enginetest::runTool(lone, {"-o", mixed, pdf, picture});
+    EXPECT_NE(images.exitCode, ExitAllWritten);
+    EXPECT_NE(images.exitCode, -1) << "crashed or hung";
+    EXPECT_TRUE(images.err.contains("image support did not load")) << images.err.toStdString();
+    EXPECT_TRUE(images.err.contains("folivo-images.so")) << images.err.toStdString();
+}
+
 TEST(ConvertSources, LockedPDFsTakeThePasswordFileLinesInOrder)
 {
     FOLIVO_REQUIRE_CORPUS();

@@ -14,9 +14,11 @@ fi
 failed=0
 fail() { echo "FAIL: $*"; failed=1; }
 
+libdir=$(sed -n 's/^CMAKE_INSTALL_LIBDIR:PATH=//p' "$build/CMakeCache.txt")
 expected=(
   usr/bin/folivo
   usr/bin/folivo-cli
+  "usr/${libdir:-lib}/folivo/folivo-images.so"
   usr/share/applications/com.velturn.folivo.desktop
   usr/share/metainfo/com.velturn.folivo.metainfo.xml
   usr/share/icons/hicolor/scalable/apps/com.velturn.folivo.svg
@@ -44,6 +46,30 @@ while IFS= read -r file; do
   case $file in usr/share/folivo/manual/*) continue ;; esac
   printf '%s\n' "${expected[@]}" | grep -qxF "$file" || fail "installed but not expected: /$file"
 done < <(find "$root" -type f -o -type l)
+
+# The installed folivo-cli finds its image module where it was installed, and a run on PDFs
+# alone never loads it.
+work=$root/work
+mkdir -p "$work"
+python3 - "$work/dot.png" <<'PY'
+import struct, sys, zlib
+def chunk(kind, data):
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", 2, 2, 8, 2, 0, 0, 0))
+png += chunk(b"IDAT", zlib.compress(b"\0" + b"\xff\0\0" * 2 + b"\0" + b"\0\0\xff" * 2)) + chunk(b"IEND", b"")
+open(sys.argv[1], "wb").write(png)
+PY
+cli="$root/usr/bin/folivo-cli"
+if ! out=$(LD_DEBUG=files "$cli" -q -o "$work/image.pdf" "$work/dot.png" 2>&1); then
+  fail "the installed folivo-cli did not convert a PNG: $(printf '%s\n' "$out" | grep -v '^ *[0-9]*:' | head -5)"
+elif ! printf '%s\n' "$out" | grep -q "file=$(realpath "$root")/usr/${libdir:-lib}/folivo/folivo-images.so"; then
+  fail "the installed folivo-cli did not load its image module from /usr/${libdir:-lib}/folivo"
+fi
+if out=$(LD_DEBUG=files "$cli" -q -o "$work/merged.pdf" "$work/image.pdf" "$work/image.pdf" 2>&1); then
+  printf '%s\n' "$out" | grep -q "folivo-images.so" && fail "a run on PDFs alone loaded the image module"
+else
+  fail "the installed folivo-cli did not merge two PDFs"
+fi
 
 [ $failed -eq 0 ] && echo "install layout under /usr is complete"
 exit $failed

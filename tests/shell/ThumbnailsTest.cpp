@@ -1,6 +1,7 @@
-#include "shell/Thumbnails.h"
+#include "engine/Thumbnails.h"
 
 #include "engine/ImageSource.h"
+#include "shell/FileIcons.h"
 #include "shell/SourceListFixtures.h"
 #include "support/TestSupport.h"
 

@@ -2,7 +2,6 @@
 
 #include <QImage>
 #include <QString>
-#include <QStringList>
 #include <QUrl>
 
 #include <optional>
@@ -23,9 +22,5 @@ std::optional<QImage> imageThumbnail(ImageSource& source);
 // by its /Rotate), fitted into kThumbnailSize x kThumbnailSize. password opens a locked
 // document. None when the document cannot be opened or has no page.
 std::optional<QImage> pdfThumbnail(const QUrl& fileURL, const QString& password);
-
-// The desktop theme's icon names for the file's type, best first (the type's own icon, then
-// its generic one), for when no thumbnail can be made.
-QStringList fileIconNames(const QUrl& fileURL);
 
 } // namespace folivo

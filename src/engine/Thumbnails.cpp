@@ -1,4 +1,4 @@
-#include "shell/Thumbnails.h"
+#include "engine/Thumbnails.h"
 
 #include "engine/ImageSource.h"
 #include "engine/RawDecoder.h"
@@ -7,7 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
-#include <QMimeDatabase>
+#include <QStringList>
 
 #include <poppler/qt6/poppler-qt6.h>
 
@@ -202,17 +202,6 @@ std::optional<QImage> pdfThumbnail(const QUrl& fileURL, const QString& password)
     if (image.isNull())
         return std::nullopt;
     return fittedIntoBox(image);
-}
-
-QStringList fileIconNames(const QUrl& fileURL)
-{
-    static const QMimeDatabase database;
-    const QMimeType type = database.mimeTypeForFile(fileURL.toLocalFile());
-    QStringList names;
-    for (const QString& name : {type.iconName(), type.genericIconName()})
-        if (!name.isEmpty() && !names.contains(name))
-            names.append(name);
-    return names;
 }
 
 } // namespace folivo

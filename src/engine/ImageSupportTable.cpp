@@ -1,0 +1,108 @@
+#include "engine/ImagePageJob.h"
+#include "engine/ImageProbe.h"
+#include "engine/ImageSource.h"
+#include "engine/ImageSupport.h"
+#include "engine/Thumbnails.h"
+#include "engine/VipsRuntime.h"
+
+namespace folivo {
+
+namespace {
+
+// Every entry starts the runtime first: its loader allow-list and ImageMagick policy must
+// hold for any file, whichever entry reads it first.
+QStringList start()
+{
+    startImageRuntime();
+    return imageRuntimeProblems();
+}
+
+bool probe(const QUrl& fileURL)
+{
+    startImageRuntime();
+    ImageProbe probe;
+    return ProbeImage(probe, fileURL);
+}
+
+ImageItemFacts describe(const QUrl& fileURL, bool withThumbnail)
+{
+    startImageRuntime();
+    ImageItemFacts facts;
+    ImageSource source;
+    facts.opened = OpenImageSource(source, fileURL);
+    if (!facts.opened) {
+        facts.tooLarge = source.tooLarge();
+        return facts;
+    }
+    facts.pointSize = source.pointSize();
+    if (withThumbnail) {
+        if (std::optional<QImage> icon = imageThumbnail(source))
+            facts.thumbnail = *icon;
+    }
+    return facts;
+}
+
+QVariant pdfIcon(const QUrl& fileURL, const QString& password)
+{
+    startImageRuntime();
+    if (std::optional<QImage> icon = pdfThumbnail(fileURL, password))
+        return *icon;
+    return {};
+}
+
+ImageIdentity identify(const QUrl& fileURL)
+{
+    startImageRuntime();
+    ImageIdentity identity;
+    ImageSource source;
+    identity.opened = OpenImageSource(source, fileURL);
+    if (!identity.opened) {
+        identity.tooLarge = source.tooLarge();
+        return identity;
+    }
+    identity.readerName = source.readerName();
+    identity.webPFallback = source.deletesOnClose();
+    for (int i = 0; i < source.representationCount(); ++i) {
+        ImageIdentity::Representation r;
+        r.facts = source.representation(i);
+        if (r.facts) {
+            // As the conversion reads it: data that ends early fails, damaged data that is
+            // all there is read with its damage.
+            std::optional<vips::VImage> image = source.drawableImage(i, PixelAccess::Sequential);
+            r.decodes = image && decodesCompletely(*image);
+            const std::optional<JpegScanData> scan =
+                r.decodes ? std::nullopt : source.checkJpegScanData(i);
+            r.dataEndsEarly = scan == JpegScanData::EndsEarly;
+            if (scan == JpegScanData::Damaged) {
+                image = source.drawableImage(i, PixelAccess::Sequential, DataDamage::Tolerated);
+                r.decodes = image && decodesCompletely(*image);
+            }
+        }
+        identity.representations.push_back(r);
+    }
+    return identity;
+}
+
+ImagePagesOutcome appendPages(const AllToPDFConversionOptions& options, const QUrl& fileURL,
+                              const QVariant& angle, PdfOutputDocument& document,
+                              std::uint64_t& insertionIndex)
+{
+    startImageRuntime();
+    ImagePageJob job(options);
+    ImagePagesOutcome outcome;
+    outcome.appended = job.AppendImagePages(fileURL, angle, document, insertionIndex);
+    outcome.failure = job.failure();
+    outcome.warning = job.warning();
+    return outcome;
+}
+
+constexpr ImageSupport kTable{start, probe, describe, pdfIcon, identify, appendPages};
+
+} // namespace
+
+} // namespace folivo
+
+extern "C" __attribute__((visibility("default"))) const folivo::ImageSupport* folivo_image_support()
+{
+    return &folivo::kTable;
+}
