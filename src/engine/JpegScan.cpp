@@ -94,6 +94,9 @@ JpegScanData checkJpegScanData(const QString& path)
     std::FILE* file = std::fopen(QFile::encodeName(path).constData(), "rbe");
     if (!file)
         return JpegScanData::Unreadable;
+    // libjpeg asks for 4 KiB at a time: read in large blocks instead, one system call per
+    // megabyte rather than 256 (a photograph's scan spent a third of its time in them).
+    std::setvbuf(file, nullptr, _IOFBF, 1 << 20);
     const JpegScanData result = scan(file);
     std::fclose(file);
     return result;

@@ -300,6 +300,9 @@ bool PdfOutputDocument::insertPage(int index, const PageImage& image,
             stream.replaceStreamData([spool, data](Pipeline* pipeline, bool,
                                                    bool) { return spool->pipe(data, pipeline); },
                                      filter, parameters);
+            // The data is final as spooled. Left to itself the writer would first try to filter
+            // it, find that it cannot, and ask for every byte a second time.
+            stream.setFilterOnWrite(false);
         };
 
         QPDFObjectHandle xobject = imageStream(image.width, image.height);

@@ -394,10 +394,35 @@ void untag(QPDFObjectHandle dictionary)
     dictionary.removeKey("/StructParent");
 }
 
+// Image data the writer cannot decode at any level it is set to (JPEG, JPEG 2000, JBIG2, fax).
+// Left to itself it would try to filter such a stream, find that it cannot, and read every
+// byte of it a second time to write it as it is: the stream is marked to go as it is at once,
+// which writes the same bytes.
+bool encodedForGood(QPDFObjectHandle dictionary)
+{
+    static const std::set<std::string> undecodable{"/DCTDecode",    "/DCT", "/JPXDecode",
+                                                   "/JBIG2Decode", "/CCITTFaxDecode", "/CCF"};
+    QPDFObjectHandle filter = dictionary.getKey("/Filter");
+    if (filter.isName())
+        return undecodable.count(filter.getName()) > 0;
+    if (!filter.isArray())
+        return false;
+    bool any = false;
+    for (int i = 0; i < filter.getArrayNItems(); ++i) {
+        QPDFObjectHandle name = filter.getArrayItem(i);
+        // Anything unusual (a crypt filter, a filter that is not a name) is left to the writer.
+        if (!name.isName() || name.getName() == "/Crypt")
+            return false;
+        any = any || undecodable.count(name.getName()) > 0;
+    }
+    return any;
+}
+
 // Forms nest a few levels; a hostile file could nest deep enough to exhaust the stack.
 constexpr int kMaxFormDepth = 256;
 
-// The images and forms of resources and, through the forms, of their own resources. Each
+// The images and forms of resources and, through the forms, of their own resources (which also
+// marks the images the writer passes through as they are). Each
 // shared dictionary and each form is walked once for the whole document: many producers
 // give every page the same resources, and walking them again for each page would cost the
 // pages times the forms, hours for a long document with a form on every page.
@@ -421,6 +446,8 @@ void untagXObjects(QPDFObjectHandle resources, std::set<QPDFObjGen>& walked, int
         untag(dictionary);
         if (dictionary.getKey("/Subtype").isNameAndEquals("/Form"))
             untagXObjects(dictionary.getKey("/Resources"), walked, depth + 1);
+        else if (encodedForGood(dictionary))
+            xobject.setFilterOnWrite(false);
     }
 }
 
