@@ -9,10 +9,12 @@
 #include <QFileInfo>
 #include <QtEndian>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <map>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace folivo {
@@ -345,6 +347,34 @@ QByteArray magickCoderForSuffix(const QString& suffix)
     return {};
 }
 
+// The most a part's lines may take at once, in bytes: OpenEXR allocates about twice that for
+// the lines a compressor works on together. A 65,535-pixel-wide row of four 32-bit channels
+// under the compression with the most lines at once (256) is 268 MB.
+constexpr qint64 kMaxExrLineBuffer = qint64(512) << 20;
+
+// How many scan lines OpenEXR compresses together under a compression; 0 for one it does not know.
+int exrLinesPerBlock(int compression)
+{
+    switch (compression) {
+    case 0: // none
+    case 1: // RLE
+    case 2: // ZIPS
+        return 1;
+    case 3: // ZIP
+    case 5: // PXR24
+        return 16;
+    case 4: // PIZ
+    case 6: // B44
+    case 7: // B44A
+    case 8: // DWAA
+        return 32;
+    case 9: // DWAB
+        return 256;
+    default:
+        return 0;
+    }
+}
+
 // How many bytes OpenEXR 3.1 reads for an attribute of a type it knows, whatever size the file
 // declares for it; nullopt for a type it reads by its declared size (strings and the types it
 // does not know, which it keeps as they are) or by its own count (the vectors). The channel list
@@ -389,6 +419,10 @@ std::optional<qint64> exrFixedAttributeSize(const QByteArray& type)
 // a few bytes claiming gigabytes cost that much memory up front. It reads the types it knows
 // by their own layout and goes on from where that ends, not from the declared size: a channel
 // list that ends early makes the rest of its declared bytes the next attribute.
+// It also sizes the buffers a part is read through from its header alone, before any pixel:
+// a data window beyond what Folivo decodes, or rows so wide that the lines the compression
+// works on at once take more than kMaxExrLineBuffer, is refused (617 bytes claiming a
+// 16-million-pixel-wide window had it allocate over 2 GiB).
 bool exrHeadersFitTheFile(const QString& path)
 {
     QFile file(path);
@@ -421,6 +455,9 @@ bool exrHeadersFitTheFile(const QString& path)
     int attributes = 0;
     for (;;) {
         bool empty = true;
+        qint64 pixelBytes = 0;
+        int linesPerBlock = 1;
+        std::optional<std::pair<qint64, qint64>> window;
         for (;;) {
             const std::optional<QByteArray> name = readName();
             if (!name)
@@ -462,8 +499,11 @@ bool exrHeadersFitTheFile(const QString& path)
                         return false;
                     if (channel->isEmpty())
                         break;
-                    if (!skip(16))
+                    // The sample type comes first: 32-bit unsigned, 16-bit or 32-bit float.
+                    const QByteArray layout = file.read(16);
+                    if (layout.size() != 16)
                         return false;
+                    pixelBytes += qFromLittleEndian<qint32>(layout.constData()) == 1 ? 2 : 4;
                 }
             } else if (*type == "preview") {
                 const QByteArray dimensions = file.read(8);
@@ -474,9 +514,28 @@ bool exrHeadersFitTheFile(const QString& path)
                     qint64(qFromLittleEndian<quint32>(dimensions.constData() + 4));
                 if (pixels > (size - file.pos()) / 4 || !skip(pixels * 4))
                     return false;
+            } else if (*type == "compression") {
+                char compression = 0;
+                if (!file.getChar(&compression))
+                    return false;
+                linesPerBlock = std::max(1, exrLinesPerBlock(quint8(compression)));
+            } else if (*type == "box2i" && *name == "dataWindow") {
+                const QByteArray box = file.read(16);
+                if (box.size() != 16)
+                    return false;
+                const auto at = [&box](int i) {
+                    return qint64(qFromLittleEndian<qint32>(box.constData() + 4 * i));
+                };
+                window = std::pair(at(2) - at(0) + 1, at(3) - at(1) + 1);
             } else if (!skip(*known)) {
                 return false;
             }
+        }
+        if (window) {
+            const auto [width, height] = *window;
+            if (!isAcceptableImageSize(width, height) ||
+                width * pixelBytes * linesPerBlock > kMaxExrLineBuffer)
+                return false;
         }
         if (!multipart || empty)
             return true;
