@@ -24,16 +24,23 @@ bool probe(const QUrl& fileURL)
     return ProbeImage(probe, fileURL);
 }
 
-ImageItemFacts describe(const QUrl& fileURL, bool withThumbnail)
+// Opens the file for an entry whose report tells whether it opened, and if not whether it was
+// too large.
+template <typename Report> bool open(ImageSource& source, const QUrl& fileURL, Report& report)
 {
     startImageRuntime();
+    report.opened = OpenImageSource(source, fileURL);
+    if (!report.opened)
+        report.tooLarge = source.tooLarge();
+    return report.opened;
+}
+
+ImageItemFacts describe(const QUrl& fileURL, bool withThumbnail)
+{
     ImageItemFacts facts;
     ImageSource source;
-    facts.opened = OpenImageSource(source, fileURL);
-    if (!facts.opened) {
-        facts.tooLarge = source.tooLarge();
+    if (!open(source, fileURL, facts))
         return facts;
-    }
     facts.pointSize = source.pointSize();
     if (withThumbnail) {
         if (std::optional<QImage> icon = imageThumbnail(source))
@@ -52,14 +59,10 @@ QVariant pdfIcon(const QUrl& fileURL, const QString& password)
 
 ImageIdentity identify(const QUrl& fileURL)
 {
-    startImageRuntime();
     ImageIdentity identity;
     ImageSource source;
-    identity.opened = OpenImageSource(source, fileURL);
-    if (!identity.opened) {
-        identity.tooLarge = source.tooLarge();
+    if (!open(source, fileURL, identity))
         return identity;
-    }
     identity.readerName = source.readerName();
     identity.webPFallback = source.deletesOnClose();
     for (int i = 0; i < source.representationCount(); ++i) {
