@@ -5,6 +5,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 // After <cstdio>: jpeglib.h needs FILE and size_t, jerror.h what jpeglib.h declares.
 #include <jerror.h>
@@ -91,12 +92,13 @@ JpegScanData scan(std::FILE* file)
 
 JpegScanData checkJpegScanData(const QString& path)
 {
+    // libjpeg asks for 4 KiB at a time: read in large blocks instead, one system call per
+    // megabyte rather than 256. The buffer outlives the file.
+    std::vector<char> buffer(std::size_t(1) << 20);
     std::FILE* file = std::fopen(QFile::encodeName(path).constData(), "rbe");
     if (!file)
         return JpegScanData::Unreadable;
-    // libjpeg asks for 4 KiB at a time: read in large blocks instead, one system call per
-    // megabyte rather than 256 (a photograph's scan spent a third of its time in them).
-    std::setvbuf(file, nullptr, _IOFBF, 1 << 20);
+    std::setvbuf(file, buffer.data(), _IOFBF, buffer.size());
     const JpegScanData result = scan(file);
     std::fclose(file);
     return result;

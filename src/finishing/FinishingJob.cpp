@@ -4,6 +4,7 @@
 #include "finishing/Bookmarks.h"
 #include "finishing/Metadata.h"
 #include "finishing/PageRange.h"
+#include "finishing/PdfFileInput.h"
 #include "finishing/Security.h"
 #include "finishing/ViewAndLinks.h"
 #include "platform/SystemVersion.h"
@@ -155,7 +156,8 @@ void openPrimary(const FinishingJobOptions& options, Documents& documents)
         }
         const std::string& path = *options.primaryPath;
         forSource(path, [&] {
-            primary.processFile(path.c_str(), passwordOrNull(options.primaryPassword));
+            primary.processInputSource(openPdfFileInput(path),
+                                       passwordOrNull(options.primaryPassword));
         });
     }
 }
@@ -178,7 +180,8 @@ std::vector<Selection> selectPages(const FinishingJobOptions& options, Documents
                 std::shared_ptr<QPDF> pdf = first ? alreadyOpened(options, source.path) : nullptr;
                 if (!pdf) {
                     pdf = newDocument();
-                    pdf->processFile(source.path.c_str(), passwordOrNull(source.password));
+                    pdf->processInputSource(openPdfFileInput(source.path),
+                                            passwordOrNull(source.password));
                 }
                 selection.document = pdf.get();
                 documents.further.push_back(std::move(pdf));
@@ -400,8 +403,8 @@ void untag(QPDFObjectHandle dictionary)
 // which writes the same bytes.
 bool encodedForGood(QPDFObjectHandle dictionary)
 {
-    static const std::set<std::string> undecodable{"/DCTDecode",    "/DCT", "/JPXDecode",
-                                                   "/JBIG2Decode", "/CCITTFaxDecode", "/CCF"};
+    static const std::set<std::string> undecodable{
+        "/DCTDecode", "/DCT", "/JPXDecode", "/JBIG2Decode", "/CCITTFaxDecode", "/CCF"};
     QPDFObjectHandle filter = dictionary.getKey("/Filter");
     if (filter.isName())
         return undecodable.count(filter.getName()) > 0;
@@ -526,8 +529,8 @@ void writeOutput(FinishingJobOptions& options, QPDF& primary)
         const std::string& path = *options.encryptionSourcePath;
         encryptionSource = newDocument();
         forSource(path, [&] {
-            encryptionSource->processFile(path.c_str(),
-                                          passwordOrNull(options.encryptionSourcePassword));
+            encryptionSource->processInputSource(openPdfFileInput(path),
+                                                 passwordOrNull(options.encryptionSourcePassword));
         });
         writer.copyEncryptionParameters(*encryptionSource);
     }

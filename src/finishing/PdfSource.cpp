@@ -1,6 +1,7 @@
 #include "finishing/PdfSource.h"
 
 #include "base/VLTUtil.h"
+#include "finishing/PdfFileInput.h"
 
 #include <QFile>
 #include <qpdf/QPDF.hh>
@@ -24,7 +25,8 @@ PdfSource::Status PdfSource::open(const QString& password)
         pdf->setSuppressWarnings(true);
         const QByteArray path = QFile::encodeName(m_path);
         const std::string passwordBytes = toByteString(password);
-        pdf->processFile(path.constData(), password.isEmpty() ? nullptr : passwordBytes.c_str());
+        pdf->processInputSource(openPdfFileInput(path.toStdString()),
+                                password.isEmpty() ? nullptr : passwordBytes.c_str());
         m_pdf = std::move(pdf);
         return Status::Opened;
     } catch (const QPDFExc& error) {
