@@ -60,13 +60,15 @@ png += chunk(b"IDAT", zlib.compress(b"\0" + b"\xff\0\0" * 2 + b"\0" + b"\0\0\xff
 open(sys.argv[1], "wb").write(png)
 PY
 cli="$root/usr/bin/folivo-cli"
+# Here-strings, not pipes: grep -q stops reading at its match, and under pipefail the writer's
+# broken pipe would fail the check at random.
 if ! out=$(LD_DEBUG=files "$cli" -q -o "$work/image.pdf" "$work/dot.png" 2>&1); then
-  fail "the installed folivo-cli did not convert a PNG: $(printf '%s\n' "$out" | grep -v '^ *[0-9]*:' | head -5)"
-elif ! printf '%s\n' "$out" | grep -q "file=$(realpath "$root")/usr/${libdir:-lib}/folivo/folivo-images.so"; then
+  fail "the installed folivo-cli did not convert a PNG: $(grep -v '^ *[0-9]*:' <<<"$out" | head -5)"
+elif ! grep -q "file=$(realpath "$root")/usr/${libdir:-lib}/folivo/folivo-images.so" <<<"$out"; then
   fail "the installed folivo-cli did not load its image module from /usr/${libdir:-lib}/folivo"
 fi
 if out=$(LD_DEBUG=files "$cli" -q -o "$work/merged.pdf" "$work/image.pdf" "$work/image.pdf" 2>&1); then
-  printf '%s\n' "$out" | grep -q "folivo-images.so" && fail "a run on PDFs alone loaded the image module"
+  grep -q "folivo-images.so" <<<"$out" && fail "a run on PDFs alone loaded the image module"
 else
   fail "the installed folivo-cli did not merge two PDFs"
 fi
