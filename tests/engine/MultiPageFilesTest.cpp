@@ -218,11 +218,14 @@ TEST(MultiPageFiles, ReadingEveryPageTakesWorkInProportionToThePages)
             const QString path = dir.filePath(QStringLiteral("%1.%2").arg(count).arg(suffix));
             vips::VImage frames =
                 (vips::VImage::xyz(4, 4 * count)[1] / 4).floor().cast(VIPS_FORMAT_UCHAR);
+            // bandjoin of a list is static in libvips' C++ API: the list names every band.
             frames =
-                frames.bandjoin({frames, frames})
+                vips::VImage::bandjoin({frames, frames, frames})
                     .copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
             frames.set("page-height", 4);
-            frames.write_to_file(path.toUtf8().constData());
+            // Lossless: a lossy WebP encoder drops frames that differ by one level.
+            const QByteArray options = QByteArray(suffix) == "webp" ? "[lossless]" : "";
+            frames.write_to_file((path.toUtf8() + options).constData());
             return path;
         };
     };
