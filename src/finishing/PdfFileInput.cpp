@@ -4,6 +4,7 @@
 #include <qpdf/QUtil.hh>
 
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 namespace folivo {
@@ -12,26 +13,34 @@ namespace {
 
 constexpr std::size_t kReadBuffer = 64 * 1024;
 
-// Comes first among the bases, so it outlives the file the other base closes.
+// Comes first among the bases, so the buffer outlives the file the other base closes.
 struct ReadBuffer {
-    std::vector<char> bytes = std::vector<char>(kReadBuffer);
+    std::vector<char> bytes;
 };
 
+// Built with the constructor that takes the file: qpdf 11's setFile forgets to say that the
+// source owns the file, which then stays open for the life of the process.
 class BufferedFileInput : private ReadBuffer, public FileInputSource {
 public:
-    explicit BufferedFileInput(const std::string& path)
-    {
-        std::FILE* file = QUtil::safe_fopen(path.c_str(), "rbe");
-        std::setvbuf(file, bytes.data(), _IOFBF, bytes.size());
-        setFile(path.c_str(), file, true);
-    }
+    BufferedFileInput(const std::string& path, std::FILE* file, std::vector<char> buffer)
+        : ReadBuffer{std::move(buffer)}, FileInputSource(path.c_str(), file, true)
+    {}
 };
 
 } // namespace
 
 std::shared_ptr<InputSource> openPdfFileInput(const std::string& path)
 {
-    return std::make_shared<BufferedFileInput>(path);
+    std::vector<char> buffer(kReadBuffer);
+    // Throws as qpdf's own file source does when the file cannot be opened.
+    std::FILE* file = QUtil::safe_fopen(path.c_str(), "rbe");
+    std::setvbuf(file, buffer.data(), _IOFBF, buffer.size());
+    try {
+        return std::make_shared<BufferedFileInput>(path, file, std::move(buffer));
+    } catch (...) {
+        std::fclose(file);
+        throw;
+    }
 }
 
 } // namespace folivo

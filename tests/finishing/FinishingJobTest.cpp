@@ -3,9 +3,11 @@
 #include "finishing/FinishingEntryPoints.h"
 #include "finishing/NavigationPdf.h"
 #include "finishing/NavigationReader.h"
+#include "finishing/PdfSource.h"
 #include "finishing/PdfTools.h"
 #include "support/TestSupport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <qpdf/Pl_Buffer.hh>
@@ -450,6 +452,40 @@ TEST(FinishingJob, FailuresNameTheSource)
         EXPECT_EQ(options.errorMessage.rfind(c.message, 0), 0u) << options.errorMessage;
         EXPECT_FALSE(options.outputFailed);
     }
+}
+
+int openFileCount()
+{
+    return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System).size());
+}
+
+// The window runs many exports and additions in one process: every file a job or a list
+// entry opens must be closed again, on success and on failure alike.
+TEST(FinishingJob, EveryFileItOpensIsClosedAgain)
+{
+    QTemporaryDir dir;
+    const QString first = dir.filePath("first.pdf");
+    const QString second = dir.filePath("second.pdf");
+    test::NavigationPdf(2).write(first);
+    test::NavigationPdf(3).write(second);
+    const QString missing = dir.filePath("missing.pdf");
+
+    const int before = openFileCount();
+    for (int round = 0; round < 3; ++round) {
+        const QString output = dir.filePath(QStringLiteral("merged-%1.pdf").arg(round));
+        ASSERT_TRUE(MergeOutputPDFFiles({itemFor(first), itemFor(second, 90)},
+                                        QUrl::fromLocalFile(output), {}, std::nullopt, false, false,
+                                        nullptr));
+        FinishingJobOptions failing;
+        failing.primaryPath = first.toStdString();
+        failing.pageSources.push_back({*failing.primaryPath, {}, "1-z", {}, {}});
+        failing.pageSources.push_back({missing.toStdString(), {}, "1-z", {}, {}});
+        EXPECT_EQ(runFinishingJob(failing), 1);
+        PdfSource source(second);
+        ASSERT_EQ(source.open(QString()), PdfSource::Status::Opened);
+        EXPECT_EQ(source.pages()->count, 3);
+    }
+    EXPECT_EQ(openFileCount(), before);
 }
 
 } // namespace
