@@ -149,6 +149,12 @@ public:
         return kept;
     }
 
+    void markSeen(QPDFObjectHandle item)
+    {
+        if (item.isIndirect())
+            m_seen.insert(item.getObjGen());
+    }
+
 private:
     bool keepItem(QPDFObjectHandle item)
     {
@@ -390,8 +396,11 @@ void cleanOutline(QPDF& primary)
     QPDFObjectHandle outlines = keyOf(root, "/Outlines");
     if (!outlines.isDictionary())
         return;
-    std::vector<QPDFObjectHandle> kept =
-        OutlineCleaner(primary).cleanChain(outlines.getKey("/First"));
+    OutlineCleaner cleaner(primary);
+    // A damaged file may list its outline dictionary among its own items: the chain stops there
+    // as at any item met twice, or the written outline would reach it from inside.
+    cleaner.markSeen(outlines);
+    std::vector<QPDFObjectHandle> kept = cleaner.cleanChain(outlines.getKey("/First"));
     if (kept.empty()) {
         root.removeKey("/Outlines");
         return;

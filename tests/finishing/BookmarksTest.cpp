@@ -577,6 +577,28 @@ TEST(CleanOutline, HostileNestingDoesNotExhaustTheStack)
     EXPECT_EQ(levels, depth);
 }
 
+// Found by fuzzing: a damaged outline whose last item's /Next is the outline dictionary itself.
+TEST(CleanOutline, AChainBackToTheOutlineRootEndsThere)
+{
+    test::NavigationPdf pdf(2);
+    pdf.setOutline({{"first", toPage(0)}, {"second", toPage(1)}});
+    QPDFObjectHandle outlines = pdf.pdf().getRoot().getKey("/Outlines");
+    QPDFObjectHandle last = outlines.getKey("/Last");
+    outlines.replaceKey("/Dest", QPDFObjectHandle::parse("[ 0 /Fit ]"));
+    outlines.getKey("/Dest").setArrayItem(0, pdf.page(0));
+    last.replaceKey("/Next", outlines);
+    cleanOutline(pdf.pdf());
+    std::set<QPDFObjGen> reached{outlines.getObjGen()};
+    int items = 0;
+    for (QPDFObjectHandle item = outlines.getKey("/First"); item.isDictionary();
+         item = item.getKey("/Next")) {
+        ASSERT_TRUE(reached.insert(item.getObjGen()).second) << "an item reached twice";
+        ++items;
+    }
+    EXPECT_EQ(items, 2);
+    EXPECT_FALSE(outlines.getKey("/Last").hasKey("/Next"));
+}
+
 TEST(GroupPrimaryBookmarks, LoopInTheOutlineEndsTheChain)
 {
     FOLIVO_REQUIRE_CORPUS();
