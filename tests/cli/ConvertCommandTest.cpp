@@ -429,9 +429,14 @@ QByteArray tiffWithAnUnreadableSecondPage()
     constexpr quint32 kFirstDirectory = 8, kDirectorySize = 2 + 9 * 12 + 4;
     constexpr quint32 kPixels = kFirstDirectory + 2 * kDirectorySize;
     put32(kFirstDirectory);
-    for (const quint32 strip : {kPixels, quint32(100000)}) {
+    for (const quint32 strip : {kPixels, kPixels + 1}) {
         put16(9);
-        const std::pair<int, quint32> shorts[] = {{256, 4}, {257, 4}, {258, 8}, {259, 1}, {262, 1}};
+        // The second page names a compression no decoder has: it cannot be read, whatever the
+        // order libvips' threads read it in (a strip past the end of the file was read or not
+        // depending on that order).
+        const quint32 compression = strip == kPixels ? 1 : 65000;
+        const std::pair<int, quint32> shorts[] = {
+            {256, 4}, {257, 4}, {258, 8}, {259, compression}, {262, 1}};
         for (const auto& [tag, value] : shorts) {
             put16(tag), put16(3), put32(1), put32(value);
         }
@@ -441,7 +446,7 @@ QByteArray tiffWithAnUnreadableSecondPage()
         put16(279), put16(4), put32(1), put32(16);
         put32(strip == kPixels ? kFirstDirectory + kDirectorySize : 0);
     }
-    file.append(QByteArray(16, '\x80'));
+    file.append(QByteArray(17, '\x80'));
     return file;
 }
 

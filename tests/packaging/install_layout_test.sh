@@ -44,7 +44,7 @@ done
 while IFS= read -r file; do
   file=${file#"$root"/}
   case $file in usr/share/folivo/manual/*) continue ;; esac
-  printf '%s\n' "${expected[@]}" | grep -qxF "$file" || fail "installed but not expected: /$file"
+  grep -qxF "$file" <<<"$(printf '%s\n' "${expected[@]}")" || fail "installed but not expected: /$file"
 done < <(find "$root" -type f -o -type l)
 
 # The installed folivo-cli finds its image module where it was installed, and a run on PDFs
