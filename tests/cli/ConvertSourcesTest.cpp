@@ -132,13 +132,13 @@ TEST(ConvertSources, WithoutItsImageModuleImagesFailWithTheReasonAndPdfsStillMer
     ASSERT_EQ(runCli({"-q", "-o", pdf, picture}).exitCode, ExitAllWritten);
 
     const QString merged = workFolder() + QStringLiteral("/lone-merged.pdf");
-    const enginetest::ProcessResult pdfs = enginetest::runTool(lone, {"-q", "-o", merged, pdf, pdf});
+    const enginetest::ProcessResult pdfs =
+        enginetest::runTool(lone, {"-q", "-o", merged, pdf, pdf});
     EXPECT_EQ(pdfs.exitCode, ExitAllWritten) << pdfs.err.toStdString();
     EXPECT_EQ(enginetest::readPages(merged).size(), 2u);
 
     const QString mixed = workFolder() + QStringLiteral("/lone-mixed.pdf");
-    const enginetest::ProcessResult images =
-        enginetest::runTool(lone, {"-o", mixed, pdf, picture});
+    const enginetest::ProcessResult images = enginetest::runTool(lone, {"-o", mixed, pdf, picture});
     EXPECT_NE(images.exitCode, ExitAllWritten);
     EXPECT_NE(images.exitCode, -1) << "crashed or hung";
     EXPECT_TRUE(images.err.contains("image support did not load")) << images.err.toStdString();
