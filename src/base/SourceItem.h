@@ -38,9 +38,10 @@ inline constexpr char IconNames[] = "IconNames";
 // times when the add job first met it, before anything read it (reading moves the access
 // time).
 inline constexpr char Times[] = "Times";
-// std::shared_ptr<QPDF>, PDFs of a command-line merge: the document the add job opened, for
-// the merge to read instead of parsing the file a second time. The window never keeps one:
-// its list outlives any export, and a kept document would hold the file open all along.
+// std::shared_ptr<DocumentHandOff>, PDFs of a command-line merge: the document the add job
+// opened, for the export that follows to take and read instead of parsing the file again. The
+// window never keeps one: its list outlives any export, and a kept document would hold the file
+// open all along.
 inline constexpr char OpenedDocument[] = "OpenedDocument";
 } // namespace item
 

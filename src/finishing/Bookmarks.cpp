@@ -360,34 +360,31 @@ void mergeFileBookmarks(QPDF& primary, QPDF& other, const std::string& title, bo
     outlines.replaceKey("/Count", QPDFObjectHandle::newInteger(count));
 }
 
-void mergeOrGroupBookmarks(QPDF& primary, const FinishingJobOptions& options,
-                           const std::vector<MergedFile>& files)
+BookmarkMerge::BookmarkMerge(QPDF& primary, const FinishingJobOptions& options)
+    : m_primary(primary), m_options(options), m_merged{&primary}
+{}
+
+void BookmarkMerge::take(size_t index, QPDF* document, const CopiedPages* copiedPages)
 {
-    if (!options.mergeBookmarks && !options.groupBookmarksUnderFileName)
+    if (!m_options.mergeBookmarks && !m_options.groupBookmarksUnderFileName)
         return;
-    const bool group = options.groupBookmarksUnderFileName;
-    // Copying a document's outline a second time would give back the first copy and
-    // link it into the outline twice.
-    std::set<const QPDF*> merged{&primary};
-    const CopiedPages noPages;
-    for (size_t i = 0; i < options.fileBookmarks.size(); ++i) {
-        const FileBookmarkEntry& entry = options.fileBookmarks[i];
-        const std::string title = bookmarkTitle(entry);
-        if (i == 0) {
-            if (group)
-                groupPrimaryBookmarks(primary, title, entry.firstPage);
-            continue;
-        }
-        if (!options.mergeBookmarks) {
-            addFileBookmark(primary, title, entry.firstPage);
-            continue;
-        }
-        const MergedFile file = i < files.size() ? files[i] : MergedFile{};
-        if (!file.document || !merged.insert(file.document).second)
-            continue;
-        mergeFileBookmarks(primary, *file.document, title, group, entry.firstPage,
-                           file.copiedPages ? *file.copiedPages : noPages);
+    const bool group = m_options.groupBookmarksUnderFileName;
+    const FileBookmarkEntry& entry = m_options.fileBookmarks.at(index);
+    const std::string title = bookmarkTitle(entry);
+    if (index == 0) {
+        if (group)
+            groupPrimaryBookmarks(m_primary, title, entry.firstPage);
+        return;
     }
+    if (!m_options.mergeBookmarks) {
+        addFileBookmark(m_primary, title, entry.firstPage);
+        return;
+    }
+    if (!document || !m_merged.insert(document).second)
+        return;
+    const CopiedPages noPages;
+    mergeFileBookmarks(m_primary, *document, title, group, entry.firstPage,
+                       copiedPages ? *copiedPages : noPages);
 }
 
 void cleanOutline(QPDF& primary)

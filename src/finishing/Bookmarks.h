@@ -3,6 +3,7 @@
 #include "finishing/Destinations.h"
 #include "finishing/FinishingJobOptions.h"
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -31,18 +32,26 @@ void mergeFileBookmarks(QPDF& primary, QPDF& other, const std::string& title, bo
 // the top level of primary's outline, when primary has one.
 void addFileBookmark(QPDF& primary, const std::string& title, int firstPage);
 
-// One merged file as the outline steps see it: the document its pages came from, and
-// for a document other than the primary the pages copied from it.
-struct MergedFile {
-    QPDF* document = nullptr; // null: the file gave no pages to the output
-    const CopiedPages* copiedPages = nullptr;
-};
-
 // Merges, groups or lists the outlines of the merged files as mergeBookmarks and
-// groupBookmarksUnderFileName ask. files holds one entry per entry of
-// options.fileBookmarks.
-void mergeOrGroupBookmarks(QPDF& primary, const FinishingJobOptions& options,
-                           const std::vector<MergedFile>& files);
+// groupBookmarksUnderFileName ask, one entry of options.fileBookmarks at a time, so that a
+// merge can let each document go as soon as its entry is taken.
+class BookmarkMerge {
+public:
+    BookmarkMerge(QPDF& primary, const FinishingJobOptions& options);
+
+    // Takes entry index of options.fileBookmarks; entries must come in their order, each once
+    // every page it may point to is in primary. document is the one the entry's pages came
+    // from (null: the file gave none to the output); copiedPages, for a document other than
+    // the primary, the pages copied from it.
+    void take(size_t index, QPDF* document, const CopiedPages* copiedPages);
+
+private:
+    QPDF& m_primary;
+    const FinishingJobOptions& m_options;
+    // Copying a document's outline a second time would give back the first copy and link it
+    // into the outline twice. The documents merged are all open while entries are taken.
+    std::set<const QPDF*> m_merged;
+};
 
 // Removes the outline items whose targets are no longer in the output and that
 // keep no children; a parent's "/Count" becomes the number of its remaining

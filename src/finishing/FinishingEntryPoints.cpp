@@ -54,12 +54,11 @@ struct CountedSource {
 // otherwise open the file a second time; the item's own document, when the add job kept
 // one, saves opening it here too. A path already kept keeps its first document: the job
 // opens the file again for each further occurrence.
-CountedSource countAndKeep(FinishingJobOptions& options, const std::string& path,
-                           const OutputItem& item, const QString& password)
+CountedSource countAndKeep(FinishingJobOptions& options, const std::string& path, const QUrl& file,
+                           std::shared_ptr<QPDF> document, const QString& password)
 {
-    std::shared_ptr<QPDF> document = item.document;
     if (!document) {
-        PdfSource source(item.filePath.toLocalFile());
+        PdfSource source(file.toLocalFile());
         if (source.open(password) != PdfSource::Status::Opened)
             return {};
         document = source.document();
@@ -157,7 +156,7 @@ bool isSameFile(const QUrl& a, const QUrl& b)
 
 } // namespace
 
-Result MergeOutputPDFFiles(const QList<OutputItem>& outputItems, const QUrl& destination,
+Result MergeOutputPDFFiles(QList<OutputItem> outputItems, const QUrl& destination,
                            const ExtraConversionOptions& extraOptions,
                            const std::optional<SecurityOptions>& securityOptions,
                            bool mergeBookmarks, bool groupBookmarks, ProgressCallbackInfo* progress,
@@ -178,7 +177,7 @@ Result MergeOutputPDFFiles(const QList<OutputItem>& outputItems, const QUrl& des
     int pageTotal = 0;
     QList<std::pair<qsizetype, QString>> warnings;
     for (qsizetype index = 0; index < outputItems.size(); ++index) {
-        const OutputItem& item = outputItems.at(index);
+        OutputItem& item = outputItems[index];
         const QUrl& url = item.filePath;
         std::string path;
         if (!fileURLToPathBytes(url, path) || !QFileInfo::exists(url.toLocalFile()))
@@ -186,7 +185,9 @@ Result MergeOutputPDFFiles(const QList<OutputItem>& outputItems, const QUrl& des
         const QString password = item.password.value_or(QString());
         options.fileBookmarks.push_back(
             {path, toByteString(QFileInfo(url.toLocalFile()).completeBaseName()), pageTotal});
-        const CountedSource counted = countAndKeep(options, path, item, password);
+        // The job becomes the document's only owner, so it can let it go once it is read.
+        const CountedSource counted =
+            countAndKeep(options, path, url, std::exchange(item.document, nullptr), password);
         const int pages = counted.pages;
         if (!counted.withheld.isEmpty())
             warnings.append({index, restrictionsDropped(url, counted.withheld)});
@@ -234,7 +235,7 @@ Result ApplyOptionsToOutputPDFFile(const OutputItem& outputItem,
     fillFromOptions(options, extraOptions, securityOptions);
 
     const QString password = outputItem.password.value_or(QString());
-    const CountedSource counted = countAndKeep(options, path, outputItem, password);
+    const CountedSource counted = countAndKeep(options, path, url, outputItem.document, password);
     const int pages = counted.pages;
     options.primaryPath = path;
     options.primaryPassword = newByteStringFromString(password);

@@ -27,7 +27,7 @@ using FinishingWarning = std::function<void(qsizetype item, const QString& text)
 // stops the job between pages and while writing, also leaving the destination as it was.
 // destinationReplaced is called after a successful replacement. warn is told of each item
 // whose restrictions (printing, changes, copying) the output does not keep.
-Result MergeOutputPDFFiles(const QList<OutputItem>& outputItems, const QUrl& destination,
+Result MergeOutputPDFFiles(QList<OutputItem> outputItems, const QUrl& destination,
                            const ExtraConversionOptions& extraOptions,
                            const std::optional<SecurityOptions>& securityOptions,
                            bool mergeBookmarks, bool groupBookmarks, ProgressCallbackInfo* progress,

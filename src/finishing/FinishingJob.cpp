@@ -25,6 +25,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <utility>
@@ -112,7 +113,11 @@ std::pair<std::string, int> splitVersion(const std::string& text)
 // twice is two files of the output, each with its own pages, links and bookmarks.
 struct Selection {
     const PageSource* source = nullptr;
-    QPDF* document = nullptr;
+    QPDF* document = nullptr; // null once a further document has been let go
+    // A further document: the library needs no document once its pages are copied (copied
+    // streams read the file itself), so each goes as soon as the job is done with it and a
+    // merge holds one source's objects at a time, not every source's until the end.
+    std::shared_ptr<QPDF> further;
     std::vector<QPDFObjectHandle> pages; // the document's page list
     std::vector<int> numbers;            // 1-based, into pages
     // For a further document: each page taken and its first copy in the output.
@@ -125,34 +130,29 @@ struct OutputPage {
     const std::string* sourcePath = nullptr;
 };
 
-// The documents a job reads, alive until the output has been written: the
-// written document refers to objects of the others.
-struct Documents {
-    std::shared_ptr<QPDF> primary;
-    std::vector<std::shared_ptr<QPDF>> further;
-};
-
-std::shared_ptr<QPDF> alreadyOpened(const FinishingJobOptions& options, const std::string& path)
+// The job becomes the owner of a document the caller opened for it.
+std::shared_ptr<QPDF> takeOpened(FinishingJobOptions& options, const std::string& path)
 {
-    const auto found = options.openedDocuments.find(path);
-    return found == options.openedDocuments.end() ? nullptr : found->second;
+    auto found = options.openedDocuments.extract(path);
+    return found ? std::move(found.mapped()) : nullptr;
 }
 
-void openPrimary(const FinishingJobOptions& options, Documents& documents)
+std::shared_ptr<QPDF> openPrimary(FinishingJobOptions& options)
 {
+    std::shared_ptr<QPDF> document;
     // A document opened for counting pages was opened without either switch.
     if (options.primaryPath && !options.ignoreXRefStreams && !options.suppressRecovery)
-        documents.primary = alreadyOpened(options, *options.primaryPath);
-    if (!documents.primary) {
-        documents.primary = newDocument();
-        QPDF& primary = *documents.primary;
+        document = takeOpened(options, *options.primaryPath);
+    if (!document) {
+        document = newDocument();
+        QPDF& primary = *document;
         if (options.ignoreXRefStreams)
             primary.setIgnoreXRefStreams(true);
         if (options.suppressRecovery)
             primary.setAttemptRecovery(false);
         if (!options.primaryPath) {
             primary.emptyPDF();
-            return;
+            return document;
         }
         const std::string& path = *options.primaryPath;
         forSource(path, [&] {
@@ -160,9 +160,10 @@ void openPrimary(const FinishingJobOptions& options, Documents& documents)
                                        passwordOrNull(options.primaryPassword));
         });
     }
+    return document;
 }
 
-std::vector<Selection> selectPages(const FinishingJobOptions& options, Documents& documents)
+std::vector<Selection> selectPages(FinishingJobOptions& options, QPDF& primary)
 {
     std::vector<Selection> selections;
     // Only the first page source of a path takes the primary or the document opened for
@@ -175,16 +176,15 @@ std::vector<Selection> selectPages(const FinishingJobOptions& options, Documents
             Selection selection;
             selection.source = &source;
             if (first && options.primaryPath && source.path == *options.primaryPath) {
-                selection.document = documents.primary.get();
+                selection.document = &primary;
             } else {
-                std::shared_ptr<QPDF> pdf = first ? alreadyOpened(options, source.path) : nullptr;
-                if (!pdf) {
-                    pdf = newDocument();
-                    pdf->processInputSource(openPdfFileInput(source.path),
-                                            passwordOrNull(source.password));
+                selection.further = first ? takeOpened(options, source.path) : nullptr;
+                if (!selection.further) {
+                    selection.further = newDocument();
+                    selection.further->processInputSource(openPdfFileInput(source.path),
+                                                          passwordOrNull(source.password));
                 }
-                selection.document = pdf.get();
-                documents.further.push_back(std::move(pdf));
+                selection.document = selection.further.get();
             }
             selection.pages = selection.document->getAllPages();
             selection.numbers =
@@ -237,79 +237,84 @@ void appendPlainNumber(std::vector<QPDFObjectHandle>& nums, long long index)
     nums.push_back(label);
 }
 
-// Each page keeps the label it had in its own document; pages of a document without
-// labels get plain numbers. When no source has labels the output has none, as a viewer
-// then numbers every page plainly by itself.
-void writePageLabels(QPDF& primary, const std::vector<Selection>& selections)
-{
+// The output's page labels, gathered one selection at a time while its document is open.
+// Each page keeps the label it had in its own document; pages of a document without labels
+// get plain numbers.
+struct PageLabels {
     std::vector<QPDFObjectHandle> nums;
     bool labelled = false;
-    long long index = 0;
-    for (const Selection& selection : selections) {
-        const size_t before = nums.size();
-        const long long start = index;
-        try {
-            QPDFPageLabelDocumentHelper labels(*selection.document);
-            const bool has = labels.hasPageLabels();
-            labelled = labelled || has;
-            for (const int number : selection.numbers) {
-                // A label tree that leaves the page out would give it an empty label.
-                if (has && labels.getLabelForPage(number - 1).isDictionary()) {
-                    const size_t size = nums.size();
-                    labels.getLabelsForPageRange(number - 1, number - 1, index, nums);
-                    for (size_t i = size + 1; i < nums.size(); i += 2)
-                        nums[i] = freshLabel(nums[i]);
-                } else {
-                    appendPlainNumber(nums, index);
-                }
-                ++index;
+    long long index = 0; // of the next output page
+};
+
+void appendLabels(PageLabels& labels, const Selection& selection)
+{
+    std::vector<QPDFObjectHandle>& nums = labels.nums;
+    const size_t before = nums.size();
+    const long long start = labels.index;
+    try {
+        QPDFPageLabelDocumentHelper own(*selection.document);
+        const bool has = own.hasPageLabels();
+        labels.labelled = labels.labelled || has;
+        for (const int number : selection.numbers) {
+            // A label tree that leaves the page out would give it an empty label.
+            if (has && own.getLabelForPage(number - 1).isDictionary()) {
+                const size_t size = nums.size();
+                own.getLabelsForPageRange(number - 1, number - 1, labels.index, nums);
+                for (size_t i = size + 1; i < nums.size(); i += 2)
+                    nums[i] = freshLabel(nums[i]);
+            } else {
+                appendPlainNumber(nums, labels.index);
             }
-        } catch (const std::exception&) {
-            // Labels that cannot be read are no reason to fail the output: its pages are
-            // numbered plainly.
-            nums.resize(before);
-            for (index = start; index < start + static_cast<long long>(selection.numbers.size());
-                 ++index)
-                appendPlainNumber(nums, index);
+            ++labels.index;
         }
+    } catch (const std::exception&) {
+        // Labels that cannot be read are no reason to fail the output: its pages are
+        // numbered plainly.
+        nums.resize(before);
+        const long long end = start + static_cast<long long>(selection.numbers.size());
+        for (labels.index = start; labels.index < end; ++labels.index)
+            appendPlainNumber(nums, labels.index);
     }
+}
+
+// When no source has labels the output has none, as a viewer then numbers every page
+// plainly by itself.
+void writePageLabels(QPDF& primary, const PageLabels& labels)
+{
     QPDFObjectHandle root = primary.getRoot();
-    if (!labelled) {
+    if (!labels.labelled) {
         root.removeKey("/PageLabels");
         return;
     }
     QPDFObjectHandle pageLabels = QPDFObjectHandle::newDictionary();
-    pageLabels.replaceKey("/Nums", QPDFObjectHandle::newArray(nums));
+    pageLabels.replaceKey("/Nums", QPDFObjectHandle::newArray(labels.nums));
     root.replaceKey("/PageLabels", primary.makeIndirectObject(pageLabels));
 }
 
-// The outline steps' view of each entry of fileBookmarks: the n-th entry of a path is
-// the n-th page source of that path.
-std::vector<MergedFile> mergedFiles(const FinishingJobOptions& options, QPDF& primary,
-                                    const std::vector<Selection>& selections)
+// The selection each entry of fileBookmarks names: the n-th entry of a path is the n-th page
+// source of that path; none when there is no such source.
+std::vector<std::optional<size_t>> selectionOfEntries(const FinishingJobOptions& options,
+                                                      const std::vector<Selection>& selections)
 {
-    std::vector<MergedFile> files;
+    std::map<std::string, std::vector<size_t>> selectionsOfPath;
+    for (size_t s = 0; s < selections.size(); ++s)
+        selectionsOfPath[selections[s].source->path].push_back(s);
     std::map<std::string, size_t> entriesOfPath;
+    std::vector<std::optional<size_t>> found;
     for (const FileBookmarkEntry& entry : options.fileBookmarks) {
-        size_t skip = entriesOfPath[entry.path]++;
-        MergedFile file;
-        for (const Selection& selection : selections) {
-            if (selection.source->path != entry.path || skip-- > 0)
-                continue;
-            file.document = selection.document;
-            if (selection.document != &primary)
-                file.copiedPages = &selection.copies;
-            break;
-        }
-        files.push_back(file);
+        const size_t nth = entriesOfPath[entry.path]++;
+        const auto of = selectionsOfPath.find(entry.path);
+        if (of != selectionsOfPath.end() && nth < of->second.size())
+            found.push_back(of->second[nth]);
+        else
+            found.push_back(std::nullopt);
     }
-    return files;
+    return found;
 }
 
-void assemblePages(FinishingJobOptions& options, Documents& documents)
+void assemblePages(FinishingJobOptions& options, QPDF& primary)
 {
-    QPDF& primary = *documents.primary;
-    std::vector<Selection> selections = selectPages(options, documents);
+    std::vector<Selection> selections = selectPages(options, primary);
 
     const std::string primaryLabel = options.primaryPath.value_or(std::string());
     const std::vector<QPDFObjectHandle> formerPages = forSource(primaryLabel, [&] {
@@ -324,15 +329,62 @@ void assemblePages(FinishingJobOptions& options, Documents& documents)
         tree.replaceKey("/Count", QPDFObjectHandle::newInteger(0));
         primary.updateAllPagesCache();
     });
+    if (options.removePrimaryBookmarks) {
+        QPDFObjectHandle root = primary.getRoot();
+        if (root.isDictionary())
+            root.removeKey("/Outlines");
+    }
 
+    // Each selection's document is read for its pages, their links, its labels and its
+    // outline, and then let go: a document goes once the last bookmark entry naming it is
+    // taken. Entries go in their order, each once its file's pages and the page it opens
+    // are in the output.
+    const std::vector<std::optional<size_t>> entrySelection =
+        selectionOfEntries(options, selections);
+    std::vector<size_t> entriesLeft(selections.size(), 0);
+    for (const std::optional<size_t>& s : entrySelection) {
+        if (s)
+            ++entriesLeft[*s];
+    }
+    std::vector<bool> done(selections.size(), false);
+    auto letGoWhenDone = [&](size_t s) {
+        Selection& selection = selections[s];
+        if (!done[s] || entriesLeft[s] > 0 || !selection.further)
+            return;
+        selection.pages.clear();
+        selection.document = nullptr;
+        selection.further.reset();
+    };
+    BookmarkMerge bookmarks(primary, options);
+    size_t nextEntry = 0;
     std::vector<OutputPage> outputPages;
+    auto takeReadyEntries = [&](bool allPagesIn) {
+        while (nextEntry < entrySelection.size()) {
+            const std::optional<size_t> s = entrySelection[nextEntry];
+            const long long opens = options.fileBookmarks[nextEntry].firstPage;
+            if ((s && !done[*s]) ||
+                (!allPagesIn && opens >= static_cast<long long>(outputPages.size())))
+                return;
+            Selection* selection = s ? &selections[*s] : nullptr;
+            QPDF* document = selection ? selection->document : nullptr;
+            const CopiedPages* copies =
+                document && document != &primary ? &selection->copies : nullptr;
+            bookmarks.take(nextEntry, document, copies);
+            ++nextEntry;
+            if (s) {
+                --entriesLeft[*s];
+                letGoWhenDone(*s);
+            }
+        }
+    };
+
+    PageLabels labels;
     std::set<QPDFObjGen> kept;
-    // For link repair: the pages each further selection copied.
-    std::vector<std::vector<std::pair<QPDFObjectHandle, QPDFObjectHandle>>> copied(
-        selections.size()); // original, copy
     for (size_t s = 0; s < selections.size(); ++s) {
         Selection& selection = selections[s];
         const bool isPrimary = selection.document == &primary;
+        // For link repair: each page taken and its copy.
+        std::vector<std::pair<QPDFObjectHandle, QPDFObjectHandle>> copied;
         forSource(selection.source->path, [&] {
             const auto& rotations = selection.source->rotations;
             for (size_t i = 0; i < selection.numbers.size(); ++i) {
@@ -350,17 +402,20 @@ void assemblePages(FinishingJobOptions& options, Documents& documents)
                     kept.insert(page.getObjGen());
                 } else {
                     selection.copies.emplace(page.getObjGen(), added);
-                    copied[s].emplace_back(page, added);
+                    copied.emplace_back(page, added);
                 }
             }
+            // After all of the selection's pages are in place, so links may lead to pages
+            // copied after them.
+            for (const auto& [original, copy] : copied)
+                repairLinkDestinations(primary, original, copy, selection.copies);
         });
+        forSource(primaryLabel, [&] { appendLabels(labels, selection); });
+        done[s] = true;
+        takeReadyEntries(false);
+        letGoWhenDone(s);
     }
-
-    if (options.removePrimaryBookmarks) {
-        QPDFObjectHandle root = primary.getRoot();
-        if (root.isDictionary())
-            root.removeKey("/Outlines");
-    }
+    takeReadyEntries(true);
 
     for (const OutputPage& output : outputPages) {
         if (output.angle) {
@@ -369,24 +424,13 @@ void assemblePages(FinishingJobOptions& options, Documents& documents)
         }
     }
 
-    // After every page is in place, so links may lead to pages copied later.
-    for (size_t s = 0; s < selections.size(); ++s) {
-        const Selection& selection = selections[s];
-        forSource(selection.source->path, [&] {
-            for (const auto& [original, copy] : copied[s])
-                repairLinkDestinations(primary, original, copy, selection.copies);
-        });
-    }
-
-    forSource(primaryLabel, [&] { writePageLabels(primary, selections); });
+    forSource(primaryLabel, [&] { writePageLabels(primary, labels); });
 
     // Nothing may refer to a dropped page any more.
     for (const QPDFObjectHandle& page : formerPages) {
         if (!kept.count(page.getObjGen()))
             primary.replaceObject(page.getObjGen(), QPDFObjectHandle::newNull());
     }
-
-    mergeOrGroupBookmarks(primary, options, mergedFiles(options, primary, selections));
 }
 
 void untag(QPDFObjectHandle dictionary)
@@ -561,12 +605,11 @@ void writeOutput(FinishingJobOptions& options, QPDF& primary)
 
 void runJob(FinishingJobOptions& options)
 {
-    Documents documents;
-    openPrimary(options, documents);
-    QPDF& primary = *documents.primary;
+    const std::shared_ptr<QPDF> document = openPrimary(options);
+    QPDF& primary = *document;
 
     if (!options.pageSources.empty())
-        assemblePages(options, documents);
+        assemblePages(options, primary);
     dropLinksLeadingNowhere(primary);
     if (options.cleanBookmarks)
         cleanOutline(primary);

@@ -104,8 +104,9 @@ struct FinishingJobOptions {
 
     std::vector<PageSource> pageSources;
     // Documents the caller has already opened (with warnings suppressed and the
-    // password of their page source), by path: taken for the primary and the first
-    // page source of that path instead of opening the path again.
+    // password of their page source), by path: taken out for the primary and the first
+    // page source of that path instead of opening the path again. The job lets each go
+    // once it has read it, unless the caller still holds it too.
     std::map<std::string, std::shared_ptr<QPDF>> openedDocuments;
     std::optional<std::string> primaryPath; // none: start from an empty document
     std::optional<std::string> outputPath;  // none or "-": write to outputBuffer

@@ -4,7 +4,9 @@
 #include <QString>
 
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <utility>
 
 class QPDF;
 
@@ -42,6 +44,23 @@ public:
 private:
     QString m_path;
     std::shared_ptr<QPDF> m_pdf;
+};
+
+// A document opened once and handed to the one job that reads it: taking it leaves nothing
+// behind, so the job is its only owner and can let it go as soon as it is done with it
+// (a merge then holds one source's objects at a time, not every source's to the end).
+class DocumentHandOff {
+public:
+    explicit DocumentHandOff(std::shared_ptr<QPDF> document) : m_document(std::move(document)) {}
+    std::shared_ptr<QPDF> take()
+    {
+        const std::lock_guard lock(m_mutex);
+        return std::exchange(m_document, nullptr);
+    }
+
+private:
+    std::mutex m_mutex;
+    std::shared_ptr<QPDF> m_document;
 };
 
 // The page count of the PDF at path, opened with password when it needs one; 0 when it

@@ -346,7 +346,8 @@ std::optional<SourceItem> AddJob::pdfItem(const QUrl& fileURL, const QString& ki
     item.insert(QLatin1String(item::Password), password);
     item.insert(QLatin1String(item::PageCount), pageCount);
     if (m_keepsDocuments)
-        item.insert(QLatin1String(item::OpenedDocument), QVariant::fromValue(pdf.document()));
+        item.insert(QLatin1String(item::OpenedDocument),
+                    QVariant::fromValue(std::make_shared<DocumentHandOff>(pdf.document())));
     if (m_makesThumbnails) {
         const ImageSupport* images = imageSupport();
         const QVariant icon = images ? images->pdfThumbnail(fileURL, password) : QVariant();

@@ -72,7 +72,9 @@ ItemRun runItem(const SourceItem& source, const QUrl& scratchNear,
         if (source.contains(key(item::Password)))
             output.password = source.value(key(item::Password)).toString();
         output.angle = source.value(key(item::Angle)).toInt();
-        output.document = source.value(key(item::OpenedDocument)).value<std::shared_ptr<QPDF>>();
+        if (const auto kept =
+                source.value(key(item::OpenedDocument)).value<std::shared_ptr<DocumentHandOff>>())
+            output.document = kept->take();
         run.output = std::move(output);
         return run;
     }
@@ -422,7 +424,7 @@ ExportResult ExportToPDF(const ExportRequest& request, ExportHost* host)
 
     if (request.merged && !result.cancelled && !produced.isEmpty()) {
         const Result merged = MergeOutputPDFFiles(
-            produced, request.destinationURL, extra, security, request.mergeBookmarks,
+            std::move(produced), request.destinationURL, extra, security, request.mergeBookmarks,
             request.groupBookmarks, host, {}, [&](qsizetype item, const QString& text) {
                 result.items[producedIndex.at(item)].warnings.append(text);
             });

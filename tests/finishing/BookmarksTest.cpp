@@ -4,6 +4,7 @@
 #include "finishing/FinishingJob.h"
 #include "finishing/NavigationPdf.h"
 #include "finishing/NavigationReader.h"
+#include "finishing/PdfSource.h"
 #include "finishing/PdfTools.h"
 #include "support/TestSupport.h"
 
@@ -15,7 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <memory>
 #include <set>
 
 namespace folivo {
@@ -350,6 +353,58 @@ TEST(MergeBookmarks, EachOccurrenceOfAFileIsAFileOfItsOwn)
             EXPECT_EQ(test::internalLinks(output), expectedLinks(list));
             expectCountsMatchChildren(output);
         }
+    }
+}
+
+// Asked before each page a merge copies: which of the documents handed to it are still held.
+class DocumentWatch : public ProgressCallbackInfo {
+public:
+    void reportStatus(int) override {}
+    bool isConversionCancelled() override
+    {
+        std::vector<bool> alive;
+        for (const std::weak_ptr<QPDF>& document : documents)
+            alive.push_back(!document.expired());
+        seen.push_back(alive);
+        return false;
+    }
+    std::vector<std::weak_ptr<QPDF>> documents;
+    std::vector<std::vector<bool>> seen;
+};
+
+// A merge holds one source's objects at a time: a file the add job opened is let go once its
+// pages, links, labels and bookmarks are in the output, not kept until the output is written.
+TEST(MergeBookmarks, EachFileIsLetGoOnceItIsInTheOutput)
+{
+    QTemporaryDir dir;
+    const SmallPair files = smallPair(dir.path());
+    const QString c = dir.filePath("C.pdf");
+    ASSERT_TRUE(QFile::copy(files.b, c));
+    const QStringList list{files.a, files.b, c};
+    for (const Mode mode : allModes) {
+        SCOPED_TRACE(modeName(mode));
+        DocumentWatch watch;
+        QList<OutputItem> items;
+        for (const QString& file : list) {
+            PdfSource source(file);
+            ASSERT_EQ(source.open({}), PdfSource::Status::Opened);
+            items.push_back({QUrl::fromLocalFile(file)});
+            items.back().document = source.document();
+            watch.documents.push_back(source.document());
+        }
+        const QString output = dir.filePath("out.pdf");
+        const bool merge = mode == Mode::Merge || mode == Mode::MergeGrouped;
+        const bool group = mode == Mode::MergeGrouped || mode == Mode::Grouped;
+        ASSERT_TRUE(MergeOutputPDFFiles(std::move(items), QUrl::fromLocalFile(output), {},
+                                        std::nullopt, merge, group, &watch));
+        // B is gone while C's pages are copied; A is the output itself until it is written.
+        const std::vector<bool> secondGoneThirdHeld{true, false, true};
+        EXPECT_NE(std::find(watch.seen.begin(), watch.seen.end(), secondGoneThirdHeld),
+                  watch.seen.end());
+        for (const std::weak_ptr<QPDF>& document : watch.documents)
+            EXPECT_TRUE(document.expired());
+        EXPECT_EQ(test::qpdfOutline(output), expectedOutline(mode, list));
+        EXPECT_EQ(test::internalLinks(output), expectedLinks(list));
     }
 }
 
