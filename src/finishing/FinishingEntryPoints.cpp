@@ -50,13 +50,14 @@ struct CountedSource {
     QStringList withheld; // see withheldPermissions
 };
 
-// Counts the pages of one source and keeps the document for the job, which would
-// otherwise open the file a second time; the item's own document, when the add job kept
-// one, saves opening it here too. A path already kept keeps its first document: the job
-// opens the file again for each further occurrence.
+// Counts the pages of one source and keeps the document for the job's page source of it,
+// which would otherwise open the file a second time; the item's own document, when the add
+// job kept one, saves opening it here too. Each page source of a path gets its own document.
 CountedSource countAndKeep(FinishingJobOptions& options, const std::string& path, const QUrl& file,
                            std::shared_ptr<QPDF> document, const QString& password)
 {
+    // A place for every page source, so the job hands each the document opened for it.
+    std::shared_ptr<QPDF>& kept = options.openedDocuments[path].emplace_back();
     if (!document) {
         PdfSource source(file.toLocalFile());
         if (source.open(password) != PdfSource::Status::Opened)
@@ -66,7 +67,7 @@ CountedSource countAndKeep(FinishingJobOptions& options, const std::string& path
     const std::optional<PdfSource::Pages> pages = PdfSource::pagesOf(*document);
     if (!pages)
         return {};
-    options.openedDocuments.emplace(path, document);
+    kept = document;
     return {pages->count, withheldPermissions(*document)};
 }
 
@@ -248,7 +249,8 @@ Result ApplyOptionsToOutputPDFFile(const OutputItem& outputItem,
     // writing it in the clear would open it to everyone without a word.
     if (!securityOptions && isSameFile(url, outputItem.destinationFileURL)) {
         const auto opened = options.openedDocuments.find(path);
-        if (opened != options.openedDocuments.end() && opened->second->isEncrypted())
+        if (opened != options.openedDocuments.end() && opened->second.front() &&
+            opened->second.front()->isEncrypted())
             options.dropInputEncryption = false;
     }
 

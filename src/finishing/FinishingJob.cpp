@@ -130,19 +130,27 @@ struct OutputPage {
     const std::string* sourcePath = nullptr;
 };
 
-// The job becomes the owner of a document the caller opened for it.
+// The job becomes the owner of the document the caller opened for the next page source of
+// path, if it opened one.
 std::shared_ptr<QPDF> takeOpened(FinishingJobOptions& options, const std::string& path)
 {
-    auto found = options.openedDocuments.extract(path);
-    return found ? std::move(found.mapped()) : nullptr;
+    const auto found = options.openedDocuments.find(path);
+    if (found == options.openedDocuments.end() || found->second.empty())
+        return nullptr;
+    std::shared_ptr<QPDF> document = std::move(found->second.front());
+    found->second.pop_front();
+    return document;
 }
 
 std::shared_ptr<QPDF> openPrimary(FinishingJobOptions& options)
 {
     std::shared_ptr<QPDF> document;
-    // A document opened for counting pages was opened without either switch.
-    if (options.primaryPath && !options.ignoreXRefStreams && !options.suppressRecovery)
+    if (options.primaryPath) {
         document = takeOpened(options, *options.primaryPath);
+        // A document opened for counting pages was opened without either switch.
+        if (options.ignoreXRefStreams || options.suppressRecovery)
+            document.reset();
+    }
     if (!document) {
         document = newDocument();
         QPDF& primary = *document;
@@ -166,19 +174,19 @@ std::shared_ptr<QPDF> openPrimary(FinishingJobOptions& options)
 std::vector<Selection> selectPages(FinishingJobOptions& options, QPDF& primary)
 {
     std::vector<Selection> selections;
-    // Only the first page source of a path takes the primary or the document opened for
-    // it: a later one opens the file again, as sharing a document would make its pages
-    // copies of the earlier ones, links and all.
-    std::set<std::string> seen;
+    // Only the first page source of the primary's path takes the primary; every other page
+    // source has a document of its own, the one opened for it or else one opened here, as
+    // sharing a document would make its pages copies of the earlier ones, links and all.
+    bool primaryTaken = false;
     for (const PageSource& source : options.pageSources) {
         forSource(source.path, [&] {
-            const bool first = seen.insert(source.path).second;
             Selection selection;
             selection.source = &source;
-            if (first && options.primaryPath && source.path == *options.primaryPath) {
+            if (!primaryTaken && options.primaryPath && source.path == *options.primaryPath) {
+                primaryTaken = true;
                 selection.document = &primary;
             } else {
-                selection.further = first ? takeOpened(options, source.path) : nullptr;
+                selection.further = takeOpened(options, source.path);
                 if (!selection.further) {
                     selection.further = newDocument();
                     selection.further->processInputSource(openPdfFileInput(source.path),

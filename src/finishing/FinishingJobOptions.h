@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -103,11 +104,11 @@ struct FinishingJobOptions {
     bool writeToMemory = false;             // writer switch
 
     std::vector<PageSource> pageSources;
-    // Documents the caller has already opened (with warnings suppressed and the
-    // password of their page source), by path: taken out for the primary and the first
-    // page source of that path instead of opening the path again. The job lets each go
-    // once it has read it, unless the caller still holds it too.
-    std::map<std::string, std::shared_ptr<QPDF>> openedDocuments;
+    // Documents the caller has already opened (with warnings suppressed and the password of
+    // their page source), by path, one for each page source of that path in their order (null:
+    // the job opens that one itself); the primary takes the first of its path. The job takes
+    // them out instead of opening the file again and lets each go once it has read it.
+    std::map<std::string, std::deque<std::shared_ptr<QPDF>>> openedDocuments;
     std::optional<std::string> primaryPath; // none: start from an empty document
     std::optional<std::string> outputPath;  // none or "-": write to outputBuffer
     std::string outputBuffer;

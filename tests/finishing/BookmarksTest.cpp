@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <set>
@@ -406,6 +407,29 @@ TEST(MergeBookmarks, EachFileIsLetGoOnceItIsInTheOutput)
         EXPECT_EQ(test::qpdfOutline(output), expectedOutline(mode, list));
         EXPECT_EQ(test::internalLinks(output), expectedLinks(list));
     }
+}
+
+// Each occurrence of a file reads the document the add job opened for it; the merge does not
+// open the file again, so a file replaced on disk in between does not change what was listed.
+TEST(MergeBookmarks, EveryOccurrenceReadsTheDocumentOpenedForIt)
+{
+    QTemporaryDir dir;
+    const SmallPair files = smallPair(dir.path()); // A has three pages, B two
+    QList<OutputItem> items;
+    for (const QString& file : {files.a, files.b, files.a}) {
+        PdfSource source(file);
+        ASSERT_EQ(source.open({}), PdfSource::Status::Opened);
+        items.push_back({QUrl::fromLocalFile(file)});
+        items.back().document = source.document();
+    }
+    const QString replacement = dir.filePath("replacement.pdf");
+    ASSERT_TRUE(QFile::copy(files.b, replacement));
+    ASSERT_EQ(std::rename(QFile::encodeName(replacement), QFile::encodeName(files.a)), 0);
+    const QString output = dir.filePath("out.pdf");
+    ASSERT_TRUE(MergeOutputPDFFiles(std::move(items), QUrl::fromLocalFile(output), {}, std::nullopt,
+                                    true, false, nullptr));
+    EXPECT_EQ(pageCount(output), 3 + 2 + 3);
+    EXPECT_EQ(test::qpdfCheck(output), 0);
 }
 
 TEST(MergeBookmarks, FirstPageOutsideTheOutputGivesNoDestination)
