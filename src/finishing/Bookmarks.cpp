@@ -86,7 +86,7 @@ void setParent(const std::vector<QPDFObjectHandle>& items, QPDFObjectHandle pare
 }
 
 // Named destinations of items copied from other into primary, as explicit ones.
-void repairCopiedItems(QPDF& primary, QPDF& other, QPDFObjectHandle first,
+void repairCopiedItems(QPDF& primary, NamedDestinations& names, QPDFObjectHandle first,
                        const CopiedPages& copiedPages, std::set<QPDFObjGen>& seen, int depth)
 {
     if (depth > kMaxOutlineDepth)
@@ -96,16 +96,14 @@ void repairCopiedItems(QPDF& primary, QPDF& other, QPDFObjectHandle first,
         QPDFObjectHandle action = item.getKey("/A");
         QPDFObjectHandle target = keyOf(action, "/D");
         if (destination.isString() || destination.isName()) {
-            item.replaceKey(
-                "/Dest",
-                copyDestination(primary, resolveNamedDestination(other, destination), copiedPages));
+            item.replaceKey("/Dest",
+                            copyDestination(primary, names.resolve(destination), copiedPages));
         } else if (action.isDictionary() && action.getKey("/S").isNameAndEquals("/GoTo") &&
                    (target.isString() || target.isName())) {
-            action.replaceKey("/D", copyDestination(primary, resolveNamedDestination(other, target),
-                                                    copiedPages));
+            action.replaceKey("/D", copyDestination(primary, names.resolve(target), copiedPages));
             item.replaceKey("/A", action);
         }
-        repairCopiedItems(primary, other, item.getKey("/First"), copiedPages, seen, depth + 1);
+        repairCopiedItems(primary, names, item.getKey("/First"), copiedPages, seen, depth + 1);
     }
 }
 
@@ -113,12 +111,13 @@ void repairCopiedItems(QPDF& primary, QPDF& other, QPDFObjectHandle first,
                        const CopiedPages& copiedPages)
 {
     std::set<QPDFObjGen> seen;
-    repairCopiedItems(primary, other, first, copiedPages, seen, 0);
+    NamedDestinations names(other);
+    repairCopiedItems(primary, names, first, copiedPages, seen, 0);
 }
 
 class OutlineCleaner {
 public:
-    explicit OutlineCleaner(QPDF& pdf) : m_pdf(pdf)
+    explicit OutlineCleaner(QPDF& pdf) : m_names(pdf)
     {
         for (const QPDFObjectHandle& page : pdf.getAllPages())
             m_pages.insert(page.getObjGen());
@@ -201,13 +200,13 @@ private:
         if (destination.isArray())
             return destination.getArrayNItems() == 0 || !destination.getArrayItem(0).isNull();
         if (destination.isString()) {
-            QPDFObjectHandle page = itemOf(resolveNamedDestination(m_pdf, destination), 0);
+            QPDFObjectHandle page = itemOf(m_names.resolve(destination), 0);
             return page.isIndirect() && m_pages.count(page.getObjGen()) > 0;
         }
         return true;
     }
 
-    QPDF& m_pdf;
+    NamedDestinations m_names;
     std::set<QPDFObjGen> m_pages;
     std::set<QPDFObjGen> m_seen;
     int m_depth = 0;

@@ -27,73 +27,26 @@ std::optional<Limits> limitsOf(QPDFObjectHandle node)
 // exhaust the stack.
 constexpr int kMaxTreeDepth = 256;
 
-QPDFObjectHandle lookupInNode(QPDFObjectHandle node, const std::string& name,
-                              std::set<QPDFObjGen>& visited, int depth)
+void readNode(QPDFObjectHandle node, NameIndex& index, std::set<QPDFObjGen>& visited, int depth)
 {
     if (!node.isDictionary() || depth > kMaxTreeDepth)
-        return QPDFObjectHandle::newNull();
+        return;
     if (node.isIndirect() && !visited.insert(node.getObjGen()).second)
-        return QPDFObjectHandle::newNull();
-
+        return;
     QPDFObjectHandle kids = node.getKey("/Kids");
     if (kids.isArray()) {
-        int low = 0;
-        int high = kids.getArrayNItems() - 1;
-        bool guided = true;
-        while (low <= high) {
-            const int middle = low + (high - low) / 2;
-            QPDFObjectHandle kid = kids.getArrayItem(middle);
-            const std::optional<Limits> limits = limitsOf(kid);
-            if (!limits) {
-                guided = false;
-                break;
-            }
-            if (name < limits->first)
-                high = middle - 1;
-            else if (name <= limits->last)
-                return lookupInNode(kid, name, visited, depth + 1);
-            else
-                low = middle + 1;
-        }
-        if (!guided) {
-            for (int i = 0; i < kids.getArrayNItems(); ++i) {
-                QPDFObjectHandle kid = kids.getArrayItem(i);
-                const std::optional<Limits> limits = limitsOf(kid);
-                if (limits && (name < limits->first || limits->last < name))
-                    continue;
-                QPDFObjectHandle found = lookupInNode(kid, name, visited, depth + 1);
-                if (!found.isNull())
-                    return found;
-            }
-        }
+        for (int i = 0; i < kids.getArrayNItems(); ++i)
+            readNode(kids.getArrayItem(i), index, visited, depth + 1);
     }
-
     QPDFObjectHandle names = node.getKey("/Names");
     if (!names.isArray())
-        return QPDFObjectHandle::newNull();
+        return;
     const int pairs = names.getArrayNItems() / 2;
-    int low = 0;
-    int high = pairs - 1;
-    while (low <= high) {
-        const int middle = low + (high - low) / 2;
-        QPDFObjectHandle key = names.getArrayItem(2 * middle);
-        if (!key.isString())
-            break;
-        const std::string text = key.getStringValue();
-        if (name < text)
-            high = middle - 1;
-        else if (text < name)
-            low = middle + 1;
-        else
-            return names.getArrayItem(2 * middle + 1);
-    }
-    // Producers do not always keep the pairs sorted.
     for (int i = 0; i < pairs; ++i) {
         QPDFObjectHandle key = names.getArrayItem(2 * i);
-        if (key.isString() && key.getStringValue() == name)
-            return names.getArrayItem(2 * i + 1);
+        if (key.isString())
+            index.try_emplace(key.getStringValue(), names.getArrayItem(2 * i + 1));
     }
-    return QPDFObjectHandle::newNull();
 }
 
 // A direct copy of an item of another document's destination array, or none for
@@ -122,22 +75,35 @@ QPDFObjectHandle itemOf(QPDFObjectHandle array, int index)
     return array.getArrayItem(index);
 }
 
-QPDFObjectHandle lookupNameTree(QPDFObjectHandle tree, const std::string& name)
+NameIndex readNameTree(QPDFObjectHandle tree)
 {
+    NameIndex index;
     std::set<QPDFObjGen> visited;
-    return lookupInNode(tree, name, visited, 0);
+    readNode(tree, index, visited, 0);
+    return index;
 }
 
-QPDFObjectHandle resolveNamedDestination(QPDF& pdf, QPDFObjectHandle name)
+QPDFObjectHandle lookupNameTree(QPDFObjectHandle tree, const std::string& name)
 {
-    QPDFObjectHandle root = pdf.getRoot();
+    const NameIndex index = readNameTree(tree);
+    const auto found = index.find(name);
+    return found == index.end() ? QPDFObjectHandle::newNull() : found->second;
+}
+
+QPDFObjectHandle NamedDestinations::resolve(QPDFObjectHandle name)
+{
+    QPDFObjectHandle root = m_pdf.getRoot();
     QPDFObjectHandle value;
-    if (name.isString())
-        value = lookupNameTree(keyOf(keyOf(root, "/Names"), "/Dests"), name.getStringValue());
-    else if (name.isName())
+    if (name.isString()) {
+        if (!m_tree)
+            m_tree = readNameTree(keyOf(keyOf(root, "/Names"), "/Dests"));
+        const auto found = m_tree->find(name.getStringValue());
+        value = found == m_tree->end() ? QPDFObjectHandle::newNull() : found->second;
+    } else if (name.isName()) {
         value = keyOf(keyOf(root, "/Dests"), name.getName());
-    else
+    } else {
         return QPDFObjectHandle::newNull();
+    }
     if (value.isDictionary())
         value = value.getKey("/D");
     return value.isArray() ? value : QPDFObjectHandle::newNull();

@@ -415,8 +415,9 @@ void assemblePages(FinishingJobOptions& options, QPDF& primary)
             }
             // After all of the selection's pages are in place, so links may lead to pages
             // copied after them.
+            NamedDestinations names(*selection.document);
             for (const auto& [original, copy] : copied)
-                repairLinkDestinations(primary, original, copy, selection.copies);
+                repairLinkDestinations(primary, names, original, copy, selection.copies);
         });
         forSource(primaryLabel, [&] { appendLabels(labels, selection); });
         done[s] = true;

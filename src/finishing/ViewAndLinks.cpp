@@ -67,8 +67,8 @@ QPDFObjectHandle openAction(QPDFObjectHandle page, int magnification, bool first
 
 // Fixes the destination copied under key of holder against original, the same
 // destination in the other document. True when holder's key was replaced.
-bool fixDestination(QPDF& output, QPDF& source, QPDFObjectHandle holder, const std::string& key,
-                    QPDFObjectHandle copied, QPDFObjectHandle original,
+bool fixDestination(QPDF& output, NamedDestinations& sourceNames, QPDFObjectHandle holder,
+                    const std::string& key, QPDFObjectHandle copied, QPDFObjectHandle original,
                     const CopiedPages& copiedPages)
 {
     if (copied.isArray() && original.isArray()) {
@@ -91,8 +91,7 @@ bool fixDestination(QPDF& output, QPDF& source, QPDFObjectHandle holder, const s
         return false;
     // The output does not carry the other document's names, so the link gets the
     // explicit destination.
-    holder.replaceKey(
-        key, copyDestination(output, resolveNamedDestination(source, original), copiedPages));
+    holder.replaceKey(key, copyDestination(output, sourceNames.resolve(original), copiedPages));
     return true;
 }
 
@@ -172,7 +171,8 @@ void writeInitialView(QPDF& pdf, int pageMode, int pageLayout, std::uint64_t uiF
     root.replaceKey("/ViewerPreferences", preferences);
 }
 
-void repairLinkDestinations(QPDF& primary, QPDFObjectHandle foreignPage, QPDFObjectHandle copy,
+void repairLinkDestinations(QPDF& primary, NamedDestinations& sourceNames,
+                            QPDFObjectHandle foreignPage, QPDFObjectHandle copy,
                             const CopiedPages& copiedPages)
 {
     if (!foreignPage.isIndirect())
@@ -201,11 +201,11 @@ void repairLinkDestinations(QPDF& primary, QPDFObjectHandle foreignPage, QPDFObj
             if (!copiedAction.isDictionary() || !originalAction.isDictionary() ||
                 !copiedAction.getKey("/S").isNameAndEquals("/GoTo"))
                 continue;
-            if (fixDestination(primary, *source, copiedAction, "/D", copiedAction.getKey("/D"),
+            if (fixDestination(primary, sourceNames, copiedAction, "/D", copiedAction.getKey("/D"),
                                originalAction.getKey("/D"), copiedPages))
                 copied.replaceKey("/A", copiedAction);
         } else {
-            fixDestination(primary, *source, copied, "/Dest", copied.getKey("/Dest"),
+            fixDestination(primary, sourceNames, copied, "/Dest", copied.getKey("/Dest"),
                            original.getKey("/Dest"), copiedPages);
         }
     }

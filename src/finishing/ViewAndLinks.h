@@ -41,9 +41,10 @@ void writeInitialView(QPDF& pdf, int pageMode, int pageLayout, std::uint64_t uiF
 // Points the links of copy (the output's copy of foreignPage) that led to pages of
 // their own document at those pages' copies: explicit destinations whose page the
 // library could not map yet, and named destinations, which mean nothing in the
-// output. copiedPages holds the pages of foreignPage's document taken into the
-// output. Pages of primary itself are left alone.
-void repairLinkDestinations(QPDF& primary, QPDFObjectHandle foreignPage, QPDFObjectHandle copy,
+// output. sourceNames are foreignPage's document's, and copiedPages holds its pages taken
+// into the output. Pages of primary itself are left alone.
+void repairLinkDestinations(QPDF& primary, NamedDestinations& sourceNames,
+                            QPDFObjectHandle foreignPage, QPDFObjectHandle copy,
                             const CopiedPages& copiedPages);
 
 // Takes the destination off every link of pdf's pages that leads to no page of pdf

@@ -240,7 +240,7 @@ TEST(WriteInitialView, EveryViewerFlag)
     }
 }
 
-TEST(LookupNameTree, SearchesKidsByLimitsAndLeavesInOrder)
+TEST(LookupNameTree, FindsTheNamesOfEveryKidAndLeaf)
 {
     QPDF pdf;
     pdf.emptyPDF();
@@ -277,8 +277,18 @@ TEST(LookupNameTree, SearchesKidsByLimitsAndLeavesInOrder)
         EXPECT_EQ(found.isInteger() ? found.getIntValue() : -1, c.value) << c.name;
     }
 
-    // Kids without limits are searched in order; a kid that leads back up ends the
-    // search instead of looping.
+    // "/Limits" that leave a name out do not hide it, and a name listed twice keeps the value
+    // it has first in the tree's order.
+    QPDFObjectHandle lying = leaf({{"a", 1}});
+    lying.replaceKey("/Limits", QPDFObjectHandle::newArray({text("x"), text("y")}));
+    QPDFObjectHandle twice = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
+    twice.replaceKey("/Kids",
+                     QPDFObjectHandle::newArray({lying, leaf({{"a", 2}, {"b", 3}, {"b", 4}})}));
+    EXPECT_EQ(lookupNameTree(twice, "a").getIntValue(), 1);
+    EXPECT_EQ(lookupNameTree(twice, "b").getIntValue(), 3);
+
+    // Kids without limits are read in order; a kid that leads back up ends the reading
+    // instead of looping.
     QPDFObjectHandle loose = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
     loose.replaceKey("/Kids", QPDFObjectHandle::newArray(
                                   {loose, leaf({{"x", 7}}, false), leaf({{"y", 8}}, false)}));
