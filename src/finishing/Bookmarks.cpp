@@ -17,12 +17,24 @@ namespace {
 // exhaust the stack. Items below this depth are left as they are.
 constexpr int kMaxOutlineDepth = 256;
 
+// Outline items are dictionaries without a type of their own. A damaged outline may lead
+// into objects that say they are something else (the page tree, a page, an annotation):
+// those are no items, or the outline steps would rewrite them as items (a page tree root
+// given a "/Count" of outline items has lost its pages).
+bool isOutlineItem(QPDFObjectHandle object)
+{
+    if (!object.isDictionary())
+        return false;
+    QPDFObjectHandle type = object.getKey("/Type");
+    return !type.isName() || type.getName() == "/Outlines" || type.getName() == "/Outline";
+}
+
 // The items of an outline chain from first along "/Next". A damaged outline may
-// lead back to an item already seen, which ends the chain.
+// lead back to an item already seen, or to an object that is no item, which ends the chain.
 std::vector<QPDFObjectHandle> chainFrom(QPDFObjectHandle first, std::set<QPDFObjGen>& seen)
 {
     std::vector<QPDFObjectHandle> items;
-    for (QPDFObjectHandle item = first; item.isDictionary(); item = item.getKey("/Next")) {
+    for (QPDFObjectHandle item = first; isOutlineItem(item); item = item.getKey("/Next")) {
         if (item.isIndirect() && !seen.insert(item.getObjGen()).second)
             break;
         items.push_back(item);
@@ -127,7 +139,7 @@ public:
     std::vector<QPDFObjectHandle> cleanChain(QPDFObjectHandle first)
     {
         std::vector<QPDFObjectHandle> kept;
-        for (QPDFObjectHandle item = first; item.isDictionary();) {
+        for (QPDFObjectHandle item = first; isOutlineItem(item);) {
             if (item.isIndirect() && !m_seen.insert(item.getObjGen()).second)
                 break;
             QPDFObjectHandle next = item.getKey("/Next");
@@ -237,7 +249,7 @@ void groupPrimaryBookmarks(QPDF& primary, const std::string& title, int firstPag
     QPDFObjectHandle outlines = keyOf(root, "/Outlines");
     QPDFObjectHandle first = keyOf(outlines, "/First");
     // "/First" decides: an outline whose items are all closed may have no "/Count".
-    if (first.isDictionary()) {
+    if (isOutlineItem(first)) {
         std::vector<QPDFObjectHandle> items = chainFrom(first);
         QPDFObjectHandle count = outlines.getKey("/Count");
         long long visible = count.isNumber() ? static_cast<long long>(count.getNumericValue()) : 0;
@@ -316,14 +328,14 @@ void mergeFileBookmarks(QPDF& primary, QPDF& other, const std::string& title, bo
 
     QPDFObjectHandle otherFirst = otherOutlines.getKey("/First");
     QPDFObjectHandle otherLast = otherOutlines.getKey("/Last");
-    if (!otherFirst.isIndirect() || !otherLast.isIndirect()) {
+    if (!otherFirst.isIndirect() || !otherLast.isIndirect() || !isOutlineItem(otherFirst)) {
         if (group)
             addFileBookmark(primary, title, firstPage);
         return;
     }
     // Pages of other that are in the output become their copies, others null.
     QPDFObjectHandle first = primary.copyForeignObject(otherFirst);
-    if (!first.isDictionary())
+    if (!isOutlineItem(first))
         return;
     repairCopiedItems(primary, other, first, copiedPages);
 

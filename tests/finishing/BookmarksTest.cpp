@@ -432,6 +432,39 @@ TEST(MergeBookmarks, EveryOccurrenceReadsTheDocumentOpenedForIt)
     EXPECT_EQ(test::qpdfCheck(output), 0);
 }
 
+// Found by fuzzing: damaged outlines that lead into the page tree, whose root an outline step
+// took for an item and gave a "/Count" of items, and the merge wrote a file of no pages.
+TEST(MergeBookmarks, AnOutlineLeadingIntoThePageTreeLeavesThePagesAlone)
+{
+    QTemporaryDir dir;
+    const QString intoTree = dir.filePath("into-tree.pdf");
+    const QString intoPage = dir.filePath("into-page.pdf");
+    {
+        test::NavigationPdf pdf(2);
+        pdf.setOutline({{"only", toPage(1)}});
+        pdf.pdf()
+            .getRoot()
+            .getKey("/Outlines")
+            .replaceKey("/First", pdf.pdf().getRoot().getKey("/Pages"));
+        pdf.write(intoTree);
+    }
+    {
+        test::NavigationPdf pdf(2);
+        pdf.setOutline({{"first", toPage(0)}});
+        pdf.pdf().getRoot().getKey("/Outlines").getKey("/First").replaceKey("/Next", pdf.page(1));
+        pdf.write(intoPage);
+    }
+    const QStringList lists[] = {{intoTree, intoTree}, {intoPage, intoTree}, {intoTree, intoPage}};
+    for (const QStringList& list : lists) {
+        for (const Mode mode : allModes) {
+            SCOPED_TRACE(list.join(", ").toStdString() + " " + modeName(mode));
+            const QString output = mergeFiles(list, mode, dir.filePath("out.pdf"));
+            EXPECT_EQ(pageCount(output), 4);
+            EXPECT_EQ(test::pdfinfo(output).value("Pages").toInt(), 4);
+        }
+    }
+}
+
 TEST(MergeBookmarks, FirstPageOutsideTheOutputGivesNoDestination)
 {
     QTemporaryDir dir;
