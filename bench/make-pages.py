@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""make-pages.py PAGES OUT.pdf [--shared-forms] — a PDF of PAGES text pages, standard
+"""make-pages.py PAGES OUT.pdf [--shared-forms] [--flat-names] — a PDF of PAGES text pages, standard
 library only.
 
 Shaped like a long manual rather than like a stack of blank pages, since the merge's cost
@@ -12,12 +12,17 @@ the front matter, then plain numbers).
 With --shared-forms every page draws a form of its own, and all the forms sit in one
 resource dictionary that the page tree's root hands down to every page, as some producers
 write long documents: whatever walks a page's resources walks every form of the file.
+
+With --flat-names the name tree is one unsorted array (last page first, as some producers
+write it), and every link leads through a name, every other one through a name the tree
+lacks: whatever looks names up by the tree's order alone must go through all of them.
 """
 import sys
 
 pages = int(sys.argv[1])
 path = sys.argv[2]
 shared_forms = "--shared-forms" in sys.argv[3:]
+flat_names = "--flat-names" in sys.argv[3:]
 
 objects = {}  # number -> bytes
 
@@ -85,7 +90,9 @@ for i in range(pages):
         text += " /Fm%d Do" % i
     add(content_ids[i], "<< /Length %d >>\nstream\n%s\nendstream" % (len(text), text))
     target = (i + 1) % pages
-    if i % 3 == 0:
+    if flat_names:
+        dest = "/Dest (%s)" % (dest_name(target) if i % 2 == 0 else "gone%07d" % target)
+    elif i % 3 == 0:
         dest = "/Dest (%s)" % dest_name(target)
     elif i % 5 == 0:
         dest = "/A << /S /GoTo /D [%d 0 R /Fit] >>" % page_ids[target]
@@ -101,14 +108,18 @@ add(FONT, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>")
 
 # Named destinations, leaves of 64 names under one root.
 leaves = []
-for start in range(0, pages, 64):
+for start in range(0, 0 if flat_names else pages, 64):
     leaf = allocate()
     names = " ".join("(%s) [%d 0 R /XYZ 0 792 0]" % (dest_name(i), page_ids[i])
                      for i in range(start, min(start + 64, pages)))
     last = min(start + 64, pages) - 1
     add(leaf, "<< /Names [%s] /Limits [(%s) (%s)] >>" % (names, dest_name(start), dest_name(last)))
     leaves.append(leaf)
-add(DESTS, "<< /Kids [%s] >>" % " ".join("%d 0 R" % leaf for leaf in leaves))
+if flat_names:
+    add(DESTS, "<< /Names [%s] >>" % " ".join("(%s) [%d 0 R /XYZ 0 792 0]" % (dest_name(i), page_ids[i])
+                                              for i in reversed(range(pages))))
+else:
+    add(DESTS, "<< /Kids [%s] >>" % " ".join("%d 0 R" % leaf for leaf in leaves))
 
 # Bookmarks: one for every tenth page, each with one child.
 tops = list(range(0, pages, 10))

@@ -10,6 +10,9 @@
 # labels. With FORMS=1 every page also draws a form of its own out of one resource
 # dictionary that all pages share; qpdf itself takes minutes on those, so only Folivo runs.
 # BIG=200000 adds one run of Folivo alone on a file of that many pages (a few minutes).
+# NAMES=flat gives the files one unsorted array of names, every link a named destination
+# and half of those a name the file lacks, and merges each after a one-page PDF (both
+# programs), so that Folivo looks up every link's name to repair it.
 #
 # A measurement with a verdict: it prints one row per size and fails when a ratio to qpdf is
 # over LIMIT, or when the largest file costs more than TOLERANCE times its share of pages
@@ -21,7 +24,7 @@
 # Env: FOLIVO_CLI (default <repo>/build/rel/bin/folivo-cli, a Release build),
 #      PAGES (default "1250 2500 5000 10000"), ROUNDS (default 3, alternating, median),
 #      LIMIT (default 1.5), TOLERANCE (default 1.15, over the share of pages),
-#      FORMS (default 0), BIG (default none).
+#      FORMS (default 0), BIG (default none), NAMES (default tree; flat).
 set -euo pipefail
 
 HERE=$(cd "$(dirname "$0")" && pwd)
@@ -33,6 +36,7 @@ LIMIT=${LIMIT:-1.5}
 TOLERANCE=${TOLERANCE:-1.15}
 FORMS=${FORMS:-0}
 BIG=${BIG:-}
+NAMES=${NAMES:-tree}
 
 [ -x "$CLI" ] || { echo "no folivo-cli at $CLI (build with -DCMAKE_BUILD_TYPE=Release)" >&2; exit 2; }
 command -v python3 >/dev/null || { echo "python3 missing" >&2; exit 2; }
@@ -44,6 +48,13 @@ trap 'rm -rf "$OUT"' EXIT
 
 shape=()
 [ "$FORMS" = 1 ] && shape=(--shared-forms)
+# The files' links are looked up only when a file is not the first of a merge.
+lead=()
+if [ "$NAMES" = flat ]; then
+  shape+=(--flat-names)
+  python3 "$HERE/make-pages.py" 1 "$OUT/lead.pdf"
+  lead=("$OUT/lead.pdf")
+fi
 
 # measure FILE COMMAND...: appends "wall-ms cpu-ms" of one run to FILE.
 measure() {
@@ -67,14 +78,14 @@ cat "$OUT"/pages-*.pdf >/dev/null
 for _ in $(seq "$ROUNDS"); do
   for n in $PAGES; do
     file="$OUT/pages-$n.pdf"
-    [ "$FORMS" = 1 ] || measure "$OUT/q-$n" qpdf --empty --pages "$file" -- --object-streams=generate "$OUT/qpdf.pdf"
-    measure "$OUT/f-$n" "$CLI" -o "$OUT/folivo-$n.pdf" "$file"
+    [ "$FORMS" = 1 ] || measure "$OUT/q-$n" qpdf --empty --pages "${lead[@]}" "$file" -- --object-streams=generate "$OUT/qpdf.pdf"
+    measure "$OUT/f-$n" "$CLI" -o "$OUT/folivo-$n.pdf" "${lead[@]}" "$file"
   done
 done
 
 FAIL=0
 PREVIOUS=""
-echo "one PDF of N pages through folivo-cli -o, median of $ROUNDS rounds$([ "$FORMS" = 1 ] && echo ', a form per page in shared resources')"
+echo "one PDF of N pages through folivo-cli -o, median of $ROUNDS rounds$([ "$FORMS" = 1 ] && echo ', a form per page in shared resources')$([ "$NAMES" = flat ] && echo ', after a one-page PDF, every link through one flat unsorted array of names')"
 echo "(the verdicts read CPU time, user and system: the machine's other work moves wall time far more)"
 if [ "$FORMS" = 1 ]; then
   echo "| pages | folivo wall ms | folivo CPU ms | CPU ms per page | CPU / CPU at half the pages |"
@@ -87,7 +98,7 @@ for n in $PAGES; do
   FW=$(median_of "$OUT/f-$n" 1)
   FC=$(median_of "$OUT/f-$n" 2)
   got=$(qpdf --show-npages "$OUT/folivo-$n.pdf" 2>/dev/null || echo 0)
-  if [ "$got" -ne "$n" ] || ! qpdf --check "$OUT/folivo-$n.pdf" >/dev/null 2>&1; then
+  if [ "$got" -ne $((n + ${#lead[@]})) ] || ! qpdf --check "$OUT/folivo-$n.pdf" >/dev/null 2>&1; then
     echo "FAIL: the output of $n pages is not a clean PDF of every page ($got pages)" >&2
     FAIL=1
   fi
