@@ -416,8 +416,7 @@ TEST(ConvertProgram, DamagedImageDataIsReportedAndItsPageStillMade)
     EXPECT_EQ(runCli({"-o", output, intact}).exitCode, ExitAllWritten);
 }
 
-// A two-page grey TIFF, 4 x 4 pixels a page, whose second page's pixels lie past the end of
-// the file.
+// A two-page grey TIFF, 4 x 4 pixels a page, whose second page libvips cannot read.
 QByteArray tiffWithAnUnreadableSecondPage()
 {
     QByteArray file("II*\0", 4);
@@ -431,12 +430,13 @@ QByteArray tiffWithAnUnreadableSecondPage()
     put32(kFirstDirectory);
     for (const quint32 strip : {kPixels, kPixels + 1}) {
         put16(9);
-        // The second page names a compression no decoder has: it cannot be read, whatever the
-        // order libvips' threads read it in (a strip past the end of the file was read or not
-        // depending on that order).
-        const quint32 compression = strip == kPixels ? 1 : 65000;
+        // The second page has samples of 3 bits, which libvips refuses as it reads the page's
+        // header. Damage that shows only while the pixels are decoded (a strip past the end of
+        // the file, a compression no decoder has) was reported or not depending on the order
+        // libvips' threads read the page in.
+        const quint32 bits = strip == kPixels ? 8 : 3;
         const std::pair<int, quint32> shorts[] = {
-            {256, 4}, {257, 4}, {258, 8}, {259, compression}, {262, 1}};
+            {256, 4}, {257, 4}, {258, bits}, {259, 1}, {262, 1}};
         for (const auto& [tag, value] : shorts) {
             put16(tag), put16(3), put32(1), put32(value);
         }
