@@ -119,11 +119,10 @@ void repairCopiedItems(QPDF& primary, NamedDestinations& names, QPDFObjectHandle
     }
 }
 
-void repairCopiedItems(QPDF& primary, QPDF& other, QPDFObjectHandle first,
+void repairCopiedItems(QPDF& primary, NamedDestinations& names, QPDFObjectHandle first,
                        const CopiedPages& copiedPages)
 {
     std::set<QPDFObjGen> seen;
-    NamedDestinations names(other);
     repairCopiedItems(primary, names, first, copiedPages, seen, 0);
 }
 
@@ -297,8 +296,9 @@ void addFileBookmark(QPDF& primary, const std::string& title, int firstPage)
                         QPDFObjectHandle::newInteger(static_cast<long long>(items.size()) + 1));
 }
 
-void mergeFileBookmarks(QPDF& primary, QPDF& other, const std::string& title, bool group,
-                        int firstPage, const CopiedPages& copiedPages)
+void mergeFileBookmarks(QPDF& primary, QPDF& other, NamedDestinations& otherNames,
+                        const std::string& title, bool group, int firstPage,
+                        const CopiedPages& copiedPages)
 {
     if (&primary == &other)
         return;
@@ -321,7 +321,7 @@ void mergeFileBookmarks(QPDF& primary, QPDF& other, const std::string& title, bo
             otherRoot.replaceKey("/Outlines", otherOutlines);
         }
         QPDFObjectHandle copy = primary.copyForeignObject(otherOutlines);
-        repairCopiedItems(primary, other, copy.getKey("/First"), copiedPages);
+        repairCopiedItems(primary, otherNames, copy.getKey("/First"), copiedPages);
         primaryRoot.replaceKey("/Outlines", copy);
         return;
     }
@@ -337,7 +337,7 @@ void mergeFileBookmarks(QPDF& primary, QPDF& other, const std::string& title, bo
     QPDFObjectHandle first = primary.copyForeignObject(otherFirst);
     if (!isOutlineItem(first))
         return;
-    repairCopiedItems(primary, other, first, copiedPages);
+    repairCopiedItems(primary, otherNames, first, copiedPages);
 
     std::vector<QPDFObjectHandle> copied = chainFrom(first);
     copied.back().removeKey("/Next");
@@ -375,7 +375,8 @@ BookmarkMerge::BookmarkMerge(QPDF& primary, const FinishingJobOptions& options)
     : m_primary(primary), m_options(options), m_merged{&primary}
 {}
 
-void BookmarkMerge::take(size_t index, QPDF* document, const CopiedPages* copiedPages)
+void BookmarkMerge::take(size_t index, QPDF* document, NamedDestinations* names,
+                         const CopiedPages* copiedPages)
 {
     if (!m_options.mergeBookmarks && !m_options.groupBookmarksUnderFileName)
         return;
@@ -391,10 +392,10 @@ void BookmarkMerge::take(size_t index, QPDF* document, const CopiedPages* copied
         addFileBookmark(m_primary, title, entry.firstPage);
         return;
     }
-    if (!document || !m_merged.insert(document).second)
+    if (!document || !names || !m_merged.insert(document).second)
         return;
     const CopiedPages noPages;
-    mergeFileBookmarks(m_primary, *document, title, group, entry.firstPage,
+    mergeFileBookmarks(m_primary, *document, *names, title, group, entry.firstPage,
                        copiedPages ? *copiedPages : noPages);
 }
 

@@ -24,9 +24,11 @@ void groupPrimaryBookmarks(QPDF& primary, const std::string& title, int firstPag
 // Appends the outline of other (a document whose pages were copied into primary,
 // copiedPages telling which) to primary's outline: as it is, or under one item
 // titled after the file when group is set. Named destinations of the copied items
-// become explicit ones, as the output does not carry other's names.
-void mergeFileBookmarks(QPDF& primary, QPDF& other, const std::string& title, bool group,
-                        int firstPage, const CopiedPages& copiedPages);
+// become explicit ones (looked up in otherNames, other's), as the output does not carry
+// other's names.
+void mergeFileBookmarks(QPDF& primary, QPDF& other, NamedDestinations& otherNames,
+                        const std::string& title, bool group, int firstPage,
+                        const CopiedPages& copiedPages);
 
 // Appends one item titled after a file that opens page firstPage of the output to
 // the top level of primary's outline, when primary has one.
@@ -41,9 +43,11 @@ public:
 
     // Takes entry index of options.fileBookmarks; entries must come in their order, each once
     // every page it may point to is in primary. document is the one the entry's pages came
-    // from (null: the file gave none to the output); copiedPages, for a document other than
-    // the primary, the pages copied from it.
-    void take(size_t index, QPDF* document, const CopiedPages* copiedPages);
+    // from (null: the file gave none to the output), names its named destinations, shared
+    // with whatever else reads them so its name tree is read once; copiedPages, for a
+    // document other than the primary, the pages copied from it.
+    void take(size_t index, QPDF* document, NamedDestinations* names,
+              const CopiedPages* copiedPages);
 
 private:
     QPDF& m_primary;

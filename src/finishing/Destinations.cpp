@@ -8,21 +8,6 @@ namespace folivo {
 
 namespace {
 
-struct Limits {
-    std::string first;
-    std::string last;
-};
-
-std::optional<Limits> limitsOf(QPDFObjectHandle node)
-{
-    QPDFObjectHandle limits = keyOf(node, "/Limits");
-    QPDFObjectHandle first = itemOf(limits, 0);
-    QPDFObjectHandle last = itemOf(limits, 1);
-    if (!first.isString() || !last.isString())
-        return std::nullopt;
-    return Limits{first.getStringValue(), last.getStringValue()};
-}
-
 // Name trees are balanced and shallow; a hostile file could nest deep enough to
 // exhaust the stack.
 constexpr int kMaxTreeDepth = 256;
@@ -47,6 +32,12 @@ void readNode(QPDFObjectHandle node, NameIndex& index, std::set<QPDFObjGen>& vis
         if (key.isString())
             index.try_emplace(key.getStringValue(), names.getArrayItem(2 * i + 1));
     }
+}
+
+QPDFObjectHandle valueOf(const NameIndex& index, const std::string& name)
+{
+    const auto found = index.find(name);
+    return found == index.end() ? QPDFObjectHandle::newNull() : found->second;
 }
 
 // A direct copy of an item of another document's destination array, or none for
@@ -85,9 +76,7 @@ NameIndex readNameTree(QPDFObjectHandle tree)
 
 QPDFObjectHandle lookupNameTree(QPDFObjectHandle tree, const std::string& name)
 {
-    const NameIndex index = readNameTree(tree);
-    const auto found = index.find(name);
-    return found == index.end() ? QPDFObjectHandle::newNull() : found->second;
+    return valueOf(readNameTree(tree), name);
 }
 
 QPDFObjectHandle NamedDestinations::resolve(QPDFObjectHandle name)
@@ -97,8 +86,7 @@ QPDFObjectHandle NamedDestinations::resolve(QPDFObjectHandle name)
     if (name.isString()) {
         if (!m_tree)
             m_tree = readNameTree(keyOf(keyOf(root, "/Names"), "/Dests"));
-        const auto found = m_tree->find(name.getStringValue());
-        value = found == m_tree->end() ? QPDFObjectHandle::newNull() : found->second;
+        value = valueOf(*m_tree, name.getStringValue());
     } else if (name.isName()) {
         value = keyOf(keyOf(root, "/Dests"), name.getName());
     } else {

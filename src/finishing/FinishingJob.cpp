@@ -118,6 +118,8 @@ struct Selection {
     // streams read the file itself), so each goes as soon as the job is done with it and a
     // merge holds one source's objects at a time, not every source's until the end.
     std::shared_ptr<QPDF> further;
+    // The document's named destinations, for its links and its bookmarks alike.
+    std::optional<NamedDestinations> names;
     std::vector<QPDFObjectHandle> pages; // the document's page list
     std::vector<int> numbers;            // 1-based, into pages
     // For a further document: each page taken and its first copy in the output.
@@ -194,6 +196,7 @@ std::vector<Selection> selectPages(FinishingJobOptions& options, QPDF& primary)
                 }
                 selection.document = selection.further.get();
             }
+            selection.names.emplace(*selection.document);
             selection.pages = selection.document->getAllPages();
             selection.numbers =
                 source.range
@@ -360,6 +363,7 @@ void assemblePages(FinishingJobOptions& options, QPDF& primary)
         if (!done[s] || entriesLeft[s] > 0 || !selection.further)
             return;
         selection.pages.clear();
+        selection.names.reset();
         selection.document = nullptr;
         selection.further.reset();
     };
@@ -377,7 +381,7 @@ void assemblePages(FinishingJobOptions& options, QPDF& primary)
             QPDF* document = selection ? selection->document : nullptr;
             const CopiedPages* copies =
                 document && document != &primary ? &selection->copies : nullptr;
-            bookmarks.take(nextEntry, document, copies);
+            bookmarks.take(nextEntry, document, document ? &*selection->names : nullptr, copies);
             ++nextEntry;
             if (s) {
                 --entriesLeft[*s];
@@ -415,9 +419,8 @@ void assemblePages(FinishingJobOptions& options, QPDF& primary)
             }
             // After all of the selection's pages are in place, so links may lead to pages
             // copied after them.
-            NamedDestinations names(*selection.document);
             for (const auto& [original, copy] : copied)
-                repairLinkDestinations(primary, names, original, copy, selection.copies);
+                repairLinkDestinations(primary, *selection.names, original, copy, selection.copies);
         });
         forSource(primaryLabel, [&] { appendLabels(labels, selection); });
         done[s] = true;
