@@ -3,11 +3,17 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QUuid>
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <ctime>
 #include <utility>
 
 namespace folivo {
@@ -49,7 +55,137 @@ void removeItem(const QString& path)
         ::unlink(encoded.constData());
 }
 
+const char kLockName[] = ".lock";
+// A folder that never got its lock (its process died between the two steps) is taken for
+// abandoned only once it is this old, so a run that is making one right now keeps it.
+constexpr time_t kUnlockedFolderAge = 3600;
+
+// The name of a scratch folder of this process: the process to look for when one is left
+// behind, and a random part so two folders of one process, or of two processes with the
+// same number in different containers, never share a name.
+QString lockedFolderName(const QString& prefix)
+{
+    return prefix + QString::number(::getpid()) + QLatin1Char('-') +
+           QString::number(QRandomGenerator::system()->generate64(), 16);
+}
+
+// Makes a private folder at path with a lock file that stays locked while the returned
+// descriptor is open (the kernel lets the lock go when the process dies, however it dies).
+// -1 when either step fails; nothing is left then.
+int makeLockedFolder(const QString& path)
+{
+    const QByteArray folder = QFile::encodeName(path);
+    if (::mkdir(folder.constData(), 0700) != 0)
+        return -1;
+    const QByteArray lock = folder + '/' + kLockName;
+    const int fd =
+        ::open(lock.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+        return fd;
+    if (fd >= 0)
+        ::close(fd);
+    ::unlink(lock.constData());
+    ::rmdir(folder.constData());
+    return -1;
+}
+
+const QRegularExpression& lockedFolderPattern()
+{
+    static const QRegularExpression pattern(QStringLiteral("^\\.?folivo-[0-9]+-[0-9a-f]+$"));
+    return pattern;
+}
+
+// Whether the scratch folder at path (a name lockedFolderPattern matches) belongs to no
+// running process: its lock can be taken, or it never got one and is old. The lock taken
+// here is held until lock is closed, so its folder can be removed under it.
+bool isAbandoned(int parent, const char* name, int& lock)
+{
+    struct stat folder;
+    if (::fstatat(parent, name, &folder, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(folder.st_mode) ||
+        folder.st_uid != ::geteuid())
+        return false;
+    const int fd = ::openat(parent, (QByteArray(name) + '/' + kLockName).constData(),
+                            O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT && ::time(nullptr) - folder.st_mtime > kUnlockedFolderAge;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return false;
+    }
+    lock = fd;
+    return true;
+}
+
+// The process's own folder; its lock is held for the life of the process and the folder
+// removed at exit. A temporary folder that cannot hold it leaves path empty.
+struct ProcessScratchFolder {
+    ProcessScratchFolder()
+    {
+        const QString temporary = QDir::tempPath();
+        if (temporary.isEmpty())
+            return;
+        for (int attempt = 0; attempt < 8 && lock < 0; ++attempt) {
+            const QString candidate =
+                QDir(temporary).filePath(lockedFolderName(QStringLiteral("folivo-")));
+            lock = makeLockedFolder(candidate);
+            if (lock >= 0)
+                path = candidate;
+        }
+    }
+    ~ProcessScratchFolder()
+    {
+        if (path.isEmpty())
+            return;
+        // Only the process that made it removes it: a child that forked and exits leaves it.
+        if (owner == ::getpid())
+            QDir(path).removeRecursively();
+        ::close(lock);
+    }
+    ProcessScratchFolder(const ProcessScratchFolder&) = delete;
+    ProcessScratchFolder& operator=(const ProcessScratchFolder&) = delete;
+
+    QString path;
+    int lock = -1;
+    pid_t owner = ::getpid();
+};
+
 } // namespace
+
+QString processScratchFolder()
+{
+    static const ProcessScratchFolder folder;
+    return folder.path;
+}
+
+int removeAbandonedScratchFolders(const QString& folder)
+{
+    const int parent =
+        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (parent < 0)
+        return 0;
+    QStringList abandoned;
+    QList<int> locks;
+    if (DIR* listing = ::fdopendir(::dup(parent))) {
+        while (const dirent* entry = ::readdir(listing)) {
+            const QString name = QFile::decodeName(entry->d_name);
+            int lock = -1;
+            if (lockedFolderPattern().match(name).hasMatch() &&
+                isAbandoned(parent, entry->d_name, lock)) {
+                abandoned.append(QDir(folder).filePath(name));
+                locks.append(lock);
+            }
+        }
+        ::closedir(listing);
+    }
+    ::close(parent);
+    for (const QString& path : abandoned)
+        QDir(path).removeRecursively();
+    for (int lock : locks) {
+        if (lock >= 0)
+            ::close(lock);
+    }
+    return int(abandoned.size());
+}
 
 ScratchLocation::ScratchLocation(QUrl location, QString hiddenFolder)
     : m_url(std::move(location)), m_hiddenFolder(std::move(hiddenFolder))
@@ -62,7 +198,8 @@ ScratchLocation::~ScratchLocation()
 
 ScratchLocation::ScratchLocation(ScratchLocation&& other) noexcept
     : m_url(std::exchange(other.m_url, QUrl())),
-      m_hiddenFolder(std::exchange(other.m_hiddenFolder, QString()))
+      m_hiddenFolder(std::exchange(other.m_hiddenFolder, QString())),
+      m_lock(std::exchange(other.m_lock, -1))
 {}
 
 ScratchLocation& ScratchLocation::operator=(ScratchLocation&& other) noexcept
@@ -71,6 +208,7 @@ ScratchLocation& ScratchLocation::operator=(ScratchLocation&& other) noexcept
         removeAll();
         m_url = std::exchange(other.m_url, QUrl());
         m_hiddenFolder = std::exchange(other.m_hiddenFolder, QString());
+        m_lock = std::exchange(other.m_lock, -1);
     }
     return *this;
 }
@@ -78,6 +216,9 @@ ScratchLocation& ScratchLocation::operator=(ScratchLocation&& other) noexcept
 QUrl ScratchLocation::release()
 {
     m_hiddenFolder.clear();
+    // The lock stays held for the rest of the process, so no other run takes what was handed
+    // over for abandoned while this one may still use it.
+    m_lock = -1;
     return std::exchange(m_url, QUrl());
 }
 
@@ -91,13 +232,19 @@ void ScratchLocation::removeAll() noexcept
     } catch (...) {
         // Cleanup in a destructor must not throw; what stays is left to the system.
     }
+    // Let go only once the folder is gone, so no other run removes it under this one.
+    if (m_lock >= 0)
+        ::close(std::exchange(m_lock, -1));
     m_url.clear();
     m_hiddenFolder.clear();
 }
 
-ScratchLocation scratchLocationFor(const QUrl& url, const QString& temporaryFolder)
+namespace {
+
+ScratchLocation scratchLocationIn(const QUrl& url, const QString& temporaryFolder,
+                                  const QString& holdingFolder)
 {
-    const QUrl inTemporary = QUrl::fromLocalFile(QDir(temporaryFolder).filePath(newUuidName()));
+    const QUrl inTemporary = QUrl::fromLocalFile(QDir(holdingFolder).filePath(newUuidName()));
     if (!url.isLocalFile() || url.toLocalFile().isEmpty())
         return ScratchLocation(inTemporary, QString());
     const QString path = QDir::cleanPath(QFileInfo(url.toLocalFile()).absoluteFilePath());
@@ -110,15 +257,28 @@ ScratchLocation scratchLocationFor(const QUrl& url, const QString& temporaryFold
     // The final move must be a rename on one file system, so the scratch item has
     // to live on the URL's file system; hidden, so it shows in no listing.
     const QString holder = QFileInfo(path).isDir() ? path : QFileInfo(path).path();
-    const QString hidden = QDir(holder).filePath(QStringLiteral(".folivo-") + newUuidName());
-    if (::mkdir(QFile::encodeName(hidden).constData(), 0700) != 0)
+    removeAbandonedScratchFolders(holder);
+    const QString hidden = QDir(holder).filePath(lockedFolderName(QStringLiteral(".folivo-")));
+    const int lock = makeLockedFolder(hidden);
+    if (lock < 0)
         return ScratchLocation(inTemporary, QString());
-    return ScratchLocation(QUrl::fromLocalFile(QDir(hidden).filePath(newUuidName())), hidden);
+    ScratchLocation location(QUrl::fromLocalFile(QDir(hidden).filePath(newUuidName())), hidden);
+    location.holdLock(lock);
+    return location;
+}
+
+} // namespace
+
+ScratchLocation scratchLocationFor(const QUrl& url, const QString& temporaryFolder)
+{
+    return scratchLocationIn(url, temporaryFolder, temporaryFolder);
 }
 
 ScratchLocation GetScratchFolderURL(const QUrl& url)
 {
-    return scratchLocationFor(url, QDir::tempPath());
+    const QString temporary = QDir::tempPath();
+    const QString own = processScratchFolder();
+    return scratchLocationIn(url, temporary, own.isEmpty() ? temporary : own);
 }
 
 bool makePrivateFolder(const QString& path)
@@ -129,7 +289,9 @@ bool makePrivateFolder(const QString& path)
 
 QUrl GetTemporaryItemURL()
 {
-    return QUrl::fromLocalFile(QDir(QDir::tempPath()).filePath(newUuidName()));
+    const QString own = processScratchFolder();
+    return QUrl::fromLocalFile(
+        QDir(own.isEmpty() ? QDir::tempPath() : own).filePath(newUuidName()));
 }
 
 } // namespace folivo

@@ -30,22 +30,40 @@ public:
     // Stops owning: nothing is removed afterwards, the hidden folder included.
     QUrl release();
 
+    // The hidden folder's lock, held while this owns it; the location takes it over.
+    void holdLock(int fd) { m_lock = fd; }
+
 private:
     void removeAll() noexcept;
 
     QUrl m_url;
     QString m_hiddenFolder;
+    int m_lock = -1;
 };
+
+// This process's own folder in the temporary folder, made on first use and removed at exit:
+// "folivo-<pid>-<random>", readable by this user only, holding a lock the process keeps while
+// it runs. Scratch items in the temporary folder go in it, so what a killed run leaves behind
+// is found and removed by the next run. Empty when it cannot be made.
+QString processScratchFolder();
+
+// Removes the scratch folders Folivo made in folder (the temporary folder, or a destination
+// that holds hidden ones) whose process is gone, found by their lock that nobody holds any
+// more. Folders of other users, links and anything else are left alone. Returns how many
+// were removed.
+int removeAbandonedScratchFolders(const QString& folder);
 
 // A new location on the file system of url (for a path that does not exist yet,
 // of its nearest existing ancestor), so the result can later be renamed into
 // place: in the temporary folder when that shares the file system, otherwise in a
-// hidden ".folivo-<UUID>" folder made inside url when it is a folder or beside it
-// otherwise; in the temporary folder when that folder cannot be made. The
+// hidden ".folivo-<pid>-<random>" folder made inside url when it is a folder or beside it
+// otherwise, locked like processScratchFolder() (and abandoned ones there are removed first);
+// in the temporary folder when that folder cannot be made. The
 // location itself is not created.
 ScratchLocation GetScratchFolderURL(const QUrl& url);
 
-// GetScratchFolderURL with an explicit temporary folder.
+// GetScratchFolderURL with an explicit temporary folder, used as it is (no folder of the
+// process's own is made in it).
 ScratchLocation scratchLocationFor(const QUrl& url, const QString& temporaryFolder);
 
 // Makes the folder at path (its parent must exist) readable by this user only, whatever the

@@ -1,9 +1,11 @@
 #include "shell/ProcessStart.h"
 
+#include "base/ScratchLocation.h"
 #include "engine/ImageSupport.h"
 #include "platform/Localization.h"
 #include "platform/ResourceLimits.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <sys/stat.h>
@@ -45,6 +47,8 @@ QStringList initialiseProcess(ImageRuntimeStart images)
     configureApplicationIdentity();
     installTranslations();
     QStringList problems = checkTemporaryFolder();
+    // What a run that was killed left there: intermediate pages, not yet encrypted.
+    removeAbandonedScratchFolders(QDir::tempPath());
     if (images == ImageRuntimeStart::Now)
         problems += startImagesForProcess();
     return problems;

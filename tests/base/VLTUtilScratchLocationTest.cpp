@@ -1,6 +1,8 @@
+#include "base/ScratchLocation.h"
 #include "base/VLTUtil.h"
 #include "support/TestSupport.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -9,6 +11,8 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace folivo {
 namespace {
@@ -54,7 +58,7 @@ TEST(ScratchLocation, SameFileSystemAsTheTemporaryFolderUsesIt)
         SCOPED_TRACE(url.toString().toStdString());
         const ScratchLocation location = GetScratchFolderURL(url);
         const QFileInfo info(location.path());
-        EXPECT_EQ(info.absolutePath(), QDir::tempPath());
+        EXPECT_EQ(info.absolutePath(), processScratchFolder());
         EXPECT_TRUE(isUuidName(info.fileName()));
         EXPECT_FALSE(info.exists());
         EXPECT_TRUE(location.hiddenFolder().isEmpty());
@@ -77,8 +81,8 @@ TEST_F(ScratchLocationTest, OtherFileSystemGetsAHiddenFolderInsideOrBeside)
         const ScratchLocation location = scratchLocationFor(c.url, elsewhere->path());
         const QFileInfo hidden(location.hiddenFolder());
         EXPECT_EQ(hidden.absolutePath(), c.holder);
-        EXPECT_TRUE(hidden.fileName().startsWith(".folivo-"));
-        EXPECT_TRUE(isUuidName(hidden.fileName().mid(8)));
+        EXPECT_TRUE(hidden.fileName().startsWith(
+            QStringLiteral(".folivo-%1-").arg(QCoreApplication::applicationPid())));
         EXPECT_TRUE(hidden.isDir());
         EXPECT_EQ(QFileInfo(location.path()).absolutePath(), hidden.absoluteFilePath());
         EXPECT_FALSE(QFileInfo::exists(location.path()));
@@ -169,10 +173,93 @@ TEST(TemporaryItem, IsANewNameInTheTemporaryFolder)
 {
     const QUrl first = GetTemporaryItemURL();
     const QFileInfo info(first.toLocalFile());
-    EXPECT_EQ(info.absolutePath(), QDir::tempPath());
+    EXPECT_EQ(info.absolutePath(), processScratchFolder());
     EXPECT_TRUE(isUuidName(info.fileName()));
     EXPECT_FALSE(info.exists());
     EXPECT_NE(GetTemporaryItemURL(), first);
+}
+
+// A child process that makes a scratch location like an export does and then either waits
+// for a byte on a pipe (a run still going) or dies without any clean-up (a killed run).
+class ScratchChild {
+public:
+    // folder: the temporary folder of the child; url: what its location is for.
+    ScratchChild(const QString& folder, const QUrl& url)
+    {
+        int ready[2];
+        EXPECT_EQ(::pipe(ready), 0);
+        EXPECT_EQ(::pipe(m_release), 0);
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            qputenv("TMPDIR", QFile::encodeName(folder));
+            ScratchLocation location = GetScratchFolderURL(url);
+            test::writeFile(location.path(), "page not yet encrypted");
+            char byte = 'r';
+            if (::write(ready[1], &byte, 1) != 1)
+                ::_exit(2);
+            // Ends without running any destructor, as a killed run does.
+            ::_exit(::read(m_release[0], &byte, 1) == 1 ? 0 : 1);
+        }
+        char byte = 0;
+        ::close(ready[1]);
+        EXPECT_EQ(::read(ready[0], &byte, 1), 1);
+        ::close(ready[0]);
+    }
+    ~ScratchChild() { end(); }
+    void end()
+    {
+        if (m_pid <= 0)
+            return;
+        const char byte = 'x';
+        EXPECT_EQ(::write(m_release[1], &byte, 1), 1);
+        int status = 0;
+        ::waitpid(m_pid, &status, 0);
+        m_pid = -1;
+    }
+
+private:
+    pid_t m_pid = -1;
+    int m_release[2] = {-1, -1};
+};
+
+QStringList entriesOf(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+TEST_F(ScratchLocationTest, WhatAGoneProcessLeftIsRemovedAndALiveOnesStays)
+{
+    // In the temporary folder, and in a hidden folder on another file system.
+    const QString temporary = onDisk.filePath("tmp");
+    ASSERT_TRUE(QDir().mkpath(temporary));
+    test::writeFile(temporary + "/folivo-notes.txt", "not a scratch folder");
+    ASSERT_TRUE(QDir().mkpath(temporary + "/folivo-12-ab"));
+    // Left by a run long gone: nobody holds its lock.
+    test::writeFile(temporary + "/folivo-12-ab/.lock", "");
+    const struct {
+        QString holder;
+        QUrl url;
+    } cases[] = {{temporary, QUrl::fromLocalFile(temporary + "/out.pdf")},
+                 {elsewhere->path(), QUrl::fromLocalFile(elsewhere->filePath("out.pdf"))}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.holder.toStdString());
+        const QStringList before = entriesOf(c.holder);
+        ScratchChild running(temporary, c.url);
+        ScratchChild killed(temporary, c.url);
+        const QStringList made = entriesOf(c.holder);
+        ASSERT_EQ(made.size(), before.size() + 2);
+        killed.end();
+        EXPECT_EQ(entriesOf(c.holder).size(), before.size() + 2);
+        // Only the folder of the process that is gone goes.
+        EXPECT_EQ(removeAbandonedScratchFolders(c.holder), c.holder == temporary ? 2 : 1);
+        const QStringList left = entriesOf(c.holder);
+        EXPECT_EQ(left.size(), before.size() + (c.holder == temporary ? 0 : 1))
+            << left.join(' ').toStdString();
+        running.end();
+        removeAbandonedScratchFolders(c.holder);
+        EXPECT_EQ(entriesOf(c.holder),
+                  c.holder == temporary ? QStringList{"folivo-notes.txt"} : before);
+    }
 }
 
 } // namespace
