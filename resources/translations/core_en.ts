@@ -27,6 +27,18 @@
         <source>“%1” could not be written: %2</source>
         <translation>“%1” could not be written: %2</translation>
     </message>
+    <message id="ErrorNotReplacedUnreadable">
+        <source>“%1” was left as it was: the new file could not be read back whole (%2).</source>
+        <translation>“%1” was left as it was: the new file could not be read back whole (%2).</translation>
+    </message>
+    <message id="ErrorReadBackPages">
+        <source>%1 of its %2 pages could be read</source>
+        <translation>%1 of its %2 pages could be read</translation>
+    </message>
+    <message id="ErrorReadBackDamaged">
+        <source>a reader finds parts of it damaged</source>
+        <translation>a reader finds parts of it damaged</translation>
+    </message>
     <message id="ErrorNothingToMerge">
         <source>Nothing was merged into “%1”: none of the files to merge exists.</source>
         <translation>Nothing was merged into “%1”: none of the files to merge exists.</translation>

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -127,6 +128,37 @@ mode_t modeFor(const QString& target)
 bool renameOver(const QString& from, const QString& to)
 {
     return ::rename(encoded(from).constData(), encoded(to).constData()) == 0;
+}
+
+// Renames from to to unless to exists, in one step: 0, EEXIST, or the errno value of the
+// step that failed (EXDEV across file systems).
+int renameToFreeName(const QString& from, const QString& to)
+{
+    const QByteArray fromPath = encoded(from);
+    const QByteArray toPath = encoded(to);
+    if (::renameat2(AT_FDCWD, fromPath.constData(), AT_FDCWD, toPath.constData(),
+                    RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
+        return errno;
+    // A file system without that flag: a hard link fails on an existing name just the same.
+    if (::link(fromPath.constData(), toPath.constData()) == 0) {
+        ::unlink(fromPath.constData());
+        return 0;
+    }
+    if (errno != EPERM && errno != ENOTSUP && errno != EOPNOTSUPP)
+        return errno;
+    // Nor hard links (FAT, say): the name is claimed with an empty file first, which only this
+    // process then renames over.
+    const int claim = ::open(toPath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (claim < 0)
+        return errno;
+    ::close(claim);
+    if (::rename(fromPath.constData(), toPath.constData()) == 0)
+        return 0;
+    const int error = errno;
+    ::unlink(toPath.constData());
+    return error;
 }
 
 // The temporary file is made first, exclusively, so an unrelated file that
@@ -278,6 +310,33 @@ int CopyFileContents(const QString& from, const QString& to, FileIo& io) noexcep
     } catch (...) {
         return EIO;
     }
+}
+
+int MoveFileToFreeName(const QString& from, const QString& to)
+{
+    const mode_t mode = newFileMode();
+    if (::chmod(encoded(from).constData(), mode) != 0)
+        return errno;
+    int error = renameToFreeName(from, to);
+    if (error != EXDEV)
+        return error;
+    // Another file system: a complete copy beside the target is what takes the name.
+    const QString temporary = hiddenTemporaryPathBeside(to);
+    const int fd =
+        ::open(encoded(temporary).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return errno;
+    ::close(fd);
+    error = CopyFileContents(from, temporary);
+    if (error == 0 && !finishTemporary(temporary, mode))
+        error = errno;
+    if (error == 0)
+        error = renameToFreeName(temporary, to);
+    if (error == 0)
+        ::unlink(encoded(from).constData());
+    else
+        ::unlink(encoded(temporary).constData());
+    return error;
 }
 
 Result MoveFileReplacing(const QUrl& from, const QUrl& to, bool move)

@@ -42,4 +42,11 @@ int CopyFileContents(const QString& from, const QString& to, FileIo& io) noexcep
 // succeed and change nothing. A failure names the target and says why.
 Result MoveFileReplacing(const QUrl& from, const QUrl& to, bool move);
 
+// Moves the complete file at from to the path to, but only if nothing is there: the check
+// and the move are one step, so a file another program puts at to meanwhile is never
+// replaced. The file gets the permission bits a new file gets. Renames within one file
+// system; otherwise a copy beside to takes the name. Returns 0 (from is gone), EEXIST (to
+// exists; from is as it was), or the errno value of the step that failed.
+int MoveFileToFreeName(const QString& from, const QString& to);
+
 } // namespace folivo

@@ -1,9 +1,12 @@
 #include "finishing/FinishingEntryPoints.h"
 
+#include "base/FileTransfer.h"
+#include "base/ScratchLocation.h"
 #include "base/VLTUtil.h"
 #include "finishing/FinishingJob.h"
 #include "finishing/FinishingJobOptions.h"
 #include "finishing/Metadata.h"
+#include "finishing/PdfFileInput.h"
 #include "finishing/PdfSource.h"
 #include "finishing/Security.h"
 #include "finishing/ViewAndLinks.h"
@@ -11,9 +14,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
+#include <qpdf/Pl_Discard.hh>
 #include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
 
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 
 namespace folivo {
@@ -102,12 +109,66 @@ std::optional<std::string> passwordOf(const OutputItem& item)
     return toByteString(*item.password);
 }
 
-// Runs the job into a temporary file on the destination's file system and moves
-// it into place. The temporary file goes with its owner whatever happens.
-Result writeThroughTemporary(FinishingJobOptions& options, const QUrl& destination,
-                             ProgressCallbackInfo* progress, int doneStatus,
-                             const std::function<void(const QUrl&)>& destinationReplaced)
+// Where a finished file goes. Without nextFreeName an existing file at destination is
+// replaced, once the new file has been read back; with it, a file found at destination when
+// the output is put in place (another run's, made meanwhile) is kept, and the output takes
+// the name nextFreeName gives for the name found taken.
+struct Placement {
+    QUrl destination;
+    std::function<QUrl(const QUrl& taken)> nextFreeName;
+    int pages = 0; // what the finished file must hold
+};
+
+// Whether the finished file at path opens as a reader opens it (with the password it needs)
+// with all of its pages, each one's content readable: the check before it takes the place
+// of an existing file, as the writer can produce a file no reader opens (an encryption
+// dictionary it copied from a damaged source, say). Empty when it does; why not otherwise.
+QString readBackFailure(const std::string& path, const std::optional<std::string>& password,
+                        int pages)
 {
+    try {
+        QPDF pdf;
+        pdf.setSuppressWarnings(true);
+        pdf.processInputSource(openPdfFileInput(path), password ? password->c_str() : nullptr);
+        const std::vector<QPDFObjectHandle>& written = pdf.getAllPages();
+        if (int(written.size()) != pages)
+            return qtTrId("ErrorReadBackPages").arg(int(written.size())).arg(pages);
+        // Decrypted as a reader would: a wrong key turns every stream into noise, which qpdf
+        // only warns about. Damage an unencrypted source brought along is no reason to keep
+        // the old file, so plain outputs are not held to this.
+        if (pdf.isEncrypted()) {
+            for (const QPDFObjectHandle& page : written) {
+                Pl_Discard discard;
+                QPDFPageObjectHelper(page).pipeContents(&discard);
+            }
+            if (pdf.anyWarnings())
+                return qtTrId("ErrorReadBackDamaged");
+        }
+        return {};
+    } catch (const std::exception& error) {
+        return QString::fromStdString(error.what());
+    }
+}
+
+// The password a reader needs for the finished file.
+std::optional<std::string> readingPassword(const FinishingJobOptions& options)
+{
+    if (options.encrypt)
+        return options.userPassword;
+    if (!options.dropInputEncryption)
+        return options.primaryPassword;
+    return std::nullopt;
+}
+
+// Runs the job into a temporary file on the destination's file system and moves it into
+// place as placement says; placedAt gets where it went. The temporary file goes with its
+// owner whatever happens.
+Result writeThroughTemporary(FinishingJobOptions& options, Placement placement,
+                             ProgressCallbackInfo* progress, int doneStatus,
+                             const std::function<void(const QUrl&)>& destinationReplaced,
+                             QUrl* placedAt = nullptr)
+{
+    QUrl destination = placement.destination;
     options.objectStreamSet = true;
     options.objectStreamMode = ObjectStreamMode::Generate;
     if (progress)
@@ -139,9 +200,41 @@ Result writeThroughTemporary(FinishingJobOptions& options, const QUrl& destinati
     // A cancel that came while the file was being finished keeps the destination as it was.
     if (progress && progress->isConversionCancelled())
         return Result::failure(qtTrId("JobCancelled"));
+
+    if (placement.nextFreeName) {
+        // Choosing a free name and taking it are apart in time: another run may take the
+        // name in between, and its file must stay.
+        for (int attempt = 0; attempt < 1000; ++attempt) {
+            const int error = MoveFileToFreeName(temporary->path(), destination.toLocalFile());
+            if (error == 0) {
+                if (placedAt)
+                    *placedAt = destination;
+                return Result::success();
+            }
+            if (error != EEXIST)
+                return Result::failure(qtTrId("ErrorPdfNotWrittenBecause")
+                                           .arg(destination.toLocalFile(),
+                                                QString::fromLocal8Bit(std::strerror(error))));
+            destination = placement.nextFreeName(destination);
+        }
+        return Result::failure(
+            qtTrId("ErrorPdfNotWrittenBecause")
+                .arg(destination.toLocalFile(), QString::fromLocal8Bit(std::strerror(EEXIST))));
+    }
+
+    // What a finished file replaces is gone for good: it must open as well as the file did.
+    if (QFileInfo::exists(destination.toLocalFile())) {
+        const QString failure =
+            readBackFailure(temporaryPath, readingPassword(options), placement.pages);
+        if (!failure.isEmpty())
+            return Result::failure(
+                qtTrId("ErrorNotReplacedUnreadable").arg(destination.toLocalFile(), failure));
+    }
     Result moved = MoveFileReplacing(temporary->url(), destination, true);
     if (!moved)
         return moved;
+    if (placedAt)
+        *placedAt = destination;
     if (destinationReplaced)
         destinationReplaced(destination);
     return Result::success();
@@ -211,8 +304,8 @@ Result MergeOutputPDFFiles(QList<OutputItem> outputItems, const QUrl& destinatio
         report(progress, doneStatus);
         return Result::failure(qtTrId("ErrorNothingToMerge").arg(destination.toLocalFile()));
     }
-    Result written =
-        writeThroughTemporary(options, destination, progress, doneStatus, destinationReplaced);
+    Result written = writeThroughTemporary(options, {destination, {}, pageTotal}, progress,
+                                           doneStatus, destinationReplaced);
     if (written && warn) {
         for (const auto& [index, text] : warnings)
             warn(index, text);
@@ -223,7 +316,9 @@ Result MergeOutputPDFFiles(QList<OutputItem> outputItems, const QUrl& destinatio
 Result ApplyOptionsToOutputPDFFile(const OutputItem& outputItem,
                                    const ExtraConversionOptions& extraOptions,
                                    const std::optional<SecurityOptions>& securityOptions,
-                                   ProgressCallbackInfo* progress, const FinishingWarning& warn)
+                                   ProgressCallbackInfo* progress, const FinishingWarning& warn,
+                                   const std::function<QUrl(const QUrl&)>& nextFreeName,
+                                   QUrl* placedAt)
 {
     const QUrl& url = outputItem.filePath;
     std::string path;
@@ -255,7 +350,8 @@ Result ApplyOptionsToOutputPDFFile(const OutputItem& outputItem,
     }
 
     Result written =
-        writeThroughTemporary(options, outputItem.destinationFileURL, progress, ProgressSaved, {});
+        writeThroughTemporary(options, {outputItem.destinationFileURL, nextFreeName, pages},
+                              progress, ProgressSaved, {}, placedAt);
     // A file that keeps its encryption keeps its restrictions.
     if (written && warn && options.dropInputEncryption && !counted.withheld.isEmpty())
         warn(0, restrictionsDropped(url, counted.withheld));

@@ -22,9 +22,9 @@ using FinishingWarning = std::function<void(qsizetype item, const QString& text)
 // (none: the output is unencrypted). Items without a file are skipped; when none is left
 // nothing is written. The two bookmark flags count only for two or more items. Reports
 // status 6 and 7 for one item, 8 and 9 otherwise. The destination is replaced only by a
-// complete output; after any failure it is as it was, the result says why, naming the
-// source that failed, and no temporary file is left. A cancel the progress callback answers
-// stops the job between pages and while writing, also leaving the destination as it was.
+// complete output that reads back whole; after any failure it is as it was, the result says why,
+// naming the source that failed, and no temporary file is left. A cancel the progress callback
+// answers stops the job between pages and while writing, also leaving the destination as it was.
 // destinationReplaced is called after a successful replacement. warn is told of each item
 // whose restrictions (printing, changes, copying) the output does not keep.
 Result MergeOutputPDFFiles(QList<OutputItem> outputItems, const QUrl& destination,
@@ -38,10 +38,16 @@ Result MergeOutputPDFFiles(QList<OutputItem> outputItems, const QUrl& destinatio
 // single file. An encrypted PDF that replaces itself keeps its encryption when none is asked
 // for, and so its restrictions; otherwise warn is told when the output does not keep the
 // item's restrictions. Reports status 6 and 7, also when it fails.
+// Without nextFreeName a file at the destination is replaced (once the new file has been read
+// back whole, with its password, as a reader would); with it, a file found there when the
+// output is put in place is kept and the output takes the name nextFreeName gives for the
+// taken one. placedAt, when given, gets where the file went.
 Result ApplyOptionsToOutputPDFFile(const OutputItem& outputItem,
                                    const ExtraConversionOptions& extraOptions,
                                    const std::optional<SecurityOptions>& securityOptions,
                                    ProgressCallbackInfo* progress,
-                                   const FinishingWarning& warn = {});
+                                   const FinishingWarning& warn = {},
+                                   const std::function<QUrl(const QUrl&)>& nextFreeName = {},
+                                   QUrl* placedAt = nullptr);
 
 } // namespace folivo

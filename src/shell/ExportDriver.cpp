@@ -389,13 +389,23 @@ ExportResult ExportToPDF(const ExportRequest& request, ExportHost* host)
                 producedIndex.append(i);
                 kept.push_back(std::move(run.scratch));
             } else {
-                const QUrl target = separateOutputURL(source, request, reserved, numberedNames);
-                run.output->destinationFileURL = target;
-                const Result finished =
-                    ApplyOptionsToOutputPDFFile(*run.output, extra, security, host,
-                                                [&itemResult](qsizetype, const QString& text) {
-                                                    itemResult.warnings.append(text);
-                                                });
+                run.output->destinationFileURL =
+                    separateOutputURL(source, request, reserved, numberedNames);
+                // Where no file is to be replaced, one that another program puts at the chosen
+                // name while this output is made stays, and the output takes the next name.
+                std::function<QUrl(const QUrl&)> nextFreeName;
+                if (!request.destinationURL.isEmpty() &&
+                    !c.boolValue(key(keys::DestinationPathOverwriteExistingFile)))
+                    nextFreeName = [&](const QUrl&) {
+                        return separateOutputURL(source, request, reserved, numberedNames);
+                    };
+                QUrl target;
+                const Result finished = ApplyOptionsToOutputPDFFile(
+                    *run.output, extra, security, host,
+                    [&itemResult](qsizetype, const QString& text) {
+                        itemResult.warnings.append(text);
+                    },
+                    nextFreeName, &target);
                 if (finished) {
                     reserved.insert(QFileInfo(target.toLocalFile()).absoluteFilePath());
                     itemResult.written = target;

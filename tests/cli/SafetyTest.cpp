@@ -11,15 +11,19 @@
 
 #include <QCryptographicHash>
 #include <QDirIterator>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <csignal>
 
 namespace folivo::cli {
 namespace {
@@ -347,6 +351,169 @@ TEST(Safety, PreservedDatesKeepTheirNanosecondsAndTheAccessTimeBeforeReading)
     EXPECT_EQ(output.st_mtim.tv_nsec, times[1].tv_nsec);
     EXPECT_EQ(output.st_atim.tv_sec, times[0].tv_sec);
     EXPECT_EQ(output.st_atim.tv_nsec, times[0].tv_nsec);
+}
+
+// A name chosen as free can be taken by another program before the output is put there: that
+// file stays, and the output takes the next free name.
+TEST(Safety, ANameTakenWhileTheOutputIsMadeIsKept)
+{
+    const QString folder = folderFor("taken");
+    const QString dest = folder + QStringLiteral("/out");
+    CliJob job;
+    QString error;
+    ASSERT_TRUE(parseCommandLine(
+        {"-q", "--json", "-d", dest, jpeg(folder + QStringLiteral("/x.jpg"))}, job, error))
+        << error.toStdString();
+    ConvertHooks hooks;
+    hooks.statusSeen = [&](int status) {
+        // Saving: the name is chosen, the file not yet in place.
+        if (status == 6 && !QFile::exists(dest + QStringLiteral("/x.pdf")))
+            test::writeFile(dest + QStringLiteral("/x.pdf"), "another run's file");
+    };
+    QString out;
+    QString err;
+    QTextStream outStream(&out);
+    QTextStream errStream(&err);
+    EXPECT_EQ(runConvert(job, outStream, errStream, hooks), 0) << err.toStdString();
+    outStream.flush();
+    EXPECT_EQ(test::readFile(dest + QStringLiteral("/x.pdf")), "another run's file");
+    const QJsonArray outputs =
+        QJsonDocument::fromJson(out.toUtf8()).object().value("outputs").toArray();
+    ASSERT_EQ(outputs.size(), 1) << out.toStdString();
+    EXPECT_EQ(outputs.at(0).toString(), dest + QStringLiteral("/x 1.pdf"));
+    EXPECT_EQ(
+        runTool(QStringLiteral("qpdf"), {"--check", dest + QStringLiteral("/x 1.pdf")}).exitCode,
+        0);
+}
+
+// Two runs into one folder at once, with sources of the same name: both files arrive.
+TEST(Safety, TwoRunsIntoOneFolderKeepBothFiles)
+{
+    const QString folder = folderFor("two-runs");
+    const QString a = enginetest::saveImage(enginetest::flatImage(800, 600, {200, 30, 30}),
+                                            folder + QStringLiteral("/A/x.jpg"));
+    const QString b = enginetest::saveImage(enginetest::flatImage(800, 600, {30, 30, 200}),
+                                            folder + QStringLiteral("/B/x.jpg"));
+    const QString dest = folder + QStringLiteral("/dd");
+    for (int round = 0; round < 50; ++round) {
+        SCOPED_TRACE(round);
+        QDir(dest).removeRecursively();
+        QProcess first;
+        QProcess second;
+        first.start(test::builtProgram(QStringLiteral("folivo-cli")), {"-q", "-d", dest, a});
+        second.start(test::builtProgram(QStringLiteral("folivo-cli")), {"-q", "-d", dest, b});
+        ASSERT_TRUE(first.waitForFinished(120000));
+        ASSERT_TRUE(second.waitForFinished(120000));
+        EXPECT_EQ(first.exitCode(), 0) << first.readAllStandardError().toStdString();
+        EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
+        const QStringList files = QDir(dest).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+        ASSERT_EQ(files, (QStringList{"x 1.pdf", "x.pdf"}));
+        EXPECT_NE(sha256(dest + QStringLiteral("/x.pdf")),
+                  sha256(dest + QStringLiteral("/x 1.pdf")));
+    }
+}
+
+// A PDF whose encryption dictionary misspells its key length: qpdf reads it, but writes it
+// back with a length of 0, which no reader opens. Made from a plain one-page PDF.
+QString misspeltKeyLengthPdf(const QString& folder)
+{
+    const QString plain = folder + QStringLiteral("/plain.pdf");
+    const QString encrypted = folder + QStringLiteral("/rc4.pdf");
+    EXPECT_EQ(runCli({"-q", "-o", plain, jpeg(folder + QStringLiteral("/page.jpg"))}).exitCode, 0);
+    EXPECT_EQ(runTool(QStringLiteral("qpdf"),
+                      {"--allow-weak-crypto", "--object-streams=disable", "--encrypt", "", "",
+                       "128", "--use-aes=n", "--", plain, encrypted})
+                  .exitCode,
+              0);
+    QByteArray bytes = test::readFile(encrypted);
+    const qsizetype at = bytes.indexOf("/Filter /Standard /Length 128");
+    EXPECT_GE(at, 0);
+    bytes.replace(at + 19, 1, "W"); // /Length -> /Wength
+    const QString path = folder + QStringLiteral("/bad-length.pdf");
+    test::writeFile(path, bytes);
+    QFile::remove(plain);
+    QFile::remove(encrypted);
+    QFile::remove(folder + QStringLiteral("/page.jpg"));
+    return path;
+}
+
+// A file is replaced only by one that reads back whole. Finished in place, the PDF keeps its
+// encryption, and so the damaged dictionary: the source must stay as it was. Written
+// elsewhere the encryption is dropped, and the --overwrite target and the -o file are
+// replaced by a good file.
+TEST(Safety, AFileIsReplacedOnlyByOneThatReadsBack)
+{
+    const QString folder = folderFor("read-back");
+    const QString source = misspeltKeyLengthPdf(folder);
+    ASSERT_EQ(runTool(QStringLiteral("qpdf"), {"--check", source}).exitCode, 0);
+    const QString dest = folder + QStringLiteral("/dd");
+    const QString target = dest + QStringLiteral("/bad-length.pdf");
+    const QString merged = folder + QStringLiteral("/merged.pdf");
+    for (const QString& path : {target, merged})
+        EXPECT_EQ(runCli({"-q", "-o", path, jpeg(path + QStringLiteral(".jpg"))}).exitCode, 0);
+    const struct {
+        QStringList line;
+        QString replaced;
+        bool kept;
+    } cases[] = {{{"--beside", source}, source, true},
+                 {{"-d", dest, "--overwrite", source}, target, false},
+                 {{"-o", merged, source}, merged, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line.join(' ').toStdString());
+        const QByteArray before = sha256(c.replaced);
+        const CliRun run = runCli(QStringList{"-q", "--json"} + c.line);
+        if (c.kept) {
+            EXPECT_EQ(run.exitCode, ExitNothingWritten) << run.err.toStdString();
+            EXPECT_EQ(sha256(c.replaced), before);
+            EXPECT_TRUE(run.err.contains(QStringLiteral("could not be read back")))
+                << run.err.toStdString();
+            EXPECT_TRUE(run.json().value("outputs").toArray().isEmpty()) << run.out.toStdString();
+        } else {
+            EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+            EXPECT_NE(sha256(c.replaced), before);
+            EXPECT_EQ(runTool(QStringLiteral("qpdf"), {"--check", c.replaced}).exitCode, 0);
+            EXPECT_TRUE(runTool(QStringLiteral("pdfinfo"), {c.replaced})
+                            .out.contains(QRegularExpression(QStringLiteral("Pages: +1\\n"))));
+        }
+    }
+}
+
+// A run killed in the middle leaves its intermediate pages; the next run removes them.
+TEST(Safety, WhatAKilledRunLeftIsRemovedByTheNext)
+{
+    const QString folder = folderFor("killed");
+    const QString temporary = folder + QStringLiteral("/tmp");
+    QDir().mkpath(temporary);
+    QStringList images;
+    for (int i = 0; i < 40; ++i)
+        images << enginetest::saveImage(enginetest::flatImage(1600, 1200, {double(i * 5), 90, 40}),
+                                        folder + QStringLiteral("/in/%1.png").arg(i));
+    QProcess run;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TMPDIR"), temporary);
+    run.setProcessEnvironment(env);
+    run.start(test::builtProgram(QStringLiteral("folivo-cli")),
+              QStringList{"-q", "-j", "1", "-o", folder + QStringLiteral("/out.pdf")} + images);
+    ASSERT_TRUE(run.waitForStarted());
+    // Killed once its first intermediate page is there.
+    bool pagesThere = false;
+    while (!pagesThere && run.state() == QProcess::Running) {
+        QDirIterator it(temporary, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            pagesThere |= !it.next().endsWith(QStringLiteral("/.lock"));
+        if (!pagesThere)
+            run.waitForFinished(20);
+    }
+    ASSERT_TRUE(pagesThere) << "the run ended before it wrote a page";
+    ::kill(pid_t(run.processId()), SIGKILL);
+    run.waitForFinished();
+    ASSERT_FALSE(QDir(temporary).isEmpty());
+
+    const CliRun next = runCli({"-q", "-o", folder + QStringLiteral("/next.pdf"), images.first()},
+                               {}, {{QStringLiteral("TMPDIR"), temporary}});
+    EXPECT_EQ(next.exitCode, 0) << next.err.toStdString();
+    EXPECT_EQ(QDir(temporary).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList());
 }
 
 } // namespace
