@@ -14,6 +14,8 @@
 #include <unistd.h>
 
 #include <ctime>
+#include <memory>
+#include <mutex>
 #include <utility>
 
 namespace folivo {
@@ -116,45 +118,64 @@ bool isAbandoned(int parent, const char* name, int& lock)
     return true;
 }
 
-// The process's own folder; its lock is held for the life of the process and the folder
-// removed at exit. A temporary folder that cannot hold it leaves path empty.
-struct ProcessScratchFolder {
-    ProcessScratchFolder()
+// The run's own folder in the temporary folder, shared by the scratch locations made in it:
+// made when the first of them is, removed with its lock when the last one goes, so between
+// exports nothing of the run stays there.
+class ProcessScratchFolder {
+public:
+    static std::shared_ptr<ProcessScratchFolder> hold()
     {
+        const std::lock_guard lock(s_mutex);
+        std::shared_ptr<ProcessScratchFolder> folder = s_current.lock();
+        if (folder)
+            return folder;
         const QString temporary = QDir::tempPath();
         if (temporary.isEmpty())
-            return;
-        for (int attempt = 0; attempt < 8 && lock < 0; ++attempt) {
+            return nullptr;
+        for (int attempt = 0; attempt < 8; ++attempt) {
             const QString candidate =
                 QDir(temporary).filePath(lockedFolderName(QStringLiteral("folivo-")));
-            lock = makeLockedFolder(candidate);
-            if (lock >= 0)
-                path = candidate;
+            const int fd = makeLockedFolder(candidate);
+            if (fd >= 0) {
+                folder.reset(new ProcessScratchFolder(candidate, fd));
+                s_current = folder;
+                return folder;
+            }
         }
+        return nullptr;
     }
+
+    static QString currentPath()
+    {
+        const std::lock_guard lock(s_mutex);
+        const std::shared_ptr<ProcessScratchFolder> folder = s_current.lock();
+        return folder ? folder->m_path : QString();
+    }
+
     ~ProcessScratchFolder()
     {
-        if (path.isEmpty())
-            return;
-        // Only the process that made it removes it: a child that forked and exits leaves it.
-        if (owner == ::getpid())
-            QDir(path).removeRecursively();
-        ::close(lock);
+        QDir(m_path).removeRecursively();
+        ::close(m_lock);
     }
     ProcessScratchFolder(const ProcessScratchFolder&) = delete;
     ProcessScratchFolder& operator=(const ProcessScratchFolder&) = delete;
 
-    QString path;
-    int lock = -1;
-    pid_t owner = ::getpid();
+    const QString& path() const { return m_path; }
+
+private:
+    ProcessScratchFolder(QString path, int lock) : m_path(std::move(path)), m_lock(lock) {}
+
+    static inline std::mutex s_mutex;
+    static inline std::weak_ptr<ProcessScratchFolder> s_current;
+    QString m_path;
+    int m_lock;
 };
 
 } // namespace
 
 QString processScratchFolder()
 {
-    static const ProcessScratchFolder folder;
-    return folder.path;
+    return ProcessScratchFolder::currentPath();
 }
 
 int removeAbandonedScratchFolders(const QString& folder)
@@ -187,8 +208,10 @@ int removeAbandonedScratchFolders(const QString& folder)
     return int(abandoned.size());
 }
 
-ScratchLocation::ScratchLocation(QUrl location, QString hiddenFolder)
-    : m_url(std::move(location)), m_hiddenFolder(std::move(hiddenFolder))
+ScratchLocation::ScratchLocation(QUrl location, QString hiddenFolder,
+                                 std::shared_ptr<void> runFolder)
+    : m_url(std::move(location)), m_hiddenFolder(std::move(hiddenFolder)),
+      m_runFolder(std::move(runFolder))
 {}
 
 ScratchLocation::~ScratchLocation()
@@ -199,7 +222,7 @@ ScratchLocation::~ScratchLocation()
 ScratchLocation::ScratchLocation(ScratchLocation&& other) noexcept
     : m_url(std::exchange(other.m_url, QUrl())),
       m_hiddenFolder(std::exchange(other.m_hiddenFolder, QString())),
-      m_lock(std::exchange(other.m_lock, -1))
+      m_lock(std::exchange(other.m_lock, -1)), m_runFolder(std::move(other.m_runFolder))
 {}
 
 ScratchLocation& ScratchLocation::operator=(ScratchLocation&& other) noexcept
@@ -209,6 +232,7 @@ ScratchLocation& ScratchLocation::operator=(ScratchLocation&& other) noexcept
         m_url = std::exchange(other.m_url, QUrl());
         m_hiddenFolder = std::exchange(other.m_hiddenFolder, QString());
         m_lock = std::exchange(other.m_lock, -1);
+        m_runFolder = std::move(other.m_runFolder);
     }
     return *this;
 }
@@ -235,24 +259,29 @@ void ScratchLocation::removeAll() noexcept
     // Let go only once the folder is gone, so no other run removes it under this one.
     if (m_lock >= 0)
         ::close(std::exchange(m_lock, -1));
+    m_runFolder.reset();
     m_url.clear();
     m_hiddenFolder.clear();
 }
 
 namespace {
 
+// runFolder: the run's folder to put a location in the temporary folder into; none: straight
+// into temporaryFolder.
 ScratchLocation scratchLocationIn(const QUrl& url, const QString& temporaryFolder,
-                                  const QString& holdingFolder)
+                                  const std::shared_ptr<ProcessScratchFolder>& runFolder)
 {
-    const QUrl inTemporary = QUrl::fromLocalFile(QDir(holdingFolder).filePath(newUuidName()));
+    const QString holding = runFolder ? runFolder->path() : temporaryFolder;
+    ScratchLocation inTemporary(QUrl::fromLocalFile(QDir(holding).filePath(newUuidName())),
+                                QString(), runFolder);
     if (!url.isLocalFile() || url.toLocalFile().isEmpty())
-        return ScratchLocation(inTemporary, QString());
+        return inTemporary;
     const QString path = QDir::cleanPath(QFileInfo(url.toLocalFile()).absoluteFilePath());
     dev_t urlDevice = 0;
     dev_t temporaryDevice = 0;
     if (!deviceOf(path, urlDevice) || !deviceOf(temporaryFolder, temporaryDevice) ||
         urlDevice == temporaryDevice)
-        return ScratchLocation(inTemporary, QString());
+        return inTemporary;
 
     // The final move must be a rename on one file system, so the scratch item has
     // to live on the URL's file system; hidden, so it shows in no listing.
@@ -261,7 +290,7 @@ ScratchLocation scratchLocationIn(const QUrl& url, const QString& temporaryFolde
     const QString hidden = QDir(holder).filePath(lockedFolderName(QStringLiteral(".folivo-")));
     const int lock = makeLockedFolder(hidden);
     if (lock < 0)
-        return ScratchLocation(inTemporary, QString());
+        return inTemporary;
     ScratchLocation location(QUrl::fromLocalFile(QDir(hidden).filePath(newUuidName())), hidden);
     location.holdLock(lock);
     return location;
@@ -271,14 +300,12 @@ ScratchLocation scratchLocationIn(const QUrl& url, const QString& temporaryFolde
 
 ScratchLocation scratchLocationFor(const QUrl& url, const QString& temporaryFolder)
 {
-    return scratchLocationIn(url, temporaryFolder, temporaryFolder);
+    return scratchLocationIn(url, temporaryFolder, nullptr);
 }
 
 ScratchLocation GetScratchFolderURL(const QUrl& url)
 {
-    const QString temporary = QDir::tempPath();
-    const QString own = processScratchFolder();
-    return scratchLocationIn(url, temporary, own.isEmpty() ? temporary : own);
+    return scratchLocationIn(url, QDir::tempPath(), ProcessScratchFolder::hold());
 }
 
 bool makePrivateFolder(const QString& path)

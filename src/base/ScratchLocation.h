@@ -3,6 +3,8 @@
 #include <QString>
 #include <QUrl>
 
+#include <memory>
+
 namespace folivo {
 
 // A uniquely named place for intermediate output that the caller creates (a file
@@ -11,7 +13,8 @@ namespace folivo {
 class ScratchLocation {
 public:
     ScratchLocation() = default;
-    ScratchLocation(QUrl location, QString hiddenFolder);
+    // runFolder: kept alive while this location is, when the location lies in it.
+    ScratchLocation(QUrl location, QString hiddenFolder, std::shared_ptr<void> runFolder = {});
     ~ScratchLocation();
     ScratchLocation(ScratchLocation&& other) noexcept;
     ScratchLocation& operator=(ScratchLocation&& other) noexcept;
@@ -39,12 +42,13 @@ private:
     QUrl m_url;
     QString m_hiddenFolder;
     int m_lock = -1;
+    std::shared_ptr<void> m_runFolder;
 };
 
-// This process's own folder in the temporary folder, made on first use and removed at exit:
-// "folivo-<pid>-<random>", readable by this user only, holding a lock the process keeps while
-// it runs. Scratch items in the temporary folder go in it, so what a killed run leaves behind
-// is found and removed by the next run. Empty when it cannot be made.
+// The run's own folder in the temporary folder, where GetScratchFolderURL puts its locations:
+// "folivo-<pid>-<random>", readable by this user only, holding a lock while any location in it
+// lives; made with the first of them, removed with the last. What a killed run leaves there is
+// so found and removed by the next run. Empty while no location holds it.
 QString processScratchFolder();
 
 // Removes the scratch folders Folivo made in folder (the temporary folder, or a destination

@@ -1,6 +1,5 @@
 #include "engine/WebPFallback.h"
 
-#include "base/ScratchLocation.h"
 #include "engine/VipsRuntime.h"
 
 #include <QDir>
@@ -29,9 +28,9 @@ WebPConversion ConvertWebPToTemporaryTIFF(const QString& webpPath)
         return result;
     const size_t size = size_t(file.size());
 
-    // In the process's scratch folder: decoded pixels a killed run leaves are removed by the
-    // next one.
-    const QString temporaryPath = GetTemporaryItemURL().toLocalFile() + QStringLiteral(".tif");
+    const QString temporaryPath = QDir::tempPath() + QLatin1Char('/') +
+                                  QUuid::createUuid().toString(QUuid::WithoutBraces) +
+                                  QStringLiteral(".tif");
     WebPDecoderConfig config;
     if (!WebPInitDecoderConfig(&config))
         return result;

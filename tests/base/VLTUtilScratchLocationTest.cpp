@@ -64,6 +64,12 @@ TEST(ScratchLocation, SameFileSystemAsTheTemporaryFolderUsesIt)
         EXPECT_TRUE(location.hiddenFolder().isEmpty());
     }
     EXPECT_NE(GetScratchFolderURL(urls[0]).url(), GetScratchFolderURL(urls[0]).url());
+    // The run's folder goes with the last location in it.
+    EXPECT_TRUE(processScratchFolder().isEmpty());
+    EXPECT_EQ(QDir(QDir::tempPath())
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+                  .filter(QStringLiteral("folivo-")),
+              QStringList());
 }
 
 TEST_F(ScratchLocationTest, OtherFileSystemGetsAHiddenFolderInsideOrBeside)
@@ -173,7 +179,7 @@ TEST(TemporaryItem, IsANewNameInTheTemporaryFolder)
 {
     const QUrl first = GetTemporaryItemURL();
     const QFileInfo info(first.toLocalFile());
-    EXPECT_EQ(info.absolutePath(), processScratchFolder());
+    EXPECT_EQ(info.absolutePath(), QDir::tempPath());
     EXPECT_TRUE(isUuidName(info.fileName()));
     EXPECT_FALSE(info.exists());
     EXPECT_NE(GetTemporaryItemURL(), first);
