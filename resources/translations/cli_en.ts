@@ -395,6 +395,10 @@ own unit (exact name first, then ignoring case), from
         <source>interrupted after %1 of %2 files</source>
         <translation>interrupted after %1 of %2 files</translation>
     </message>
+    <message id="CliInterruptedAfterWriting">
+        <source>interrupted after %1 was written</source>
+        <translation>interrupted after %1 was written</translation>
+    </message>
     <message id="CliNoPage">
         <source>no source gave a page; %1</source>
         <translation>no source gave a page; %1</translation>

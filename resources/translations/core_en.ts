@@ -203,6 +203,22 @@
         <source>Images cannot be read: Folivo’s image support did not load (%1).</source>
         <translation>Images cannot be read: Folivo’s image support did not load (%1).</translation>
     </message>
+    <message id="ImageModuleNotRecorded">
+        <source>%1 is taken as damaged: %2, which records its size and checksum, is missing or unreadable</source>
+        <translation>%1 is taken as damaged: %2, which records its size and checksum, is missing or unreadable</translation>
+    </message>
+    <message id="ImageModuleDamaged">
+        <source>%1 is damaged: it cannot be read as a whole</source>
+        <translation>%1 is damaged: it cannot be read as a whole</translation>
+    </message>
+    <message id="ImageModuleSizeDiffers">
+        <source>%1 is damaged: it holds %2 bytes where %3 were recorded</source>
+        <translation>%1 is damaged: it holds %2 bytes where %3 were recorded</translation>
+    </message>
+    <message id="ImageModuleChecksumDiffers">
+        <source>%1 is damaged: its SHA-256 checksum differs from the one recorded</source>
+        <translation>%1 is damaged: its SHA-256 checksum differs from the one recorded</translation>
+    </message>
     <message id="TemporaryFolderReplaced">
         <source>TMPDIR names “%1”, which is not a folder Folivo can write to; temporary files go to %2 instead.</source>
         <translation>TMPDIR names “%1”, which is not a folder Folivo can write to; temporary files go to %2 instead.</translation>

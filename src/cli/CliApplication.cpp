@@ -6,9 +6,11 @@
 #include "cli/Completion.h"
 #include "cli/ConvertCommand.h"
 #include "cli/Identify.h"
+#include "cli/StopPoint.h"
 #include "options/OptionFlags.h"
 #include "options/PageSetup.h"
 #include "options/PageSizePresets.h"
+#include "platform/QuitSignals.h"
 #include "shell/InputKinds.h"
 #include "shell/ProcessStart.h"
 
@@ -143,6 +145,8 @@ bool onlyDocumentsByName(const QList<CliSource>& sources)
 
 int runCli(int argc, char** argv)
 {
+    catchQuitSignals();
+    stopPoint("start");
     QCoreApplication app(argc, argv);
     QStringList problems = initialiseProcess(ImageRuntimeStart::Later);
 
@@ -172,15 +176,18 @@ int runCli(int argc, char** argv)
         out << completionScript(job.completionShell);
         return ExitAllWritten;
     }
-    if (job.identify || !onlyDocumentsByName(job.sources))
+    if (job.identify || !onlyDocumentsByName(job.sources)) {
+        stopPoint("images");
         problems += startImagesForProcess();
+    }
     for (const QString& problem : problems)
         tell(err, qtTrId("CliWarning").arg(problem));
     if (job.identify) {
         QStringList files;
         for (const CliSource& source : job.sources)
             files.append(source.path);
-        return runIdentify(files, job.sourcePasswords, job.json, out, err);
+        return runIdentify(files, job.sourcePasswords, job.json, out, err,
+                           [] { return caughtQuitSignal() != 0; });
     }
     return runConvert(job, out, err);
 }

@@ -1,6 +1,7 @@
 #include "cli/CliInteraction.h"
 
 #include "cli/CliText.h"
+#include "engine/ImageSupport.h"
 
 #include <QFile>
 #include <QTextStream>
@@ -79,16 +80,23 @@ PasswordAnswer CliInteraction::askPassword(const PasswordRequest& request)
     return askUser(request);
 }
 
-void CliInteraction::reportRefused(const QUrl& file, RefusalReason, const QString& message)
+void CliInteraction::reportRefused(const QUrl& file, RefusalReason reason, const QString& given)
 {
     m_refused.append(file);
     const QString path =
         m_typed.value(file, file.isLocalFile() ? file.toLocalFile() : file.toString());
-    m_refusals.append({path, message});
+    // The image itself may be fine: without the image support no image is read. Standard
+    // error said so once as the run started; the report (--json) says it with each image.
+    QString unavailable;
+    if (reason == RefusalReason::UnreadableImage && !imageSupport(&unavailable))
+        m_refusals.append(
+            {path, given + QLatin1Char(' ') + qtTrId("ImageSupportUnavailable").arg(unavailable)});
+    else
+        m_refusals.append({path, given});
     // The message names the file only; in a walked folder the path tells which one.
-    tell(m_err, !path.isEmpty() && !message.contains(path)
-                    ? message + QStringLiteral(" (") + path + QLatin1Char(')')
-                    : message);
+    tell(m_err, !path.isEmpty() && !given.contains(path)
+                    ? given + QStringLiteral(" (") + path + QLatin1Char(')')
+                    : given);
     m_err.flush();
 }
 

@@ -3,7 +3,9 @@
 #include "cli/CliApplication.h"
 #include "cli/CliInteraction.h"
 #include "cli/CliText.h"
+#include "cli/StopPoint.h"
 #include "cli/TerminalProgress.h"
+#include "platform/QuitSignals.h"
 #include "shell/AddJob.h"
 #include "shell/ExportDriver.h"
 
@@ -16,53 +18,17 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
-#include <csignal>
 #include <utility>
 
 namespace folivo::cli {
 
 namespace {
 
-volatile std::sig_atomic_t g_interrupted = 0;
-
-extern "C" void noteInterrupt(int)
+// A signal asks the run to stop at its next step (platform/QuitSignals.h).
+bool interrupted()
 {
-    g_interrupted = 1;
+    return caughtQuitSignal() != 0;
 }
-
-// SIGINT, SIGTERM and SIGHUP ask the run to stop at the next step: finished outputs stay,
-// nothing is left half-written, and the report says so. Later ones change nothing: a run
-// killed midway would leave intermediate files, unencrypted pages among them.
-class InterruptGuard {
-public:
-    InterruptGuard()
-    {
-        g_interrupted = 0;
-        struct sigaction action = {};
-        action.sa_handler = noteInterrupt;
-        sigemptyset(&action.sa_mask);
-        for (std::size_t i = 0; i < kSignals.size(); ++i) {
-            sigaction(kSignals[i], nullptr, &m_old[i]);
-            // A signal the caller ignores (a background job of a script) stays ignored.
-            if (m_old[i].sa_handler != SIG_IGN)
-                sigaction(kSignals[i], &action, nullptr);
-        }
-    }
-    ~InterruptGuard()
-    {
-        for (std::size_t i = 0; i < kSignals.size(); ++i)
-            sigaction(kSignals[i], &m_old[i], nullptr);
-    }
-    InterruptGuard(const InterruptGuard&) = delete;
-    InterruptGuard& operator=(const InterruptGuard&) = delete;
-
-    static bool interrupted() { return g_interrupted != 0; }
-
-private:
-    static constexpr std::array<int, 3> kSignals{SIGINT, SIGTERM, SIGHUP};
-    std::array<struct sigaction, 3> m_old = {};
-};
 
 QString shown(const QString& path)
 {
@@ -120,10 +86,34 @@ bool showsBar(const CliJob& job)
 
 int runConvert(const CliJob& job, QTextStream& out, QTextStream& err, const ConvertHooks& hooks)
 {
-    // From the start: a signal while the sources are read stops the reading too.
-    const InterruptGuard guard;
+    // Already done by main; a test that runs this in its own process needs it here.
+    catchQuitSignals();
     Report report;
+    const bool merged = !job.output.isEmpty();
+    const QString targetPath = merged ? job.output : job.dest;
+    const QString shownTarget = shown(targetPath);
+    const QString notWritten =
+        job.beside ? qtTrId("CliNothingWritten") : qtTrId("CliTargetNotWritten").arg(shownTarget);
+    qsizetype itemCount = 0;
+    // What a signal did, told once the outputs are known: those listed were written before it.
+    auto tellInterrupted = [&] {
+        if (report.outputs.isEmpty())
+            tell(err, qtTrId("CliInterrupted").arg(notWritten));
+        else if (merged)
+            tell(err, qtTrId("CliInterruptedAfterWriting").arg(shownTarget));
+        else
+            tell(err, qtTrId("CliInterruptedAfter").arg(report.outputs.size()).arg(itemCount));
+    };
     auto finish = [&](int code) {
+        stopPoint("end");
+        // The last look, whatever the end: a signal after the export's own last one (once
+        // the merged file was moved into place, say) still ends the run as a signal does,
+        // with the outputs written before it listed.
+        if (code != ExitInterrupted && interrupted()) {
+            tellInterrupted();
+            report.cancelled = true;
+            code = ExitInterrupted;
+        }
         if (job.json)
             writeJson(out, report, code);
         return code;
@@ -141,8 +131,6 @@ int runConvert(const CliJob& job, QTextStream& out, QTextStream& err, const Conv
         return usage(qtTrId("CliDestinationsExclude"));
     if (job.sources.isEmpty())
         return usage(qtTrId("CliNoSource"));
-    const bool merged = !job.output.isEmpty();
-    const QString targetPath = merged ? job.output : job.dest;
     const QFileInfo target(targetPath);
     if (merged && target.isDir())
         return usage(qtTrId("CliOutputIsFolder").arg(shown(job.output)));
@@ -171,17 +159,16 @@ int runConvert(const CliJob& job, QTextStream& out, QTextStream& err, const Conv
     // A merge reads every source at once anyway; keeping the documents the add job opened
     // spares it parsing each file twice.
     const CollectedSources collected =
-        addSourcesForCli(sources, job.recursive, interaction, &InterruptGuard::interrupted, merged);
+        addSourcesForCli(sources, job.recursive, interaction, &interrupted, merged);
     report.skipped = interaction.refusals();
-    const QString shownTarget = shown(targetPath);
-    const QString notWritten =
-        job.beside ? qtTrId("CliNothingWritten") : qtTrId("CliTargetNotWritten").arg(shownTarget);
+    stopPoint("sources");
     if (collected.result.cancelled) {
         tell(err, qtTrId("CliAddingCancelled").arg(notWritten));
         report.cancelled = true;
         return finish(ExitInterrupted);
     }
     const QList<SourceItem>& items = collected.items;
+    itemCount = items.size();
     for (const SourceItem& item : items) {
         // A folder source can hold an earlier output of the same command.
         if (isOutput(item.value(QString::fromLatin1(item::FilePath)).toUrl().toLocalFile()))
@@ -237,14 +224,12 @@ int runConvert(const CliJob& job, QTextStream& out, QTextStream& err, const Conv
     request.jobs = job.jobs;
     ExportResult result;
     {
-        TerminalProgress progress(err, showsBar(job), job.verbose,
-                                  [] { return g_interrupted != 0; });
+        TerminalProgress progress(err, showsBar(job), job.verbose, &interrupted);
         progress.statusSeen = hooks.statusSeen;
         progress.begin(int(items.size()), merged ? target.fileName() : QString());
         result = ExportToPDF(request, &progress);
     }
     report.outcome = result.outcome;
-    report.cancelled = result.cancelled;
     if (result.permissionRefused) {
         tell(err, permissionRefusedTitle() + QStringLiteral(": ") + permissionRefusedMessage() +
                       QStringLiteral(" (") + shownTarget + QLatin1Char(')'));
@@ -278,11 +263,11 @@ int runConvert(const CliJob& job, QTextStream& out, QTextStream& err, const Conv
     const int written = result.writtenCount();
     if (merged && job.verbose && written > 0)
         tell(err, qtTrId("CliWrote").arg(shownTarget));
-    if (result.cancelled) {
-        if (merged || written == 0)
-            tell(err, qtTrId("CliInterrupted").arg(notWritten));
-        else
-            tell(err, qtTrId("CliInterruptedAfter").arg(written).arg(items.size()));
+    // The export looks for a signal before each output is moved into place; one that comes
+    // later finds that output written, and it stays listed.
+    if (result.cancelled || interrupted()) {
+        report.cancelled = true;
+        tellInterrupted();
         return finish(ExitInterrupted);
     }
     if (written == 0) {

@@ -284,7 +284,7 @@ QJsonObject toJson(const FileReport& report)
 } // namespace
 
 int runIdentify(const QStringList& files, const QStringList& passwords, bool json, QTextStream& out,
-                QTextStream& err)
+                QTextStream& err, const std::function<bool()>& stopped)
 {
     if (files.isEmpty()) {
         tell(err, qtTrId("IdentifyNeedsFile"));
@@ -293,7 +293,11 @@ int runIdentify(const QStringList& files, const QStringList& passwords, bool jso
     }
     int accepted = 0;
     QJsonArray array;
+    qsizetype looked = 0;
     for (const QString& file : files) {
+        if (stopped && stopped())
+            break;
+        ++looked;
         const FileReport report = identify(file, passwords);
         if (report.accepted)
             ++accepted;
@@ -305,6 +309,11 @@ int runIdentify(const QStringList& files, const QStringList& passwords, bool jso
     if (json)
         out << QJsonDocument(array).toJson(QJsonDocument::Indented);
     out.flush();
+    if (stopped && stopped()) {
+        tell(err, qtTrId("CliInterruptedAfter").arg(looked).arg(files.size()));
+        err.flush();
+        return 130;
+    }
     if (accepted == files.size())
         return 0;
     return accepted == 0 ? 2 : 1;

@@ -3,6 +3,8 @@
 #include <QStringList>
 #include <QTextStream>
 
+#include <functional>
+
 namespace folivo::cli {
 
 // folivo-cli --identify [--json] FILE...: what an export would do with each file, by the
@@ -14,8 +16,10 @@ namespace folivo::cli {
 // JSON array with an object per file.
 //
 // Returns 0 when every file is accepted, 1 when some are not, 2 when none is, and 64 when no
-// file is given. Problems go to err only when they are not part of the report.
+// file is given. Problems go to err only when they are not part of the report. When
+// stopped() turns true, the files not yet looked at are left out and the report of the
+// others ends the run with 130.
 int runIdentify(const QStringList& files, const QStringList& passwords, bool json, QTextStream& out,
-                QTextStream& err);
+                QTextStream& err, const std::function<bool()>& stopped = {});
 
 } // namespace folivo::cli

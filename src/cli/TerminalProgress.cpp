@@ -1,6 +1,7 @@
 #include "cli/TerminalProgress.h"
 
 #include "cli/CliText.h"
+#include "cli/StopPoint.h"
 
 #include <QFileInfo>
 
@@ -87,6 +88,7 @@ void TerminalProgress::draw()
 
 void TerminalProgress::reportStatus(int status)
 {
+    m_lastStatus = status;
     m_counters.ChangeProgressStatus(status);
     if (status == ProgressExportFinished)
         clear();
@@ -94,11 +96,31 @@ void TerminalProgress::reportStatus(int status)
         draw();
     if (statusSeen)
         statusSeen(status);
+    switch (status) {
+    case ProgressItemStarted:
+        stopPoint("item");
+        break;
+    case ProgressSaving:
+        stopPoint("saving");
+        break;
+    case ProgressMerging:
+        stopPoint("merging");
+        break;
+    default:
+        break;
+    }
 }
 
 bool TerminalProgress::isConversionCancelled()
 {
-    return m_cancelled && m_cancelled();
+    const bool cancelled = m_cancelled && m_cancelled();
+    // The look that follows the news of a complete merged file is the last before it is
+    // moved into place: a signal held to here comes just after it.
+    if (!cancelled && m_lastStatus == ProgressMerged) {
+        m_lastStatus = -1;
+        stopPoint("merged");
+    }
+    return cancelled;
 }
 
 void TerminalProgress::exportCountersChanged(int, const QString& currentFileName)

@@ -48,6 +48,7 @@ private:
     std::function<bool()> m_cancelled;
     ProgressCounters m_counters;
     QString m_shown; // the line on the terminal now; empty when none
+    int m_lastStatus = -1;
 };
 
 } // namespace folivo::cli

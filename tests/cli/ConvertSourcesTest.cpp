@@ -5,9 +5,14 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTextStream>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace folivo::cli {
 namespace {
@@ -118,31 +123,81 @@ TEST(ConvertSources, RotateTurnsEveryFileOfAFolderAfterIt)
 }
 
 // folivo-cli reads images through a module installed beside it. Copied somewhere without it,
-// the program still merges PDFs, and says why each image fails instead of crashing or passing
-// over it.
+// or with a damaged copy of it (cut short, one byte changed), the program still merges PDFs,
+// and says why each image fails, in --json too, instead of crashing or passing over it.
 TEST(ConvertSources, WithoutItsImageModuleImagesFailWithTheReasonAndPdfsStillMerge)
 {
-    const QString folder = workFolder() + QStringLiteral("/lone/bin");
-    QDir().mkpath(folder);
-    const QString lone = folder + QStringLiteral("/folivo-cli");
-    QFile::remove(lone);
-    ASSERT_TRUE(QFile::copy(test::builtProgram(QStringLiteral("folivo-cli")), lone));
-    const QString picture = image(QStringLiteral("lone.png"), 40, 30);
+    const QString built = test::builtProgram(QStringLiteral("folivo-cli"));
+    const QString builtModule = QStringLiteral(FOLIVO_IMAGE_MODULE_FILE);
+    const QString relativeModule = QFileInfo(built).dir().relativeFilePath(builtModule);
+    const QByteArray module = test::readFile(builtModule);
+    const QByteArray record = test::readFile(builtModule + QStringLiteral(".sum"));
+    ASSERT_GT(module.size(), 100000);
+    ASSERT_FALSE(record.isEmpty());
+    QByteArray flipped = module;
+    flipped[module.size() / 2] = char(flipped[module.size() / 2] ^ 0x20);
+
+    const QString picture = workFolder() + QStringLiteral("/lone.jpg");
+    enginetest::saveImage(enginetest::flatImage(40, 30, {30, 90, 200}), picture);
     const QString pdf = workFolder() + QStringLiteral("/lone-source.pdf");
-    ASSERT_EQ(runCli({"-q", "-o", pdf, picture}).exitCode, ExitAllWritten);
+    ASSERT_EQ(runCli({"-q", "-o", pdf, image(QStringLiteral("lone.png"), 40, 30)}).exitCode,
+              ExitAllWritten);
 
-    const QString merged = workFolder() + QStringLiteral("/lone-merged.pdf");
-    const enginetest::ProcessResult pdfs =
-        enginetest::runTool(lone, {"-q", "-o", merged, pdf, pdf});
-    EXPECT_EQ(pdfs.exitCode, ExitAllWritten) << pdfs.err.toStdString();
-    EXPECT_EQ(enginetest::readPages(merged).size(), 2u);
+    const struct {
+        const char* name;
+        std::optional<QByteArray> module; // none: no module at all
+        const char* reason;               // in the image's reason; empty: the image converts
+    } cases[] = {
+        {"intact", module, ""},
+        {"missing", std::nullopt, "folivo-images.so"},
+        {"half", module.left(module.size() / 2), "is damaged"},
+        {"flipped", flipped, "is damaged"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString root = workFolder() + QStringLiteral("/lone-") + QLatin1String(c.name);
+        QDir(root).removeRecursively();
+        const QString lone = root + QStringLiteral("/bin/folivo-cli");
+        QDir().mkpath(QFileInfo(lone).absolutePath());
+        ASSERT_TRUE(QFile::copy(built, lone));
+        if (c.module) {
+            const QString copied = QDir::cleanPath(root + QStringLiteral("/bin/") + relativeModule);
+            QDir().mkpath(QFileInfo(copied).absolutePath());
+            test::writeFile(copied, *c.module);
+            test::writeFile(copied + QStringLiteral(".sum"), record);
+        }
 
-    const QString mixed = workFolder() + QStringLiteral("/lone-mixed.pdf");
-    const enginetest::ProcessResult images = enginetest::runTool(lone, {"-o", mixed, pdf, picture});
-    EXPECT_NE(images.exitCode, ExitAllWritten);
-    EXPECT_NE(images.exitCode, -1) << "crashed or hung";
-    EXPECT_TRUE(images.err.contains("image support did not load")) << images.err.toStdString();
-    EXPECT_TRUE(images.err.contains("folivo-images.so")) << images.err.toStdString();
+        const QString merged = root + QStringLiteral("/merged.pdf");
+        const enginetest::ProcessResult pdfs =
+            enginetest::runTool(lone, {"-q", "-o", merged, pdf, pdf});
+        EXPECT_EQ(pdfs.exitCode, ExitAllWritten) << pdfs.err.toStdString();
+        EXPECT_EQ(enginetest::readPages(merged).size(), 2u);
+
+        const QString mixed = root + QStringLiteral("/mixed.pdf");
+        const enginetest::ProcessResult images =
+            enginetest::runTool(lone, {"--json", "-o", mixed, picture, pdf});
+        const QString err = QString::fromUtf8(images.err);
+        const QJsonObject report = QJsonDocument::fromJson(images.out).object();
+        const QJsonArray skipped = report.value("skipped").toArray();
+        if (!*c.reason) {
+            EXPECT_EQ(images.exitCode, ExitAllWritten) << err.toStdString();
+            EXPECT_EQ(enginetest::readPages(mixed).size(), 2u);
+            EXPECT_TRUE(skipped.isEmpty());
+            continue;
+        }
+        ASSERT_EQ(images.exitCode, ExitSomeFailed) << "crashed or hung: " << err.toStdString();
+        EXPECT_EQ(enginetest::readPages(mixed).size(), 1u);
+        EXPECT_TRUE(enginetest::qpdfChecksClean(mixed));
+        EXPECT_TRUE(err.contains("image support did not load")) << err.toStdString();
+        EXPECT_TRUE(err.contains(c.reason)) << err.toStdString();
+        ASSERT_EQ(skipped.size(), 1) << images.out.toStdString();
+        EXPECT_EQ(skipped[0].toObject().value("source").toString(), picture);
+        const QString reason = skipped[0].toObject().value("reason").toString();
+        EXPECT_TRUE(reason.contains("image support did not load")) << reason.toStdString();
+        EXPECT_TRUE(reason.contains("folivo-images.so")) << reason.toStdString();
+        EXPECT_TRUE(reason.contains(c.reason)) << reason.toStdString();
+        EXPECT_EQ(report.value("outputs").toArray(), QJsonArray{mixed});
+    }
 }
 
 TEST(ConvertSources, LockedPDFsTakeThePasswordFileLinesInOrder)

@@ -4,6 +4,7 @@
 #include "cli/ConvertCommand.h"
 #include "engine/PdfChecks.h"
 #include "options/OptionFlags.h"
+#include "platform/QuitSignals.h"
 #include "support/TestSupport.h"
 
 #include <QDirIterator>
@@ -185,6 +186,7 @@ TEST(ExportCommand, InterruptKeepsFinishedOutputsAndLeavesNoIntermediate)
         }
     };
     EXPECT_EQ(runConvert(job, jsonStream, errStream, hooks), ExitInterrupted);
+    forgetQuitSignal();
     EXPECT_EQ(everythingUnder(out), QStringList{"a.pdf"});
     EXPECT_EQ(everythingUnder(QDir::tempPath()), temporaryBefore);
     EXPECT_TRUE(errText.contains(QStringLiteral("interrupted after 1 of 3")))
@@ -358,6 +360,7 @@ TEST(ExportCommand, TermAndHangupStopEvenTheFinalSave)
         };
         EXPECT_EQ(runConvert(job, jsonStream, errStream, hooks), ExitInterrupted)
             << errText.toStdString();
+        forgetQuitSignal();
         EXPECT_TRUE(raised);
         EXPECT_EQ(test::readFile(output), "an older file");
         EXPECT_EQ(everythingUnder(QDir::tempPath()), temporaryBefore);

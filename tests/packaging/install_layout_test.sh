@@ -19,6 +19,7 @@ expected=(
   usr/bin/folivo
   usr/bin/folivo-cli
   "usr/${libdir:-lib}/folivo/folivo-images.so"
+  "usr/${libdir:-lib}/folivo/folivo-images.so.sum"
   usr/share/applications/com.velturn.folivo.desktop
   usr/share/metainfo/com.velturn.folivo.metainfo.xml
   usr/share/icons/hicolor/scalable/apps/com.velturn.folivo.svg
@@ -47,8 +48,11 @@ while IFS= read -r file; do
   grep -qxF "$file" <<<"$(printf '%s\n' "${expected[@]}")" || fail "installed but not expected: /$file"
 done < <(find "$root" -type f -o -type l)
 
-# The installed folivo-cli finds its image module where it was installed, and a run on PDFs
-# alone never loads it.
+# The installed folivo-cli finds its image module where it was installed, checks it against
+# the size and checksum recorded beside it, and a run on PDFs alone never loads it (nor the
+# image libraries behind it). The same holds after an install that strips the programs and
+# the module, as the Debian package's does (CPACK_STRIP_FILES), which changes the module's
+# bytes after the build recorded them.
 work=$root/work
 mkdir -p "$work"
 python3 - "$work/dot.png" <<'PY'
@@ -59,19 +63,34 @@ png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", 2, 2, 8, 2, 
 png += chunk(b"IDAT", zlib.compress(b"\0" + b"\xff\0\0" * 2 + b"\0" + b"\0\0\xff" * 2)) + chunk(b"IEND", b"")
 open(sys.argv[1], "wb").write(png)
 PY
-cli="$root/usr/bin/folivo-cli"
-# Here-strings, not pipes: grep -q stops reading at its match, and under pipefail the writer's
-# broken pipe would fail the check at random.
-if ! out=$(LD_DEBUG=files "$cli" -q -o "$work/image.pdf" "$work/dot.png" 2>&1); then
-  fail "the installed folivo-cli did not convert a PNG: $(grep -v '^ *[0-9]*:' <<<"$out" | head -5)"
-elif ! grep -q "file=$(realpath "$root")/usr/${libdir:-lib}/folivo/folivo-images.so" <<<"$out"; then
-  fail "the installed folivo-cli did not load its image module from /usr/${libdir:-lib}/folivo"
+stripped=$(mktemp -d)
+trap 'rm -rf "$root" "$stripped"' EXIT
+if ! out=$(DESTDIR="$stripped" cmake --install "$build" --prefix /usr --strip 2>&1); then
+  fail "cmake --install --strip: $out"
 fi
-if out=$(LD_DEBUG=files "$cli" -q -o "$work/merged.pdf" "$work/image.pdf" "$work/image.pdf" 2>&1); then
-  grep -q "folivo-images.so" <<<"$out" && fail "a run on PDFs alone loaded the image module"
-else
-  fail "the installed folivo-cli did not merge two PDFs"
-fi
+module=usr/${libdir:-lib}/folivo/folivo-images.so
+cmp -s "$root/$module" "$stripped/$module" && fail "stripping left the module as it was built"
+for tree in "$root" "$stripped"; do
+  cli="$tree/usr/bin/folivo-cli"
+  # Here-strings, not pipes: grep -q stops reading at its match, and under pipefail the
+  # writer's broken pipe would fail the check at random.
+  if ! out=$(LD_DEBUG=files "$cli" -q -o "$work/image.pdf" "$work/dot.png" 2>&1); then
+    fail "the folivo-cli installed in $tree did not convert a PNG: $(grep -v '^ *[0-9]*:' <<<"$out" | head -5)"
+  elif ! grep -q "file=.*libvips" <<<"$out"; then
+    fail "the folivo-cli installed in $tree converted a PNG without its image libraries"
+  fi
+  if out=$(LD_DEBUG=files "$cli" -q -o "$work/merged.pdf" "$work/image.pdf" "$work/image.pdf" 2>&1); then
+    grep -q "file=.*libvips" <<<"$out" && fail "a run on PDFs alone loaded the image module"
+  else
+    fail "the folivo-cli installed in $tree did not merge two PDFs"
+  fi
+  # Moved away, the module is missed at the very place it was installed.
+  mv "$tree/$module" "$tree/$module.away"
+  out=$("$cli" -q -o "$work/none.pdf" "$work/dot.png" 2>&1)
+  grep -qF "$(realpath "$tree")/$module" <<<"$out" ||
+    fail "without its module, the folivo-cli installed in $tree did not name where it looked: $out"
+  mv "$tree/$module.away" "$tree/$module"
+done
 
 [ $failed -eq 0 ] && echo "install layout under /usr is complete"
 exit $failed
