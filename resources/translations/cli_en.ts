@@ -403,6 +403,10 @@ own unit (exact name first, then ignoring case), from
         <source>no source gave a page; %1</source>
         <translation>no source gave a page; %1</translation>
     </message>
+    <message id="CliPasswordFileTooLarge">
+        <source>the password file '%1' is larger than %2 KiB, more than a list of passwords can be</source>
+        <translation>the password file '%1' is larger than %2 KiB, more than a list of passwords can be</translation>
+    </message>
     <message id="CliPasswordAsk">
         <source>'%1' is locked. Password (empty line: skip this file, :cancel or Ctrl-D: stop adding):</source>
         <translation>'%1' is locked. Password (empty line: skip this file, :cancel or Ctrl-D: stop adding):</translation>

@@ -259,6 +259,10 @@
         <source>The image data of “%1” is damaged: its page shows what could be decoded, and may be wrong below the damage.</source>
         <translation>The image data of “%1” is damaged: its page shows what could be decoded, and may be wrong below the damage.</translation>
     </message>
+    <message id="NoticeImageDataEndMarkerMissing">
+        <source>The image data of “%1” lacks its end marker (the file may have been cut short), but all of the picture is there and its page shows all of it.</source>
+        <translation>The image data of “%1” lacks its end marker (the file may have been cut short), but all of the picture is there and its page shows all of it.</translation>
+    </message>
     <message id="WarningPagesLeftOut">
         <source>Some pages of “%1” could not be read and are left out; the PDF holds the others.</source>
         <translation>Some pages of “%1” could not be read and are left out; the PDF holds the others.</translation>

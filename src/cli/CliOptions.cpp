@@ -19,6 +19,7 @@ namespace {
 using Apply = std::function<bool(CliJob&, const QString&, QString&)>;
 
 constexpr int kMaxJobs = 1024;
+constexpr qint64 kMaxSourcePasswordFileBytes = 128 * 1024;
 
 bool badValue(QString& error, const char* flag, const QString& value, const char* expectedKey)
 {
@@ -125,18 +126,21 @@ QList<CliFlag> buildFlags()
                     error = qtTrId("SecretFileUnreadable").arg(value, file.errorString());
                     return false;
                 }
-                // A line per password, none longer than a PDF can use: a file larger
-                // than a thousand of them is not a password file.
-                const qint64 limit = 1000 * (kMaxPasswordBytes + 2);
-                const QByteArray bytes = file.read(limit + 1);
+                // A line per password, each used as a reader uses it: qpdf keeps the
+                // first 127 bytes of a longer one (32 below AES-256), so a password
+                // chosen longer still opens its file. A file larger than a thousand
+                // passwords of any use is not a password file.
+                const QByteArray bytes = file.read(kMaxSourcePasswordFileBytes + 1);
+                if (bytes.size() > kMaxSourcePasswordFileBytes) {
+                    error = qtTrId("CliPasswordFileTooLarge")
+                                .arg(value)
+                                .arg(kMaxSourcePasswordFileBytes / 1024);
+                    return false;
+                }
                 for (QByteArray line : bytes.split('\n')) {
                     if (line.endsWith('\r'))
                         line.chop(1);
                     const std::optional<QString> text = strictUtf8(line);
-                    if (bytes.size() > limit || line.size() > kMaxPasswordBytes) {
-                        error = qtTrId("SecretFileTooLong").arg(value).arg(kMaxPasswordBytes);
-                        return false;
-                    }
                     if (!text) {
                         error = qtTrId("SecretFileNotUtf8").arg(value);
                         return false;

@@ -64,6 +64,8 @@ ConversionOutcome runConversionJob(const AllToPDFConversionOptions& options)
                 outcome.pagesPerSource.last() = int(insertionIndex - firstPage);
                 if (!pages.warning.isEmpty())
                     outcome.sourceWarnings.append(pages.warning);
+                if (!pages.notice.isEmpty())
+                    outcome.sourceNotices.append(pages.notice);
                 if (options.addBookmarkPerSource)
                     document.addOutlineEntry(QFileInfo(fileURL.toLocalFile()).completeBaseName(),
                                              int(firstPage));

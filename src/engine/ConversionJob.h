@@ -20,6 +20,9 @@ struct ConversionOutcome {
     QStringList sourceFailures;
     // Sources whose pages were made from damaged data, each naming its file.
     QStringList sourceWarnings;
+    // Sources whose pages show all of them although the file has a fault (a JPEG without
+    // its end marker), each naming its file.
+    QStringList sourceNotices;
 
     bool written() const { return result.ok(); }
 };

@@ -593,6 +593,8 @@ bool ImagePageJob::AppendImagePages(const QUrl& fileURL, const QVariant& angle,
     m_insertionIndex = insertionIndex;
     m_pageProduced = false;
     m_failure.clear();
+    m_warning.clear();
+    m_notice.clear();
     // Margins that leave nothing to print on would put every picture at zero size.
     if (pageSizeOption != PageFollowsImage && (printableWidth() <= 0 || printableHeight() <= 0))
         return false;
@@ -634,45 +636,42 @@ bool ImagePageJob::AppendImagePages(const QUrl& fileURL, const QVariant& angle,
             // RenderRepresentation); transparency is put on paper before any reduction.
             const bool turns = source.orientation() != 1 || settings.rotation != 0;
             const bool reduces = w < facts.pixelWidth || h < facts.pixelHeight;
-            const auto load = [&](PixelAccess access, DataDamage damage) {
-                std::optional<vips::VImage> loaded = reducedJpeg(source, i, s, access, damage);
-                return loaded ? loaded : source.drawableImage(i, access, damage);
-            };
-            if (imageData == ImageDataKeepOriginal && w == facts.pixelWidth &&
-                h == facts.pixelHeight) {
-                const OriginalJpeg original = ComposeOriginalJpeg(source, settings);
-                if (original == OriginalJpeg::Placed)
-                    continue;
-                if (original == OriginalJpeg::EndsEarly) {
-                    m_failure = qtTrId("ErrorImageDataEndsEarly").arg(fileURL.toLocalFile());
-                    break;
-                }
-            }
-            const PageImageSettings before = settings;
-            const auto render = [&](DataDamage damage) {
-                settings = before;
-                std::optional<vips::VImage> image =
-                    load(turns && !reduces ? PixelAccess::Random : PixelAccess::Sequential, damage);
-                if (image && turns && reduces && image->has_alpha())
-                    image = load(PixelAccess::Random, damage);
-                // A sliver reduced below half a pixel still gets a page.
-                return image && RenderRepresentation(source, settings, *image, std::max(1, w),
-                                                     std::max(1, h));
-            };
-            if (render(DataDamage::Fails))
-                continue;
-            // The page would otherwise show the grey a JPEG decoder puts where data is
-            // missing: a file whose data ends early gives no page at all. Damaged data that
-            // is all there still makes its page.
+            // libvips hears of missing or damaged JPEG data from its worker threads, and not
+            // always before the page is made: Folivo's own reading of the data decides, before
+            // any pixel is decoded. Data that ends early gives no page (it would show the grey
+            // a decoder puts where data is missing); damaged data that is all there still
+            // makes its page, and so does data that lacks only its end marker.
             const std::optional<JpegScanData> scan = source.checkJpegScanData(i);
             if (scan == JpegScanData::EndsEarly) {
                 m_failure = qtTrId("ErrorImageDataEndsEarly").arg(fileURL.toLocalFile());
                 break;
             }
-            if (scan == JpegScanData::Damaged && render(DataDamage::Tolerated))
+            const DataDamage damage =
+                scan && scan != JpegScanData::Unreadable ? DataDamage::Judged : DataDamage::Fails;
+            const auto load = [&](PixelAccess access) {
+                std::optional<vips::VImage> loaded = reducedJpeg(source, i, s, access, damage);
+                return loaded ? loaded : source.drawableImage(i, access, damage);
+            };
+            const auto render = [&] {
+                std::optional<vips::VImage> image =
+                    load(turns && !reduces ? PixelAccess::Random : PixelAccess::Sequential);
+                if (image && turns && reduces && image->has_alpha())
+                    image = load(PixelAccess::Random);
+                // A sliver reduced below half a pixel still gets a page.
+                return image && RenderRepresentation(source, settings, *image, std::max(1, w),
+                                                     std::max(1, h));
+            };
+            const bool keepsOriginal = imageData == ImageDataKeepOriginal &&
+                                       w == facts.pixelWidth && h == facts.pixelHeight;
+            if (!(keepsOriginal && ComposeOriginalJpeg(source, settings)) && !render()) {
+                if (!cancelled())
+                    pagesLeftOut = true;
+                continue;
+            }
+            if (scan == JpegScanData::Damaged)
                 m_warning = qtTrId("WarningImageDataDamaged").arg(fileURL.toLocalFile());
-            else if (!cancelled())
-                pagesLeftOut = true;
+            else if (scan == JpegScanData::EndMarkerMissing)
+                m_notice = qtTrId("NoticeImageDataEndMarkerMissing").arg(fileURL.toLocalFile());
         }
         if (pagesLeftOut && m_pageProduced && m_warning.isEmpty() && !cancelled())
             m_warning = qtTrId("WarningPagesLeftOut").arg(fileURL.toLocalFile());
@@ -845,29 +844,26 @@ bool ImagePageJob::insertPage(const PageImage& image, const ImagePlacement& plac
     return true;
 }
 
-ImagePageJob::OriginalJpeg ImagePageJob::ComposeOriginalJpeg(ImageSource& source,
-                                                             const PageImageSettings& settings)
+bool ImagePageJob::ComposeOriginalJpeg(ImageSource& source, const PageImageSettings& settings)
 {
     if (!m_document || source.readerName() != QLatin1String("jpegload") ||
         source.deletesOnClose() || source.currentRepresentationIndex() != 0)
-        return OriginalJpeg::NotKept;
+        return false;
     QFile file(source.fileURL().toLocalFile());
     if (!file.open(QIODevice::ReadOnly))
-        return OriginalJpeg::NotKept;
+        return false;
     const QByteArray head = file.read(kJpegHeadBytes);
     const std::optional<JpegFacts> facts = readJpegFacts(head);
     // The JPEG page image would be reduced to what a JPEG holds, and the page with it.
     if (!facts || !pdfReadsJpegAsIs(*facts) || facts->width != source.pixelWidth() ||
         facts->height != source.pixelHeight() || !modelKeeps(colorModel, facts->components) ||
         std::max(facts->width, facts->height) > kMaxJpegSide)
-        return OriginalJpeg::NotKept;
-    // A reader would fill missing data with grey, and may refuse damaged data that libjpeg
-    // gets through: such files take the way of every other image.
+        return false;
+    // A reader may refuse damaged data that libjpeg gets through: such files take the way
+    // of every other image. Data that lacks only its end marker is given one.
     const std::optional<JpegScanData> scan = source.checkJpegScanData(0);
-    if (scan == JpegScanData::EndsEarly)
-        return OriginalJpeg::EndsEarly;
-    if (scan != JpegScanData::Complete)
-        return OriginalJpeg::NotKept;
+    if (scan != JpegScanData::Complete && scan != JpegScanData::EndMarkerMissing)
+        return false;
 
     PageImage image;
     image.encoding = PageImage::Encoding::Jpeg;
@@ -878,13 +874,17 @@ ImagePageJob::OriginalJpeg ImagePageJob::ComposeOriginalJpeg(ImageSource& source
     if (profileFits(facts->iccProfile, facts->components))
         image.iccProfile = facts->iccProfile;
     if (!m_document->spool(head.constData(), head.size(), image.data))
-        return OriginalJpeg::NotKept;
+        return false;
     for (QByteArray chunk; !(chunk = file.read(kJpegHeadBytes)).isEmpty();) {
         if (!m_document->spool(chunk.constData(), chunk.size(), image.data))
-            return OriginalJpeg::NotKept;
+            return false;
     }
     if (file.error() != QFileDevice::NoError)
-        return OriginalJpeg::NotKept;
+        return false;
+    static constexpr char kEndOfImage[] = {'\xff', '\xd9'};
+    if (scan == JpegScanData::EndMarkerMissing &&
+        !m_document->spool(kEndOfImage, sizeof kEndOfImage, image.data))
+        return false;
 
     // The size and resolution the JPEG page image would have had, turned as it would be.
     const UprightFacts upright = uprightFacts(source);
@@ -906,7 +906,7 @@ ImagePageJob::OriginalJpeg ImagePageJob::ComposeOriginalJpeg(ImageSource& source
     placement.b = h * map[3];
     placement.d = h * map[4];
     placement.ty += h * map[5];
-    return insertPage(image, placement) ? OriginalJpeg::Placed : OriginalJpeg::NotKept;
+    return insertPage(image, placement);
 }
 
 bool ImagePageJob::RenderLossless(ImageSource& source, PageImageSettings& settings,

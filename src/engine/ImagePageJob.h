@@ -95,6 +95,10 @@ public:
     // naming the file; empty otherwise.
     const QString& warning() const { return m_warning; }
 
+    // What the user should know of the last file although its page shows all of it (its
+    // JPEG data lacks the end marker), naming the file; empty otherwise.
+    const QString& notice() const { return m_notice; }
+
     // The scale in percent for the source's current representation, with settings filled
     // for it (the forced resolution is only ever set here, never cleared).
     double DerivePageImageSettings(const ImageSource& source, PageImageSettings& settings) const;
@@ -116,10 +120,9 @@ public:
     bool cancelled() const { return progress && progress->isConversionCancelled(); }
 
 private:
-    enum class OriginalJpeg { Placed, NotKept, EndsEarly };
     // The source's JPEG on a page as it is, when the page image would be that JPEG without
-    // a change of its pixels.
-    OriginalJpeg ComposeOriginalJpeg(ImageSource& source, const PageImageSettings& settings);
+    // a change of its pixels; false, and no page, otherwise.
+    bool ComposeOriginalJpeg(ImageSource& source, const PageImageSettings& settings);
     // The page image stored without loss, its transparency as a soft mask.
     bool RenderLossless(ImageSource& source, PageImageSettings& settings,
                         const vips::VImage& upright, int width, int height);
@@ -134,6 +137,7 @@ private:
     bool m_pageProduced = false;
     QString m_failure;
     QString m_warning;
+    QString m_notice;
 };
 
 // The JPEG of a canvas at the settings' quality, naming the settings' resolutions as its

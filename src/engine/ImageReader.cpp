@@ -633,10 +633,19 @@ std::optional<vips::VImage> imageFromPixels(const void* pixels, int width, int h
 
 VipsFailOn failOn(const std::string& loader, DataDamage damage)
 {
-    // libjpeg only warns where scan data is missing; that warning is the decoder's sole
-    // sign of it, so it has to stop the decode.
-    return loader == "jpegload" && damage == DataDamage::Fails ? VIPS_FAIL_ON_WARNING
-                                                               : VIPS_FAIL_ON_TRUNCATED;
+    if (loader != "jpegload")
+        return VIPS_FAIL_ON_TRUNCATED;
+    switch (damage) {
+    case DataDamage::Fails:
+        // libjpeg only warns where scan data is missing; that warning is the decoder's
+        // sole sign of it, so it has to stop the decode.
+        return VIPS_FAIL_ON_WARNING;
+    case DataDamage::Tolerated:
+        return VIPS_FAIL_ON_TRUNCATED;
+    case DataDamage::Judged:
+        break;
+    }
+    return VIPS_FAIL_ON_NONE;
 }
 
 bool decodesCompletely(const vips::VImage& image)

@@ -19,9 +19,12 @@ enum class PixelAccess { Random, Sequential };
 
 // What a decoder does with data it can read past. A JPEG decoder warns about scan data
 // that ends before the picture does, or that does not fit, and fills the gap with grey:
-// with Fails any such warning stops the decode (checkJpegScanData then tells why), with
-// Tolerated the filled-in picture comes out. Other decoders fail on missing data either way.
-enum class DataDamage { Fails, Tolerated };
+// with Fails such a warning stops the decode, with Tolerated the filled-in picture comes
+// out, but a file that stops before its end marker still fails. libvips hears of all this
+// on its worker threads and, depending on timing and on where the fault lies, does not
+// always stop: a JPEG's data is judged by checkJpegScanData first, and once it passes is
+// decoded as Judged, whatever libvips hears. Other decoders fail on missing data either way.
+enum class DataDamage { Fails, Tolerated, Judged };
 
 // An open image file: its representations come from headers; pixels are decoded only when
 // an image is asked for.

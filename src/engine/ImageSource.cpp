@@ -94,7 +94,9 @@ std::optional<JpegScanData> ImageSource::checkJpegScanData(int index) const
 {
     if (index != 0 || readerName() != QLatin1String("jpegload") || m_deleteOnClose)
         return std::nullopt;
-    return folivo::checkJpegScanData(m_fileURL.toLocalFile());
+    if (!m_jpegScan)
+        m_jpegScan = folivo::checkJpegScanData(m_fileURL.toLocalFile());
+    return m_jpegScan;
 }
 
 QString ImageSource::readerName() const
@@ -152,6 +154,7 @@ void CloseImageSource(ImageSource& source)
     source.m_current.reset();
     source.m_currentIndex = -1;
     source.m_encodedPageImage.clear();
+    source.m_jpegScan.reset();
     if (source.m_deleteOnClose)
         QFile::remove(source.m_fileURL.toLocalFile());
     source.m_deleteOnClose = false;

@@ -51,9 +51,10 @@ public:
     // file can still fail while the image is read); none when it has no drawable image.
     std::optional<vips::VImage> drawableImage(int index, PixelAccess access = PixelAccess::Random,
                                               DataDamage damage = DataDamage::Fails);
-    // For a JPEG whose pixels failed to decode: whether its scan data ends early (there is
-    // no picture to make) or is damaged but all there (it decodes with the damage
-    // tolerated). None for other files and representations.
+    // For a JPEG read by libvips: whether its scan data is all there (perhaps without its
+    // end marker), ends early (there is no picture to make) or is damaged but all there (it
+    // decodes with the damage tolerated). Read once per open source. None for other files
+    // and representations.
     std::optional<JpegScanData> checkJpegScanData(int index) const;
 
     // The file actually read: the opened file, or the temporary TIFF of a WebP fallback.
@@ -83,6 +84,7 @@ private:
     bool m_deleteOnClose = false;
     bool m_tooLarge = false;
     QByteArray m_encodedPageImage;
+    mutable std::optional<JpegScanData> m_jpegScan;
 };
 
 // Fills the source from the file at the URL (a local file); true when the file has a

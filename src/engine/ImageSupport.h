@@ -43,7 +43,8 @@ struct ImageIdentity {
 struct ImagePagesOutcome {
     bool appended = false;
     QString failure;
-    QString warning;
+    QString warning; // the pages may not show the file as it is
+    QString notice;  // they do, but the file has a fault worth telling
 };
 
 // The image side of Folivo (libvips with its decoders, LibRaw, the ICNS and WebP readers,

@@ -69,15 +69,15 @@ ImageIdentity identify(const QUrl& fileURL)
         ImageIdentity::Representation r;
         r.facts = source.representation(i);
         if (r.facts) {
-            // As the conversion reads it: data that ends early fails, damaged data that is
-            // all there is read with its damage.
-            std::optional<vips::VImage> image = source.drawableImage(i, PixelAccess::Sequential);
-            r.decodes = image && decodesCompletely(*image);
-            const std::optional<JpegScanData> scan =
-                r.decodes ? std::nullopt : source.checkJpegScanData(i);
+            // As the conversion reads it: JPEG data that ends early fails, data that is all
+            // there is read with any damage it has.
+            const std::optional<JpegScanData> scan = source.checkJpegScanData(i);
             r.dataEndsEarly = scan == JpegScanData::EndsEarly;
-            if (scan == JpegScanData::Damaged) {
-                image = source.drawableImage(i, PixelAccess::Sequential, DataDamage::Tolerated);
+            if (!r.dataEndsEarly) {
+                const std::optional<vips::VImage> image = source.drawableImage(
+                    i, PixelAccess::Sequential,
+                    scan && scan != JpegScanData::Unreadable ? DataDamage::Judged
+                                                             : DataDamage::Fails);
                 r.decodes = image && decodesCompletely(*image);
             }
         }
@@ -96,6 +96,7 @@ ImagePagesOutcome appendPages(const AllToPDFConversionOptions& options, const QU
     outcome.appended = job.AppendImagePages(fileURL, angle, document, insertionIndex);
     outcome.failure = job.failure();
     outcome.warning = job.warning();
+    outcome.notice = job.notice();
     return outcome;
 }
 

@@ -54,7 +54,8 @@ struct ItemRun {
     bool engineFailed = false; // the source's name belongs in the failure log
     bool skipped = false;      // no scratch folder: no status 4 follows
     QString failure;
-    QStringList damage; // why the pages made may not show the source as it is
+    QStringList damage;  // why the pages made may not show the source as it is
+    QStringList notices; // what to tell although they do
 };
 
 // The output item of one source: a PDF as it is, an image converted into an
@@ -111,6 +112,7 @@ ItemRun runItem(const SourceItem& source, const QUrl& scratchNear,
         return run;
     }
     run.damage = converted.sourceWarnings;
+    run.notices = converted.sourceNotices;
     // The engine has turned the pages by the item's angle already, so the item has none.
     output.filePath = intermediate;
     output.fileType = InputKindImage;
@@ -372,7 +374,7 @@ ExportResult ExportToPDF(const ExportRequest& request, ExportHost* host)
             break;
         }
         itemResult.failure = run.failure;
-        itemResult.warnings = run.damage;
+        itemResult.warnings = run.damage + run.notices;
         itemResult.damaged = !run.damage.isEmpty();
         if (run.engineFailed || run.skipped || itemResult.damaged) {
             result.failureLog += QFileInfo(sourceURL.toLocalFile()).fileName() + QLatin1Char('\n');

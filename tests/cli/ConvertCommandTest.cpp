@@ -1,5 +1,6 @@
 #include "cli/CliApplication.h"
 #include "cli/CliOptions.h"
+#include "engine/JpegScan.h"
 #include "engine/PdfChecks.h"
 #include "options/ConversionSettings.h"
 #include "options/PageSetup.h"
@@ -9,6 +10,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
+#include <QSet>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
@@ -414,6 +417,112 @@ TEST(ConvertProgram, DamagedImageDataIsReportedAndItsPageStillMade)
 
     // The intact file alone is a clean run.
     EXPECT_EQ(runCli({"-o", output, intact}).exitCode, ExitAllWritten);
+}
+
+// The JPEG stream of the only image of a one-page PDF, as it is stored.
+QByteArray storedJpeg(const QString& pdf)
+{
+    QPDF document;
+    document.setSuppressWarnings(true);
+    document.processFile(QFile::encodeName(pdf).constData());
+    for (auto& [name, image] : QPDFPageObjectHelper(document.getAllPages().at(0)).getImages()) {
+        const std::shared_ptr<Buffer> data = image.getRawStreamData();
+        return QByteArray(reinterpret_cast<const char*>(data->getBuffer()),
+                          qsizetype(data->getSize()));
+    }
+    return {};
+}
+
+// Whether a JPEG's data gives a page is the file's own business: every source of every run
+// gives the same answer, converted one at a time or side by side, re-encoded or kept as it
+// is. libvips hears of faults in the last rows on its worker threads, in time in some runs
+// and not in others.
+TEST(ConvertProgram, AJpegsDataGivesTheSameResultInEveryRun)
+{
+    const QByteArray intact = enginetest::noiseJpeg(500, 375);
+    const QByteArray restarts = enginetest::noiseJpeg(500, 375, 8);
+    const qsizetype data = enginetest::scanDataStart(intact);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        JpegScanData scan;
+    } cases[] = {
+        // Every pixel is there; the file stops where its end marker should be.
+        {"no-end-marker", intact.chopped(2), JpegScanData::EndMarkerMissing},
+        // The file stops in the last rows of the picture.
+        {"cut-in-the-last-rows", intact.left(data + (intact.size() - data) * 99 / 100),
+         JpegScanData::EndsEarly},
+        // A gap in the middle: the data after it no longer lines up and runs out early.
+        {"gap-in-the-middle", enginetest::withScanDataSpliced(intact, 0.5, 2000),
+         JpegScanData::EndsEarly},
+        // Bytes that do not belong in the last rows, all of the data around them there.
+        {"damaged-last-rows",
+         enginetest::withScanDataSpliced(restarts, 0.99, 0, QByteArray(64, '\x12')),
+         JpegScanData::Damaged},
+    };
+    constexpr int kCopies = 30;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = workFolder() + QStringLiteral("/same-result/") + c.name;
+        QDir(folder).removeRecursively();
+        QStringList sources;
+        for (int i = 0; i < kCopies; ++i) {
+            sources.append(folder + QStringLiteral("/copy-%1.jpg").arg(i, 2, 10, QLatin1Char('0')));
+            test::writeFile(sources.last(), c.bytes);
+        }
+        ASSERT_EQ(checkJpegScanData(sources.first()), c.scan);
+
+        // What a run says of every copy, its name left out: the same words for each.
+        const char* const said = c.scan == JpegScanData::EndsEarly ? "ErrorImageDataEndsEarly"
+                                 : c.scan == JpegScanData::Damaged
+                                     ? "WarningImageDataDamaged"
+                                     : "NoticeImageDataEndMarkerMissing";
+        const QStringList expected{QStringLiteral("%1 x %2").arg(kCopies).arg(qtTrId(said))};
+        const int exitCode = c.scan == JpegScanData::EndsEarly ? ExitNothingWritten
+                             : c.scan == JpegScanData::Damaged ? ExitSomeFailed
+                                                               : ExitAllWritten;
+        const QString out = folder + QStringLiteral("/out");
+        for (const char* imageData : {"jpeg", "original"}) {
+            for (const char* jobs : {"1", "2"}) {
+                SCOPED_TRACE(std::string(imageData) + " -j " + jobs);
+                QDir(out).removeRecursively();
+                const enginetest::ProcessResult run =
+                    runCli(QStringList{"--json", "-j", jobs, "--image-data", imageData, "-d", out} +
+                           sources);
+                EXPECT_EQ(run.exitCode, exitCode) << run.err.toStdString();
+                const QJsonObject report = QJsonDocument::fromJson(run.out).object();
+                QMap<QString, int> tally;
+                QSet<QString> named;
+                for (const char* list : {"failures", "warnings"}) {
+                    for (const QJsonValue entry : report.value(QLatin1String(list)).toArray()) {
+                        const QJsonObject o = entry.toObject();
+                        const QString source = o.value(QStringLiteral("source")).toString();
+                        named.insert(source);
+                        QString text = o.value(QStringLiteral("reason")).toString() +
+                                       o.value(QStringLiteral("text")).toString();
+                        ++tally[text.replace(source, QStringLiteral("%1"))];
+                    }
+                }
+                QStringList told;
+                for (auto t = tally.cbegin(); t != tally.cend(); ++t)
+                    told.append(QStringLiteral("%1 x %2").arg(t.value()).arg(t.key()));
+                EXPECT_EQ(told, expected);
+                EXPECT_EQ(named.size(), kCopies);
+                const QStringList outputs =
+                    QDir(out).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name);
+                EXPECT_EQ(outputs.size(), c.scan == JpegScanData::EndsEarly ? 0 : kCopies);
+                if (outputs.isEmpty())
+                    continue;
+                const QString first = out + QLatin1Char('/') + outputs.first();
+                EXPECT_EQ(enginetest::readPages(first).size(), 1u);
+                // Kept as it is, a JPEG without its end marker is given one.
+                if (c.scan == JpegScanData::EndMarkerMissing &&
+                    QByteArray(imageData) == "original") {
+                    EXPECT_EQ(storedJpeg(first), intact);
+                }
+            }
+        }
+    }
 }
 
 // A two-page grey TIFF, 4 x 4 pixels a page, whose second page libvips cannot read.

@@ -111,11 +111,11 @@ TEST(ExportCommand, KeepTreeMirrorsTheFoldersAndPreserveDatesCopiesTheTimes)
 
 TEST(ExportCommand, AFailedSourceOfAMergeIsNamedInTheReport)
 {
-    FOLIVO_REQUIRE_CORPUS();
     const QString folder = workFolder("merge-failure");
     // It passes for a JPEG when listed; its data ends early.
     const QString broken = folder + QStringLiteral("/broken.jpg");
-    QFile::copy(test::corpusPath(QStringLiteral("images/bad-jpeg-truncated.jpg")), broken);
+    const QByteArray whole = enginetest::noiseJpeg(200, 150);
+    test::writeFile(broken, whole.left(whole.size() * 2 / 3));
     image(folder + QStringLiteral("/whole.jpg"));
     const QString output = folder + QStringLiteral("/all.pdf");
     const enginetest::ProcessResult run =

@@ -171,6 +171,8 @@ TEST(FinishingProgram, OptionChecksRefuseBeforeAnythingIsRead)
     const QString empty = passwordFile("empty.txt", "\n");
     const QString tabbed = passwordFile("tab.txt", "a\tb\n");
     const QString longer = passwordFile("long.txt", QByteArray(33, 'x'));
+    // More than an AES-256 password holds: a reader would use only the first 127 bytes.
+    const QString tooLong = passwordFile("too-long.txt", QByteArray(128, 'z') + '\n');
     const QString missing = path("no-such-password.txt");
     const std::pair<QStringList, const char*> cases[] = {
         {{"--encrypt", "aes-256", "-o", output, source}, "--open-password-file"},
@@ -187,6 +189,9 @@ TEST(FinishingProgram, OptionChecksRefuseBeforeAnythingIsRead)
         {{"--encrypt", "rc4-128", "--open-password-file", tabbed, "-o", output, source}, "32"},
         {{"--encrypt", "aes-128", "--permissions-password-file", longer, "-o", output, source},
          "32"},
+        {{"--encrypt", "aes-256", "--open-password-file", tooLong, "-o", output, source}, "127"},
+        {{"--encrypt", "aes-256-r5", "--permissions-password-file", tooLong, "-o", output, source},
+         "127"},
         {{"--encrypt", "aes-256", "--open-password-file", empty, "-o", output, source},
          "no password"},
         {{"--encrypt", "aes-256", "--open-password-file", missing, "-o", output, source},
@@ -383,6 +388,54 @@ TEST(FinishingProgram, LockedSourcesOpenWithThePasswordFile)
     EXPECT_EQ(skipped.exitCode, ExitSomeFailed);
     EXPECT_TRUE(QString::fromUtf8(skipped.err).contains(locked)) << skipped.err.toStdString();
     EXPECT_EQ(pdfinfoPages(partial), 1);
+}
+
+// A file of tests/data, copied from another project (see its PROVENANCE.md).
+QString testData(const char* name)
+{
+    return QStringLiteral(FOLIVO_SOURCE_DIR "/tests/data/") + QLatin1String(name);
+}
+
+// Readers use the first 127 bytes of an AES-256 password and the first 32 of an older one,
+// so a password chosen longer than that still opens its file, in any reader and here.
+TEST(FinishingProgram, ALongSourcePasswordOpensItsFileAsInAReader)
+{
+    const QByteArray aes256 = QByteArray("qwertyuiopasdfghjklzxcvbnm").repeated(5);
+    const QByteArray rc4 = "asdf asdf asdf asdf asdf asdf qw";
+    ASSERT_EQ(aes256.size(), 130);
+    const struct {
+        const char* file;
+        QByteArray password;
+        bool opens;
+    } cases[] = {
+        {"qpdf-enc-XI-long-password.pdf", aes256, true},
+        {"qpdf-enc-XI-long-password.pdf", aes256.left(127), true},
+        {"qpdf-enc-XI-long-password.pdf", aes256.left(126), false},
+        {"qpdf-enc-long-password.pdf", rc4 + "er", true},
+        {"qpdf-enc-long-password.pdf", rc4, true},
+        {"qpdf-enc-long-password.pdf", rc4.left(31), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " with " + std::to_string(c.password.size()) + " bytes");
+        const QString source = testData(c.file);
+        const QByteArray before = test::readFile(source);
+        ASSERT_FALSE(before.isEmpty());
+        const QString output = path("long-password.pdf");
+        QFile::remove(output);
+        const enginetest::ProcessResult run =
+            runCli({"--json", "-o", output, "--password-file",
+                    passwordFile("long-password.txt", "wrong\n" + c.password + '\n'), source});
+        if (c.opens) {
+            EXPECT_EQ(run.exitCode, ExitAllWritten) << run.err.toStdString();
+            EXPECT_EQ(pdfinfoPages(output), 30);
+            EXPECT_TRUE(enginetest::qpdfChecksClean(output));
+        } else {
+            EXPECT_EQ(run.exitCode, ExitNothingWritten) << run.err.toStdString();
+            EXPECT_TRUE(QString::fromUtf8(run.err).contains(source)) << run.err.toStdString();
+            EXPECT_FALSE(QFile::exists(output));
+        }
+        EXPECT_EQ(test::readFile(source), before);
+    }
 }
 
 // A one-page PDF anyone may open whose owner password "master" forbids printing and

@@ -231,8 +231,11 @@ TEST(Identify, TheWholeImageCorpusGetsTheVerdictItsProvenanceTells)
         const QJsonObject report = value.toObject();
         const QString name = QFileInfo(report[QStringLiteral("file")].toString()).fileName();
         SCOPED_TRACE(name.toStdString());
-        const bool broken =
-            name.startsWith(QLatin1String("bad-")) || name.startsWith(QLatin1String("raw-stub-"));
+        // Cut one byte short, bad-jpeg-truncated.jpg lacks only the second byte of its end
+        // marker: every pixel of it is there.
+        const bool broken = (name.startsWith(QLatin1String("bad-")) &&
+                             name != QLatin1String("bad-jpeg-truncated.jpg")) ||
+                            name.startsWith(QLatin1String("raw-stub-"));
         EXPECT_EQ(report[QStringLiteral("convertible")].toBool(), !broken);
         EXPECT_EQ(report[QStringLiteral("kindCode")].toInt(), 1);
     }

@@ -280,12 +280,13 @@ QStringList imageSizes(const QString& pdf)
 
 // A decoder fills image data that ends before the picture does with grey: such a source
 // gives no page and says why, the others go on. Damaged data that is all there still gives
-// its page.
+// its page, and so does data that lacks only its end marker.
 TEST(ConversionJob, ASourceWhoseImageDataEndsEarlyFailsAndTheOthersGoOn)
 {
     const QByteArray intact = enginetest::noiseJpeg(256, 192);
     // Restart markers let the decoder find its way again after damage.
     const QByteArray restarts = enginetest::noiseJpeg(256, 192, 4);
+    const QByteArray progressive = enginetest::noiseJpeg(256, 192, 0, true);
     const struct {
         const char* name;
         QByteArray bytes;
@@ -294,9 +295,19 @@ TEST(ConversionJob, ASourceWhoseImageDataEndsEarlyFailsAndTheOthersGoOn)
         {"claims-15000.jpg", enginetest::withClaimedSize(intact, 15000, 15000),
          JpegScanData::EndsEarly},
         {"cut.jpg", intact.left(intact.size() * 2 / 3), JpegScanData::EndsEarly},
+        // The data after the gap no longer lines up and runs out before the frame is filled.
+        {"gap-in-the-middle.jpg", enginetest::withScanDataSpliced(intact, 0.5, 400),
+         JpegScanData::EndsEarly},
         {"damaged-interval.jpg", enginetest::withDamagedInterval(restarts, 5, 200),
          JpegScanData::Damaged},
         {"intact.jpg", intact, JpegScanData::Complete},
+        {"no-end-marker.jpg", intact.chopped(2), JpegScanData::EndMarkerMissing},
+        // Half of the end marker: its first byte is a fill byte to a decoder.
+        {"half-an-end-marker.jpg", intact.chopped(1), JpegScanData::EndMarkerMissing},
+        {"progressive-no-end-marker.jpg", progressive.chopped(2), JpegScanData::EndMarkerMissing},
+        // Every scan before the last is whole: nothing but the missing refinement tells.
+        {"progressive-last-scan-missing.jpg", progressive.left(progressive.lastIndexOf("\xff\xda")),
+         JpegScanData::EndsEarly},
     };
     const QString after = imageFile("after.png", 30, 20);
     const QString output = workFolder() + QStringLiteral("/data-ends-early.pdf");
@@ -322,6 +333,10 @@ TEST(ConversionJob, ASourceWhoseImageDataEndsEarlyFailsAndTheOthersGoOn)
             EXPECT_EQ(outcome.sourceWarnings,
                       c.scan == JpegScanData::Damaged
                           ? QStringList{qtTrId("WarningImageDataDamaged").arg(path)}
+                          : QStringList{});
+            EXPECT_EQ(outcome.sourceNotices,
+                      c.scan == JpegScanData::EndMarkerMissing
+                          ? QStringList{qtTrId("NoticeImageDataEndMarkerMissing").arg(path)}
                           : QStringList{});
             EXPECT_EQ(imageSizes(output),
                       (QStringList{QStringLiteral("256x192"), QStringLiteral("30x20")}));

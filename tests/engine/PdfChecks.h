@@ -67,8 +67,10 @@ inline QString saveImage(const vips::VImage& image, const QString& path)
 }
 
 // A baseline JPEG of colour noise (nothing a decoder could guess), 72 dpi; with
-// restartInterval, a restart marker after every that many MCUs.
-inline QByteArray noiseJpeg(int width, int height, int restartInterval = 0)
+// restartInterval, a restart marker after every that many MCUs; progressive in several
+// scans when asked.
+inline QByteArray noiseJpeg(int width, int height, int restartInterval = 0,
+                            bool progressive = false)
 {
     startImageRuntime();
     const auto band = [&](int seed) {
@@ -79,8 +81,10 @@ inline QByteArray noiseJpeg(int width, int height, int restartInterval = 0)
     const vips::VImage noise =
         vips::VImage::bandjoin({band(1), band(2), band(3)})
             .copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
-    VipsBlob* blob = noise.jpegsave_buffer(
-        vips::VImage::option()->set("Q", 90)->set("restart_interval", restartInterval));
+    VipsBlob* blob = noise.jpegsave_buffer(vips::VImage::option()
+                                               ->set("Q", 90)
+                                               ->set("restart_interval", restartInterval)
+                                               ->set("interlace", progressive));
     size_t length = 0;
     const void* data = vips_blob_get(blob, &length);
     QByteArray jpeg(static_cast<const char*>(data), qsizetype(length));
@@ -112,6 +116,28 @@ inline QByteArray withDamagedInterval(const QByteArray& jpeg, int markerIndex, i
             return jpeg.left(i - count) + jpeg.mid(i);
     }
     return {};
+}
+
+// Where the scan data of the JPEG's first scan starts, past its header; -1 when there is
+// none.
+inline qsizetype scanDataStart(const QByteArray& jpeg)
+{
+    const qsizetype scan = jpeg.indexOf("\xff\xda");
+    if (scan < 0 || scan + 4 > jpeg.size())
+        return -1;
+    return scan + 2 + ((uchar(jpeg[scan + 2]) << 8) | uchar(jpeg[scan + 3]));
+}
+
+// The JPEG with removed bytes of its scan data taken out and inserted put in their place,
+// at the given fraction of the way from the start of the data to the end of the file.
+inline QByteArray withScanDataSpliced(const QByteArray& jpeg, double at, qsizetype removed,
+                                      const QByteArray& inserted = {})
+{
+    const qsizetype start = scanDataStart(jpeg);
+    if (start < 0)
+        return {};
+    const qsizetype splice = start + qsizetype((jpeg.size() - start) * at);
+    return jpeg.left(splice) + inserted + jpeg.mid(splice + removed);
 }
 
 struct ProcessResult {
