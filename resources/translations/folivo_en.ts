@@ -856,6 +856,14 @@
         <source>PDF documents (*.pdf)</source>
         <translation>PDF documents (*.pdf)</translation>
     </message>
+    <message id="MergedOutputIsSourceTitle">
+        <source>“%1” is one of the files being merged.</source>
+        <translation>“%1” is one of the files being merged.</translation>
+    </message>
+    <message id="MergedOutputIsSourceMsg">
+        <source>The merged PDF cannot replace a file it is made from (%1). Choose another name.</source>
+        <translation>The merged PDF cannot replace a file it is made from (%1). Choose another name.</translation>
+    </message>
     <message id="FailureLogAccessibleName">
         <source>Files that could not be exported</source>
         <translation>Files that could not be exported</translation>

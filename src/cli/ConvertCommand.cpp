@@ -8,6 +8,7 @@
 #include "platform/QuitSignals.h"
 #include "shell/AddJob.h"
 #include "shell/ExportDriver.h"
+#include "shell/SameFile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -33,11 +34,6 @@ bool interrupted()
 QString shown(const QString& path)
 {
     return QStringLiteral("'%1'").arg(path);
-}
-
-bool sameFile(const QFileInfo& a, const QFileInfo& b)
-{
-    return a.exists() && b.exists() && a.canonicalFilePath() == b.canonicalFilePath();
 }
 
 // What --json prints: one document, whatever the end.
@@ -138,9 +134,7 @@ int runConvert(const CliJob& job, QTextStream& out, QTextStream& err, const Conv
         return usage(qtTrId("CliOutputFolderMissing").arg(shown(target.absolutePath())));
     if (!job.dest.isEmpty() && target.exists() && !target.isDir())
         return usage(qtTrId("CliDestIsFile").arg(shown(job.dest)));
-    auto isOutput = [&](const QString& path) {
-        return merged && sameFile(QFileInfo(path), target);
-    };
+    auto isOutput = [&](const QString& path) { return merged && isSameFile(path, job.output); };
     for (const CliSource& source : job.sources) {
         if (isOutput(source.path))
             return usage(qtTrId("CliOutputIsSource").arg(shown(job.output)));

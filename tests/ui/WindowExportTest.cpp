@@ -13,7 +13,9 @@
 #include "shell/ui/DockProgressIndicator.h"
 #include "shell/ui/MainWindow.h"
 #include "shell/ui/ProgressSheet.h"
+#include "support/TestSupport.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -23,12 +25,16 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QItemSelectionModel>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -173,18 +179,26 @@ struct Window {
         delegate.panels()->destinationOptionRadio->button(option)->click();
     }
     // Convert All, then waits for the export and its alert.
-    void exportAll()
+    void exportAll() { run(delegate.window()->exportAllButton); }
+    // Convert, of the selected rows.
+    void exportSelected() { run(delegate.window()->exportButton); }
+    void run(QPushButton* button)
     {
         finished = false;
         QObject::connect(
             &delegate, &AppDelegate::exportFinished, &delegate, [this] { finished = true; },
             Qt::SingleShotConnection);
-        delegate.window()->exportAllButton->click();
+        button->click();
         EXPECT_TRUE(waitUntil([this] { return finished; }));
     }
     QuietDelegate delegate;
     bool finished = false;
 };
+
+QLineEdit* nameField(QFileDialog* panel)
+{
+    return panel->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+}
 
 QList<int> countedSteps(const QList<int>& statuses)
 {
@@ -244,14 +258,15 @@ TEST(WindowExport, EachDestinationModeWritesItsFilesWithTheProgressAndAlertOfAnE
         whenShown<QFileDialog>([asked](QFileDialog* panel) {
             EXPECT_EQ(panel->fileMode(), QFileDialog::Directory);
             panel->setDirectory(QFileInfo(asked).absolutePath());
-            panel->selectFile(asked);
+            nameField(panel)->setText(asked);
             static_cast<QDialog*>(panel)->accept();
         });
         Told told;
         w.exportAll();
         EXPECT_EQ(pdfsIn(asked), QStringList{"a.pdf"});
     }
-    // Merged: the save panel proposes the first source's name; the pages come in list order.
+    // Merged: the save panel proposes the first source's name, numbered as b.pdf, written
+    // beside it above, is taken; the pages come in list order.
     {
         Window w({b, a});
         w.delegate.window()->mergeFilesToSinglePDF->setChecked(true);
@@ -262,12 +277,12 @@ TEST(WindowExport, EachDestinationModeWritesItsFilesWithTheProgressAndAlertOfAnE
             EXPECT_EQ(panel->acceptMode(), QFileDialog::AcceptSave);
             proposed = panel->selectedFiles().value(0);
             EXPECT_TRUE(w.delegate.mergeOutlinesCheckboxOutlet->isVisible());
-            panel->selectFile(merged);
+            nameField(panel)->setText(merged);
             static_cast<QDialog*>(panel)->accept();
         });
         Told told;
         w.exportAll();
-        EXPECT_TRUE(proposed.endsWith(QStringLiteral("/b.pdf"))) << proposed.toStdString();
+        EXPECT_EQ(proposed, dir.filePath(QStringLiteral("in/b 1.pdf")));
         const std::vector<enginetest::PageFacts> pages = enginetest::readPages(merged);
         ASSERT_EQ(pages.size(), 2u);
         EXPECT_NEAR(pages[0].mediaWidth, 20, 1e-6);
@@ -323,30 +338,155 @@ TEST(WindowExport, ASourceThatFailsIsNamedInTheAlertsLog)
     EXPECT_EQ(told.log, QStringLiteral("gone.png"));
 }
 
-// The merged file written over a PDF of the list: that row now shows the new file.
+// The merged file written over a PDF of the list that was not converted: that row now shows
+// the new file.
 TEST(WindowExport, AListedPdfReplacedByTheMergeIsRefreshed)
 {
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("in/report.pdf"));
     const QString image = dir.filePath(QStringLiteral("in/photo.png"));
-    listtest::writePdf(pdf, {.pages = 2});
+    const QString second = dir.filePath(QStringLiteral("in/second.png"));
+    listtest::writePdf(pdf, {.pages = 3});
     listtest::writeImage(image, 30, 20);
-    Window w({pdf, image});
+    listtest::writeImage(second, 20, 30);
+    Window w({pdf, image, second});
     w.delegate.imageArray()->rotateRight({0});
     w.delegate.window()->mergeFilesToSinglePDF->setChecked(true);
+    w.delegate.applySelection({.rows = {1, 2}});
     whenShown<QFileDialog>([pdf](QFileDialog* panel) {
-        panel->selectFile(pdf);
+        nameField(panel)->setText(pdf);
         // The panel asks before replacing; the answer is yes.
         whenShown<QMessageBox>([](QMessageBox* box) { box->button(QMessageBox::Yes)->click(); });
         static_cast<QDialog*>(panel)->accept();
     });
     Told told;
-    w.exportAll();
+    w.exportSelected();
     EXPECT_EQ(told.title, qtTrId("SuccessfullConvertMsgTitle"));
-    EXPECT_EQ(enginetest::readPages(pdf).size(), 3u);
+    EXPECT_EQ(enginetest::readPages(pdf).size(), 2u);
     EXPECT_EQ(w.delegate.imageArray()->index(0, PageCountColumn).data().toString(),
-              QStringLiteral("3"));
+              QStringLiteral("2"));
     EXPECT_EQ(w.delegate.imageArray()->item(0).value(QLatin1String(item::Angle)).toInt(), 0);
+}
+
+// The visible sheet a file dialog put up over itself and nobody answered yet.
+AlertSheet* openSheetOver(QFileDialog* panel)
+{
+    const QList<AlertSheet*> sheets = panel->findChildren<AlertSheet*>();
+    for (AlertSheet* sheet : sheets) {
+        if (sheet->isVisible() && !sheet->answer())
+            return sheet;
+    }
+    return nullptr;
+}
+
+// A merge reads its sources while it writes: the panel proposes a free name, refuses every
+// name of a source with a sheet naming it and stays open, and takes another name after.
+TEST(WindowExport, TheMergeIsNeverSavedOverOneOfItsSources)
+{
+    QTemporaryDir dir;
+    const QString report = dir.filePath(QStringLiteral("in/report.pdf"));
+    const QString rose = dir.filePath(QStringLiteral("in/rose.jpg"));
+    listtest::writePdf(report, {.pages = 2});
+    listtest::writeImage(rose, 30, 20);
+    listtest::writePdf(dir.filePath(QStringLiteral("in/report 1.pdf")), {});
+    ASSERT_TRUE(QFile::link(report, dir.filePath(QStringLiteral("in/link.pdf"))));
+    const QByteArray before = test::readFile(report);
+    Window w({report, rose});
+    w.delegate.window()->mergeFilesToSinglePDF->setChecked(true);
+    FileDialogMessages messages;
+    QString proposed;
+    QStringList titles;
+    whenShown<QFileDialog>([&](QFileDialog* panel) {
+        proposed = panel->selectedFiles().value(0);
+        // "report" is report.pdf: a name without an extension gets ".pdf".
+        for (const char* name : {"report.pdf", "./report.pdf", "link.pdf", "report"}) {
+            nameField(panel)->setText(QString::fromLatin1(name));
+            static_cast<QDialog*>(panel)->accept();
+            EXPECT_TRUE(panel->isVisible()) << name;
+            AlertSheet* sheet = openSheetOver(panel);
+            if (!sheet) {
+                ADD_FAILURE() << name << " was not refused";
+                continue;
+            }
+            titles << sheet->findChild<QLabel*>(QStringLiteral("alertTitle"))->text();
+            EXPECT_EQ(sheet->findChild<QLabel*>(QStringLiteral("alertMessage"))->text(),
+                      qtTrId("MergedOutputIsSourceMsg").arg(report));
+            sheet->button(AlertSheet::DefaultAnswer)->click();
+        }
+        nameField(panel)->setText(QStringLiteral("merged"));
+        static_cast<QDialog*>(panel)->accept();
+    });
+    Told told;
+    w.exportAll();
+    EXPECT_EQ(proposed, dir.filePath(QStringLiteral("in/report 2.pdf")));
+    const QString refused = qtTrId("MergedOutputIsSourceTitle");
+    EXPECT_EQ(titles, (QStringList{refused.arg("report.pdf"), refused.arg("report.pdf"),
+                                   refused.arg("link.pdf"), refused.arg("report.pdf")}));
+    EXPECT_EQ(told.title, qtTrId("SuccessfullConvertMsgTitle"));
+    EXPECT_EQ(test::readFile(report), before);
+    EXPECT_EQ(enginetest::readPages(dir.filePath(QStringLiteral("in/merged.pdf"))).size(), 3u);
+}
+
+// What the name field says is saved, though a file stays selected in the list: because the
+// name was set without the field's focus (as a screen reader sets it), or because the file was
+// selected while the field had it.
+TEST(WindowExport, TheMergeIsSavedUnderTheNameInTheFieldThoughAFileIsSelected)
+{
+    QTemporaryDir dir;
+    const QString rose = dir.filePath(QStringLiteral("in/rose.png"));
+    const QString other = dir.filePath(QStringLiteral("in/other.pdf"));
+    listtest::writeImage(rose, 30, 20);
+    listtest::writePdf(other, {.pages = 2});
+    const QByteArray before = test::readFile(other);
+    for (const bool fieldHasFocus : {false, true}) {
+        SCOPED_TRACE(fieldHasFocus ? "selected while the field has the focus"
+                                   : "named from outside the field");
+        const QString fresh = dir.filePath(fieldHasFocus ? QStringLiteral("in/typed.pdf")
+                                                         : QStringLiteral("in/set.pdf"));
+        Window w({rose});
+        w.delegate.window()->mergeFilesToSinglePDF->setChecked(true);
+        FileDialogMessages messages;
+        whenShown<QFileDialog>([&](QFileDialog* panel) {
+            // The list or the detail view, whichever is shown; they share one selection.
+            QAbstractItemView* list = nullptr;
+            for (const char* name : {"listView", "treeView"}) {
+                auto* view = panel->findChild<QAbstractItemView*>(QLatin1String(name));
+                if (view && view->isVisible())
+                    list = view;
+            }
+            ASSERT_NE(list, nullptr);
+            auto* model = qobject_cast<QFileSystemModel*>(list->model());
+            ASSERT_NE(model, nullptr);
+            panel->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(panel));
+            QLineEdit* field = nameField(panel);
+            const QString typed = QFileInfo(fresh).completeBaseName();
+            if (fieldHasFocus) {
+                field->setFocus();
+                EXPECT_TRUE(field->hasFocus());
+                field->setText(typed);
+                list->selectionModel()->select(model->index(other),
+                                               QItemSelectionModel::ClearAndSelect |
+                                                   QItemSelectionModel::Rows);
+            } else {
+                list->setFocus();
+                EXPECT_TRUE(list->hasFocus());
+                list->selectionModel()->select(model->index(other),
+                                               QItemSelectionModel::ClearAndSelect |
+                                                   QItemSelectionModel::Rows);
+                // The list fills the field in; then the field gets another name.
+                EXPECT_EQ(field->text(), QStringLiteral("other.pdf"));
+                field->setText(typed);
+            }
+            EXPECT_EQ(field->text(), typed);
+            static_cast<QDialog*>(panel)->accept();
+        });
+        Told told;
+        w.exportAll();
+        EXPECT_EQ(told.title, qtTrId("SuccessfullConvertMsgTitle"));
+        EXPECT_EQ(test::readFile(other), before);
+        EXPECT_EQ(enginetest::readPages(fresh).size(), 1u);
+    }
 }
 
 TEST(DockProgress, TheBarGrowsAlongTheIconsBottomEdge)

@@ -19,6 +19,7 @@
 #include "shell/ui/AlertSheet.h"
 #include "shell/ui/DockProgressIndicator.h"
 #include "shell/ui/EditionProfile.h"
+#include "shell/ui/ExportSavePanel.h"
 #include "shell/ui/MainWindow.h"
 #include "shell/ui/SegmentedToolbarItem.h"
 #include "shell/ui/SourceTableView.h"
@@ -33,7 +34,6 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QGridLayout>
 #include <QIcon>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -697,38 +697,33 @@ bool AppDelegate::resolveDestination(ExportRequest& request)
         request.destinationURL.clear();
         return true;
     }
+    if (request.merged)
+        return chooseMergedFile(request);
     QFileDialog dialog(m_window, qtTrId("Export"));
     dialog.setObjectName(QStringLiteral("exportPanel"));
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setWindowModality(Qt::WindowModal);
     dialog.setLabelText(QFileDialog::Accept, qtTrId("Export"));
-    if (request.merged) {
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setFileMode(QFileDialog::AnyFile);
-        dialog.setNameFilter(qtTrId("PdfFileFilter"));
-        dialog.setDefaultSuffix(QStringLiteral("pdf"));
-        const QFileInfo first(request.sourceURLs.first()
-                                  .value(QString::fromLatin1(item::FilePath))
-                                  .toUrl()
-                                  .toLocalFile());
-        dialog.setDirectory(first.absolutePath());
-        dialog.selectFile(first.completeBaseName() + QStringLiteral(".pdf"));
-        if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
-            grid->addWidget(mergeFilesAccessoryView, grid->rowCount(), 0, 1, -1);
-            mergeFilesAccessoryView->show();
-        }
-    } else {
-        dialog.setFileMode(QFileDialog::Directory);
-        dialog.setOption(QFileDialog::ShowDirsOnly, true);
-    }
-    const bool chosen = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
-    if (request.merged) {
-        mergeFilesAccessoryView->hide();
-        mergeFilesAccessoryView->setParent(m_window);
-    }
-    if (!chosen)
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly, true);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
     request.destinationURL = QUrl::fromLocalFile(dialog.selectedFiles().first());
+    return true;
+}
+
+bool AppDelegate::chooseMergedFile(ExportRequest& request)
+{
+    QStringList sources;
+    for (const SourceItem& item : std::as_const(request.sourceURLs))
+        sources.append(item.value(QString::fromLatin1(item::FilePath)).toUrl().toLocalFile());
+    ExportSavePanel panel(m_window, sources, mergeFilesAccessoryView);
+    const bool chosen = panel.exec() == QDialog::Accepted && !panel.chosenFile().isEmpty();
+    mergeFilesAccessoryView->hide();
+    mergeFilesAccessoryView->setParent(m_window);
+    if (!chosen)
+        return false;
+    request.destinationURL = QUrl::fromLocalFile(panel.chosenFile());
     return true;
 }
 

@@ -227,6 +227,8 @@ private:
     // Where the outputs of an export go, asking the user where the options say so; false
     // when the user cancelled or the destination cannot be used.
     bool resolveDestination(ExportRequest& request);
+    // The merged file, from the save panel; false when the user cancelled.
+    bool chooseMergedFile(ExportRequest& request);
     void exportEnded(const ExportRequest& request, const ExportResult& result);
 
     struct RunningAddJob {
