@@ -8,7 +8,7 @@
 #include "platform/QuitSignals.h"
 #include "shell/AddJob.h"
 #include "shell/ExportDriver.h"
-#include "shell/SameFile.h"
+#include "base/SameFile.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,6 +1,7 @@
 #include "finishing/FinishingEntryPoints.h"
 
 #include "base/FileTransfer.h"
+#include "base/SameFile.h"
 #include "base/ScratchLocation.h"
 #include "base/VLTUtil.h"
 #include "finishing/FinishingJob.h"
@@ -240,14 +241,6 @@ Result writeThroughTemporary(FinishingJobOptions& options, Placement placement,
     return Result::success();
 }
 
-bool isSameFile(const QUrl& a, const QUrl& b)
-{
-    const QFileInfo first(a.toLocalFile());
-    const QFileInfo second(b.toLocalFile());
-    return first.exists() && second.exists() &&
-           first.canonicalFilePath() == second.canonicalFilePath();
-}
-
 } // namespace
 
 Result MergeOutputPDFFiles(QList<OutputItem> outputItems, const QUrl& destination,
@@ -342,7 +335,8 @@ Result ApplyOptionsToOutputPDFFile(const OutputItem& outputItem,
     options.pageSources.push_back(std::move(source));
     // A locked PDF finished in place, with no encryption asked for, stays locked as it was:
     // writing it in the clear would open it to everyone without a word.
-    if (!securityOptions && isSameFile(url, outputItem.destinationFileURL)) {
+    if (!securityOptions &&
+        isSameFile(url.toLocalFile(), outputItem.destinationFileURL.toLocalFile())) {
         const auto opened = options.openedDocuments.find(path);
         if (opened != options.openedDocuments.end() && opened->second.front() &&
             opened->second.front()->isEncrypted())

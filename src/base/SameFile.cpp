@@ -1,4 +1,4 @@
-#include "shell/SameFile.h"
+#include "base/SameFile.h"
 
 #include <QFile>
 
