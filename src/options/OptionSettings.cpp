@@ -49,6 +49,15 @@ QString wantedBy(const QString& secret)
 // Remembers that the user heard that passwords are not kept; not an option of any panel.
 constexpr char kNoKeyStoreToldKey[] = "NoKeyStoreTold";
 
+// The keys Folivo writes into the preference file: the stored options and the mark above.
+bool isOwnPreferenceKey(const QString& name)
+{
+    if (name == QLatin1String(kNoKeyStoreToldKey))
+        return true;
+    const OptionSpec* option = findOption(name);
+    return option && option->storage == OptionStorage::Preferences;
+}
+
 } // namespace
 
 ControlStateRecord OptionSettings::load() const
@@ -140,6 +149,12 @@ void OptionSettings::save(const ControlStateRecord& controls) const
                 batch.write(value, name);
             break;
         }
+    }
+    // Whatever else the file holds (a hand edit, keys QSettings pulled out of a damaged file)
+    // would live on through every rewrite; only Folivo's own keys are written back.
+    for (const QString& stored : batch.keys()) {
+        if (!isOwnPreferenceKey(stored))
+            batch.remove(stored);
     }
 }
 

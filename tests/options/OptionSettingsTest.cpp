@@ -148,5 +148,27 @@ TEST_F(OptionSettingsTest, PasswordsTravelThroughTheSecretStoreOnly)
     EXPECT_FALSE(OptionSettings().load().isSet(u"OpenPass"));
 }
 
+TEST_F(OptionSettingsTest, OnlyFolivosOwnKeysAreWrittenBack)
+{
+    // Keys QSettings pulled out of a damaged file, a hand edit, a password left in the clear.
+    WritePreference(QStringLiteral("x"), QStringLiteral("\u00e9\u0001junk"));
+    WritePreference(1, QStringLiteral("Some/Section"));
+    WritePreference(QStringLiteral("in the clear"), QStringLiteral("OpenPass"));
+    store(keys::JPEGQuality, 0.5);
+    WritePreference(true, QStringLiteral("NoKeyStoreTold"));
+
+    OptionSettings().save(OptionSettings().load());
+    const QStringList kept = QSettings().allKeys();
+    for (const QString& name : kept) {
+        const OptionSpec* option = findOption(name);
+        EXPECT_TRUE(name == QLatin1String("NoKeyStoreTold") ||
+                    (option && option->storage == OptionStorage::Preferences))
+            << name.toStdString();
+    }
+    EXPECT_EQ(ReadPreference(QString::fromLatin1(keys::JPEGQuality)).toDouble(), 0.5);
+    EXPECT_TRUE(ReadPreference(QStringLiteral("NoKeyStoreTold")).toBool());
+    EXPECT_FALSE(test::readFile(QSettings().fileName()).contains("in the clear"));
+}
+
 } // namespace
 } // namespace folivo

@@ -8,15 +8,24 @@
 #include "options/ui/NumberFields.h"
 #include "options/ui/OptionPanels.h"
 #include "options/ui/PasswordField.h"
+#include "shell/ui/AlertSheet.h"
 #include "shell/ui/AppDelegate.h"
 #include "shell/ui/MainWindow.h"
+#include "support/TestSupport.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QSlider>
 #include <QStandardPaths>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -234,6 +243,69 @@ TEST(SettingsRestore, WithoutAKeyStoreNothingIsKeptAndTheUserIsToldOnce)
     EXPECT_FALSE(later.takeNoKeyStoreNotice());
     EXPECT_FALSE(later.load().isSet(key(keys::OpenPass)));
     clearSettings();
+}
+
+// Runs answer on the alert sheet of the delegate's window once one is up (within the event
+// loop of the sheet itself); true when one came within the time.
+bool answerAlertWithin(AppDelegate& delegate, const std::function<void(AlertSheet*)>& answer,
+                       int milliseconds = 10000)
+{
+    bool came = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        for (AlertSheet* sheet : delegate.window()->findChildren<AlertSheet*>()) {
+            if (sheet->isVisible() && !sheet->answer()) {
+                poll.stop();
+                came = true;
+                answer(sheet);
+                return;
+            }
+        }
+    });
+    poll.start(5);
+    QElapsedTimer waited;
+    waited.start();
+    while (poll.isActive() && waited.elapsed() < milliseconds)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return came;
+}
+
+// A settings file that can be neither read nor moved aside (its folder is made immutable here,
+// which takes root) is left exactly as it was: the window starts from the defaults, says why,
+// and saves nothing over it, even once the folder could take it.
+TEST(SettingsRestore, ASettingsFileThatCannotBeMovedAsideIsLeftAlone)
+{
+    clearSettings();
+    const QString path = preferenceFilePath();
+    const QString folder = QFileInfo(path).absolutePath();
+    // Readable in part: QSettings alone would take the quality from it.
+    const QByteArray bytes = "[General]\nJPEGQuality=0.5\nnot a setting\n";
+    test::writeFile(path, bytes);
+    if (QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), folder}) != 0) {
+        QFile::remove(path);
+        GTEST_SKIP() << "chattr +i needs root on a file system that has the flag";
+    }
+    const auto unlock = qScopeGuard([&] {
+        QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), folder});
+    });
+    MemoryStore store;
+    QString message;
+    {
+        StoreDelegate delegate(&store);
+        delegate.applicationDidFinishLaunching();
+        delegate.window()->show();
+        EXPECT_TRUE(answerAlertWithin(delegate, [&](AlertSheet* sheet) {
+            message = sheet->findChild<QLabel*>(QStringLiteral("alertMessage"))->text();
+            sheet->button(AlertSheet::DefaultAnswer)->click();
+        }));
+        EXPECT_EQ(delegate.panels()->imageCompressionQuaitySliderOutlet->value(), 85);
+        QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), folder});
+        delegate.panels()->mTitleEditFieldOutlet->setText(QStringLiteral("changed"));
+        delegate.windowWillClose();
+    }
+    EXPECT_TRUE(message.contains(path)) << message.toStdString();
+    EXPECT_EQ(test::readFile(path), bytes);
+    QFile::remove(path);
 }
 
 // With the desktop's own key store (a GNOME keyring started for the test by

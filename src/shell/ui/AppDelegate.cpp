@@ -2,6 +2,7 @@
 
 #include "BuildInfo.h"
 #include "base/EventPump.h"
+#include "base/Preferences.h"
 #include "options/ExportOptionCheck.h"
 #include "options/KeychainSecretStore.h"
 #include "options/OptionSettings.h"
@@ -217,7 +218,8 @@ void AppDelegate::initUI()
         {QStringLiteral("FilePath"), QStringLiteral("Kind"), QStringLiteral("Size")});
     registerTableForDrops();
     setImageCountMessage();
-    {
+    setAsideUnreadableSettings();
+    if (!m_settingsWithheld) {
         const OptionSettings settings(secretStore());
         m_controls = settings.load();
         if (settings.takeNoKeyStoreNotice())
@@ -936,6 +938,24 @@ int AppDelegate::CustomAlert(const QString& title, const QString& message,
     return answer;
 }
 
+// ---- Settings and key store ----
+
+void AppDelegate::setAsideUnreadableSettings()
+{
+    const std::optional<SetAsidePreferences> setAside = setAsideUnreadablePreferences();
+    if (!setAside)
+        return;
+    m_settingsWithheld = setAside->keptPath.isEmpty();
+    const QString path = QDir::toNativeSeparators(setAside->path);
+    const QString message =
+        setAside->keptPath.isEmpty()
+            ? qtTrId("SettingsNotSetAsideMsg").arg(path, setAside->error)
+            : qtTrId("SettingsSetAsideMsg").arg(path, QDir::toNativeSeparators(setAside->keptPath));
+    // Told once the window is there to carry the sheet.
+    QTimer::singleShot(
+        0, this, [this, message] { CustomAlert(qtTrId("SettingsUnreadableTitle"), message, {}); });
+}
+
 // ---- Closing ----
 
 void AppDelegate::WriteGeneralPrefOptions()
@@ -945,6 +965,8 @@ void AppDelegate::WriteGeneralPrefOptions()
     m_controls.setValue(QString::fromLatin1(keys::MergeFlag),
                         m_window->mergeFilesToSinglePDF->isChecked());
     m_controls.setValue(QString::fromLatin1(keys::TempControlState), m_TempControlState);
+    if (m_settingsWithheld)
+        return;
     const OptionSettings settings(secretStore());
     settings.save(m_controls);
     // Told once, while the window is still there to carry the sheet.

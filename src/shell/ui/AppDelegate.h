@@ -228,6 +228,9 @@ private:
     // when the user cancelled or the destination cannot be used.
     bool resolveDestination(ExportRequest& request);
     void exportEnded(const ExportRequest& request, const ExportResult& result);
+    // A settings file that cannot be read is moved aside before anything reads it, and the
+    // user told where it went. One that cannot be moved either is left alone for the run.
+    void setAsideUnreadableSettings();
 
     struct RunningAddJob {
         QThread* thread = nullptr;
@@ -246,6 +249,9 @@ private:
     QList<QPointer<AlertSheet>> m_openSheets;
     QPointer<QWidget> m_addDialog;
     std::atomic<bool> m_windowClosed{false};
+    // The settings file could be neither read nor moved aside: this run starts from the
+    // defaults and writes nothing over it.
+    bool m_settingsWithheld = false;
 };
 
 } // namespace folivo
