@@ -868,6 +868,10 @@
         <source>No key store (such as GNOME Keyring or KWallet) answered, so Folivo does not keep the document passwords between runs and never writes them into a file. Type them again after a restart.</source>
         <translation>No key store (such as GNOME Keyring or KWallet) answered, so Folivo does not keep the document passwords between runs and never writes them into a file. Type them again after a restart.</translation>
     </message>
+    <message id="PasswordsNotKeptNote">
+        <source>No key store answered: these passwords are forgotten when Folivo quits.</source>
+        <translation>No key store answered: these passwords are forgotten when Folivo quits.</translation>
+    </message>
     <message id="SettingsUnreadableTitle">
         <source>The settings could not be read</source>
         <translation>The settings could not be read</translation>

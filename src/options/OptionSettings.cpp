@@ -3,6 +3,7 @@
 #include "base/Preferences.h"
 
 #include <QHash>
+#include <QTimer>
 
 namespace folivo {
 
@@ -60,6 +61,11 @@ bool isOwnPreferenceKey(const QString& name)
 
 } // namespace
 
+void SecretStore::checkAvailable(QObject* context, std::function<void(bool)> answer)
+{
+    QTimer::singleShot(0, context, [this, answer = std::move(answer)] { answer(isAvailable()); });
+}
+
 ControlStateRecord OptionSettings::load() const
 {
     ControlStateRecord controls;
@@ -83,6 +89,8 @@ ControlStateRecord OptionSettings::load() const
             if (m_secrets && ReadPreference(wantedBy(name)).toString() == QLatin1String("true")) {
                 if (const std::optional<QString> secret = m_secrets->readSecret(name))
                     controls.setValue(name, *secret);
+                else if (!m_secrets->isAvailable())
+                    noteSecretNotKept();
             }
             continue;
         }
@@ -168,12 +176,14 @@ void OptionSettings::noteSecretNotKept() const
     m_secretNotKept = true;
 }
 
-bool OptionSettings::takeNoKeyStoreNotice() const
+bool noKeyStoreNoticeGiven()
 {
-    if (!m_secretNotKept || ReadPreference(key(kNoKeyStoreToldKey)).toBool())
-        return false;
+    return ReadPreference(key(kNoKeyStoreToldKey)).toBool();
+}
+
+void markNoKeyStoreNoticeGiven()
+{
     WritePreference(true, key(kNoKeyStoreToldKey));
-    return true;
 }
 
 } // namespace folivo

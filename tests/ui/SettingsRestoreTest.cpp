@@ -224,27 +224,6 @@ TEST(SettingsRestore, PasswordsLiveInTheKeyStoreOnly)
     clearSettings();
 }
 
-TEST(SettingsRestore, WithoutAKeyStoreNothingIsKeptAndTheUserIsToldOnce)
-{
-    clearSettings();
-    MemoryStore none;
-    none.available = false;
-    const OptionSettings settings(&none);
-    ControlStateRecord controls;
-    controls.setValue(key(keys::EncryptLevel), 3);
-    controls.setValue(key(keys::ReqdDocLOpenPass), true);
-    controls.setValue(key(keys::OpenPass), QStringLiteral("not kept"));
-    settings.save(controls);
-    EXPECT_TRUE(settings.takeNoKeyStoreNotice());
-    EXPECT_FALSE(configFolderContains(QStringLiteral("not kept")));
-    // The next run, or the next save, says nothing again.
-    const OptionSettings later(&none);
-    later.save(controls);
-    EXPECT_FALSE(later.takeNoKeyStoreNotice());
-    EXPECT_FALSE(later.load().isSet(key(keys::OpenPass)));
-    clearSettings();
-}
-
 // Runs answer on the alert sheet of the delegate's window once one is up (within the event
 // loop of the sheet itself); true when one came within the time.
 bool answerAlertWithin(AppDelegate& delegate, const std::function<void(AlertSheet*)>& answer,
@@ -268,6 +247,53 @@ bool answerAlertWithin(AppDelegate& delegate, const std::function<void(AlertShee
     while (poll.isActive() && waited.elapsed() < milliseconds)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     return came;
+}
+
+TEST(SettingsRestore, WithoutAKeyStoreTheUserIsToldOnceWhileTheWindowIsOpen)
+{
+    clearSettings();
+    MemoryStore none;
+    none.available = false;
+    const QString told = QStringLiteral("NoKeyStoreTold");
+    {
+        StoreDelegate delegate(&none);
+        delegate.applicationDidFinishLaunching();
+        delegate.window()->show();
+        delegate.panels()->docOpenPasswordSecureTextFieldOutlet->setText(QStringLiteral("typed"));
+        QString title;
+        EXPECT_TRUE(answerAlertWithin(delegate, [&](AlertSheet* sheet) {
+            title = sheet->findChild<QLabel*>(QStringLiteral("alertTitle"))->text();
+            // Not marked while the sheet is up: it may yet go unread.
+            EXPECT_FALSE(ReadPreference(told).isValid());
+            sheet->button(AlertSheet::DefaultAnswer)->click();
+        }));
+        EXPECT_EQ(title, qtTrId("NoKeyStoreTitle"));
+        EXPECT_TRUE(ReadPreference(told).toBool());
+        // Typing more in this run asks nothing again.
+        delegate.panels()->permissionPasswordSecureTextFieldOutlet->setText(QStringLiteral("x"));
+        // (The store's answer is two turns of the event loop away; a sheet would be up long
+        // before this ends.)
+        EXPECT_FALSE(answerAlertWithin(
+            delegate, [](AlertSheet* sheet) { sheet->dismiss(); }, 300));
+        delegate.windowWillClose();
+    }
+    EXPECT_TRUE(ReadPreference(told).toBool());
+    EXPECT_FALSE(configFolderContains(QStringLiteral("typed")));
+
+    // A sheet the closing window takes away was never read: no mark, and the next start,
+    // whose settings still want a password no store keeps, tells again.
+    clearSettings();
+    for (bool atStart : {false, true}) {
+        SCOPED_TRACE(atStart ? "told at start" : "told on typing");
+        StoreDelegate delegate(&none);
+        delegate.applicationDidFinishLaunching();
+        delegate.window()->show();
+        if (!atStart)
+            setPasswords(delegate.panels(), QStringLiteral("open"), QStringLiteral("perm"));
+        EXPECT_TRUE(answerAlertWithin(delegate, [&](AlertSheet*) { delegate.window()->close(); }));
+        EXPECT_FALSE(ReadPreference(told).isValid());
+    }
+    clearSettings();
 }
 
 // A settings file that can be neither read nor moved aside (its folder is made immutable here,

@@ -231,6 +231,12 @@ private:
     // A settings file that cannot be read is moved aside before anything reads it, and the
     // user told where it went. One that cannot be moved either is left alone for the run.
     void setAsideUnreadableSettings();
+    // A password is about to be used: the key store is asked, without waiting for it, whether
+    // it can keep it, once a run.
+    void checkPasswordsKept();
+    // No key store keeps the passwords: the Security panel says so, and the user is told once
+    // in an alert, counted as told only when answered.
+    void tellPasswordsNotKept();
 
     struct RunningAddJob {
         QThread* thread = nullptr;
@@ -252,6 +258,8 @@ private:
     // The settings file could be neither read nor moved aside: this run starts from the
     // defaults and writes nothing over it.
     bool m_settingsWithheld = false;
+    bool m_keyStoreAsked = false;
+    bool m_passwordsNotKeptShown = false;
 };
 
 } // namespace folivo
