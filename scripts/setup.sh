@@ -21,8 +21,8 @@ packages=(
   libgtest-dev libgmock-dev poppler-utils python3-pikepdf python3-pil xvfb xauth dbus dbus-x11
   gnome-keyring
   libsecret-tools util-linux
-  # end-to-end window tests: the accessibility bus and its Python client, screenshots
-  at-spi2-core python3-pyatspi imagemagick
+  # end-to-end window tests: the accessibility bus and its Python client, screenshots, keys
+  at-spi2-core python3-pyatspi imagemagick xdotool
   # desktop integration: the MIME database, the validators of the desktop entry and the
   # metainfo, zsh to read the completion script
   shared-mime-info desktop-file-utils appstream zsh
