@@ -290,7 +290,7 @@ bool parseCommandLine(const QStringList& arguments, CliJob& job, QString& error)
             return false;
         }
         KeychainSecretStore store;
-        job.controls = OptionSettings(&store).load();
+        job.controls = OptionSettings(&store).read();
         passwordsUnread = job.controls.intValue(key(keys::EncryptLevel)) != -1 &&
                           (job.controls.boolValue(key(keys::ReqdDocLOpenPass)) ||
                            job.controls.boolValue(key(keys::ReqdPerPass))) &&

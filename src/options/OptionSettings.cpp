@@ -68,6 +68,16 @@ void SecretStore::checkAvailable(QObject* context, std::function<void(bool)> ans
 
 ControlStateRecord OptionSettings::load() const
 {
+    return load(true);
+}
+
+ControlStateRecord OptionSettings::read() const
+{
+    return load(false);
+}
+
+ControlStateRecord OptionSettings::load(bool takeOverPlainPasswords) const
+{
     ControlStateRecord controls;
     for (const OptionSpec& option : optionTable()) {
         const QString name = option.name();
@@ -76,12 +86,13 @@ ControlStateRecord OptionSettings::load() const
             // the key store and leaves the file either way: no secret stays in the clear.
             const QVariant plain = ReadPreference(name);
             if (plain.isValid()) {
-                RemovePreference(name);
+                if (takeOverPlainPasswords)
+                    RemovePreference(name);
                 const QString text = plain.toString();
                 if (!text.isEmpty()) {
                     controls.setValue(name, text);
-                    if (!m_secrets || !m_secrets->isAvailable() ||
-                        !m_secrets->writeSecret(name, text))
+                    if (takeOverPlainPasswords && (!m_secrets || !m_secrets->isAvailable() ||
+                                                   !m_secrets->writeSecret(name, text)))
                         noteSecretNotKept();
                 }
                 continue;

@@ -36,8 +36,12 @@ public:
 
     // The stored options; a key that is not stored, or not usable, is left unset so its
     // control keeps its panel value. A typed zoom comes back only with the typed
-    // magnification (-1) it belongs to.
+    // magnification (-1) it belongs to. A password an older version or a hand edit left in
+    // the plain settings moves into the key store and out of the file.
     ControlStateRecord load() const;
+    // The same for a reader that never writes the settings (folivo-cli): a password left in
+    // the plain settings is taken from there and stays where it is, for the window to move.
+    ControlStateRecord read() const;
 
     // Writes every stored option of controls, each flushed at once, as the write rules say: an
     // opening page of 0 or less leaves the stored one, a zoom is written only with a typed or
@@ -51,6 +55,7 @@ public:
     bool secretNotKept() const { return m_secretNotKept; }
 
 private:
+    ControlStateRecord load(bool takeOverPlainPasswords) const;
     // The password options and the box that says each one is wanted.
     bool secretWanted(const QString& name, const ControlStateRecord& controls) const;
     void noteSecretNotKept() const;

@@ -298,6 +298,27 @@ TEST(ExportCommand, UnreadableSettingsStopTheRunAndStayAsTheyWere)
     QFile::remove(settings);
 }
 
+// The window moves a password left in the plain settings into the key store; folivo-cli
+// uses it from there and leaves the file as it is.
+TEST(ExportCommand, SettingsAreReadAndNeverWritten)
+{
+    const QString folder = workFolder("settings-read-only");
+    const QString settings = preferenceFilePath();
+    test::writeFile(settings,
+                    "[General]\nEncryptLevel=3\nReqdDocLOpenPass=true\nOpenPass=sesame\n");
+    const QString before = QString::fromUtf8(test::readFile(settings));
+    const QString output = folder + QStringLiteral("/locked.pdf");
+    const enginetest::ProcessResult run =
+        runCli({"-q", "--settings", "-o", output, image(folder + QStringLiteral("/a.png"))});
+    EXPECT_EQ(run.exitCode, ExitAllWritten) << run.err.toStdString();
+    EXPECT_EQ(QString::fromUtf8(test::readFile(settings)), before);
+    EXPECT_EQ(enginetest::runTool(QStringLiteral("qpdf"), {"--check", "--password=sesame", output})
+                  .exitCode,
+              0);
+    EXPECT_NE(enginetest::runTool(QStringLiteral("qpdf"), {"--check", output}).exitCode, 0);
+    QFile::remove(settings);
+}
+
 // Saved PDF/A output used to drop an encryption asked for on the command line, and still
 // report success.
 TEST(ExportCommand, AnEncryptionTypedOnTheLineBeatsSavedPdfAOutput)
