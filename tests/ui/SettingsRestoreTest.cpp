@@ -343,6 +343,18 @@ TEST(RealKeyring, APasswordSurvivesARestartOfTheWindow)
         GTEST_SKIP() << "runs in the keyring session of tests/support/with_keyring.sh";
     clearSettings();
     {
+        // Asked without waiting, as the window asks while the user types, the store answers.
+        KeychainSecretStore store;
+        QObject context;
+        std::optional<bool> available;
+        store.checkAvailable(&context, [&](bool answer) { available = answer; });
+        QElapsedTimer waited;
+        waited.start();
+        while (!available && waited.elapsed() < 30000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        EXPECT_EQ(available, std::optional<bool>(true));
+    }
+    {
         StoreDelegate delegate(nullptr);
         delegate.applicationDidFinishLaunching();
         ASSERT_TRUE(delegate.secretStore()->isAvailable());
