@@ -571,5 +571,9 @@ own unit (exact name first, then ignoring case), from
         <source>a whole number from 1 to 1024</source>
         <translation>a whole number from 1 to 1024</translation>
     </message>
+    <message id="CliSettingsUnreadable">
+        <source>--settings: the settings file %1 is damaged or is not a settings file; the window moves it aside the next time it starts. Run without --settings for the default options.</source>
+        <translation>--settings: the settings file %1 is damaged or is not a settings file; the window moves it aside the next time it starts. Run without --settings for the default options.</translation>
+    </message>
 </context>
 </TS>

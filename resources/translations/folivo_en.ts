@@ -876,5 +876,21 @@
         <source>No key store (such as GNOME Keyring or KWallet) answered, so Folivo does not keep the document passwords between runs and never writes them into a file. Type them again after a restart.</source>
         <translation>No key store (such as GNOME Keyring or KWallet) answered, so Folivo does not keep the document passwords between runs and never writes them into a file. Type them again after a restart.</translation>
     </message>
+    <message id="PasswordsNotKeptNote">
+        <source>No key store answered: these passwords are forgotten when Folivo quits.</source>
+        <translation>No key store answered: these passwords are forgotten when Folivo quits.</translation>
+    </message>
+    <message id="SettingsUnreadableTitle">
+        <source>The settings could not be read</source>
+        <translation>The settings could not be read</translation>
+    </message>
+    <message id="SettingsSetAsideMsg">
+        <source>The settings file %1 is damaged or is not a settings file. Folivo kept it unchanged as %2 and starts with its default settings.</source>
+        <translation>The settings file %1 is damaged or is not a settings file. Folivo kept it unchanged as %2 and starts with its default settings.</translation>
+    </message>
+    <message id="SettingsNotSetAsideMsg">
+        <source>The settings file %1 is damaged or is not a settings file, and it could not be moved aside: %2. Folivo starts with its default settings and leaves the file as it is, so what you change now is not kept.</source>
+        <translation>The settings file %1 is damaged or is not a settings file, and it could not be moved aside: %2. Folivo starts with its default settings and leaves the file as it is, so what you change now is not kept.</translation>
+    </message>
 </context>
 </TS>

@@ -1,5 +1,11 @@
 #include "base/Preferences.h"
 
+#include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
+
+#include <algorithm>
+
 namespace folivo {
 
 namespace {
@@ -10,6 +16,18 @@ QMutex& storeMutex()
 {
     static QMutex mutex;
     return mutex;
+}
+
+// UTF-8 text without control characters other than tab and line ends: what QSettings writes.
+bool isSettingsText(const QByteArray& bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8(bytes);
+    if (utf8.hasError())
+        return false;
+    return std::none_of(text.cbegin(), text.cend(), [](QChar c) {
+        return c.unicode() < 0x20 && c != u'\t' && c != u'\n' && c != u'\r';
+    });
 }
 
 } // namespace
@@ -39,6 +57,49 @@ void RemovePreference(const QString& key)
     settings.sync();
 }
 
+QString preferenceFilePath()
+{
+    return QSettings().fileName();
+}
+
+bool isReadablePreferenceFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.exists())
+        return true;
+    if (!file.open(QIODevice::ReadOnly) || !isSettingsText(file.readAll()))
+        return false;
+    QSettings settings(path, QSettings::IniFormat);
+    // Sections are parsed when first needed; a format error shows only after all of them are.
+    settings.allKeys();
+    return settings.status() == QSettings::NoError;
+}
+
+std::optional<SetAsidePreferences> setAsideUnreadablePreferences()
+{
+    QMutexLocker lock(&storeMutex());
+    const QString path = preferenceFilePath();
+    if (isReadablePreferenceFile(path))
+        return std::nullopt;
+    SetAsidePreferences result{path, {}, {}};
+    QFile file(path);
+    for (int number = 1;; ++number) {
+        const QString candidate = path + QStringLiteral(".unreadable") +
+                                  (number > 1 ? QStringLiteral("-%1").arg(number) : QString());
+        if (QFileInfo::exists(candidate) || QFileInfo(candidate).isSymLink())
+            continue;
+        // Qt renames without replacing: a name taken meanwhile fails and the next is tried.
+        if (file.rename(candidate)) {
+            result.keptPath = candidate;
+            return result;
+        }
+        if (!QFileInfo::exists(candidate)) {
+            result.error = file.errorString();
+            return result;
+        }
+    }
+}
+
 PreferenceBatch::PreferenceBatch() : m_lock(&storeMutex()) {}
 
 PreferenceBatch::~PreferenceBatch()
@@ -59,6 +120,11 @@ void PreferenceBatch::write(const QVariant& value, const QString& key)
 void PreferenceBatch::remove(const QString& key)
 {
     m_settings.remove(key);
+}
+
+QStringList PreferenceBatch::keys() const
+{
+    return m_settings.allKeys();
 }
 
 } // namespace folivo

@@ -1,5 +1,6 @@
 #include "cli/CliOptions.h"
 
+#include "base/Preferences.h"
 #include "options/ExportOptionCheck.h"
 #include "options/KeychainSecretStore.h"
 #include "options/OptionFlags.h"
@@ -8,6 +9,7 @@
 #include "options/PageSizePresets.h"
 #include "options/SecurityOptions.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <optional>
@@ -285,8 +287,14 @@ bool parseCommandLine(const QStringList& arguments, CliJob& job, QString& error)
     // The passwords come from the key store the window keeps them in, when one answers.
     bool passwordsUnread = false;
     if (arguments.mid(0, end < 0 ? arguments.size() : end).contains(QStringLiteral("--settings"))) {
+        // The saved options cannot be known: a run with others in their place (no encryption,
+        // say) would hide that. The file stays as it is for the window to move aside.
+        if (const QString path = preferenceFilePath(); !isReadablePreferenceFile(path)) {
+            error = qtTrId("CliSettingsUnreadable").arg(QDir::toNativeSeparators(path));
+            return false;
+        }
         KeychainSecretStore store;
-        job.controls = OptionSettings(&store).load();
+        job.controls = OptionSettings(&store).read();
         passwordsUnread = job.controls.intValue(key(keys::EncryptLevel)) != -1 &&
                           (job.controls.boolValue(key(keys::ReqdDocLOpenPass)) ||
                            job.controls.boolValue(key(keys::ReqdPerPass))) &&

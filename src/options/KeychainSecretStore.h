@@ -2,16 +2,20 @@
 
 #include "options/OptionSettings.h"
 
+#include <memory>
+
 namespace folivo {
 
 // The desktop's credential store (the Secret Service of GNOME Keyring or KWallet) through
 // QtKeychain: one item per password under the application's name. Never falls back to a
-// plain file; without a store nothing is kept. Each call waits for the store's answer.
+// plain file; without a store nothing is kept. Each call but checkAvailable waits for the
+// store's answer in an event loop of its own.
 class KeychainSecretStore : public SecretStore {
 public:
     explicit KeychainSecretStore(QString service = QStringLiteral("com.velturn.folivo"));
 
     bool isAvailable() override;
+    void checkAvailable(QObject* context, std::function<void(bool)> answer) override;
     std::optional<QString> readSecret(const QString& key) override;
     bool writeSecret(const QString& key, const QString& value) override;
     void removeSecret(const QString& key) override;
@@ -19,7 +23,8 @@ public:
 private:
     QString m_service;
     // Known once a job has run: a store that did not answer is not asked again this run.
-    std::optional<bool> m_available;
+    // Shared with a check still running, which may end after the store.
+    std::shared_ptr<std::optional<bool>> m_available = std::make_shared<std::optional<bool>>();
 };
 
 } // namespace folivo

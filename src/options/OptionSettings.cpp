@@ -3,6 +3,7 @@
 #include "base/Preferences.h"
 
 #include <QHash>
+#include <QTimer>
 
 namespace folivo {
 
@@ -49,9 +50,33 @@ QString wantedBy(const QString& secret)
 // Remembers that the user heard that passwords are not kept; not an option of any panel.
 constexpr char kNoKeyStoreToldKey[] = "NoKeyStoreTold";
 
+// The keys Folivo writes into the preference file: the stored options and the mark above.
+bool isOwnPreferenceKey(const QString& name)
+{
+    if (name == QLatin1String(kNoKeyStoreToldKey))
+        return true;
+    const OptionSpec* option = findOption(name);
+    return option && option->storage == OptionStorage::Preferences;
+}
+
 } // namespace
 
+void SecretStore::checkAvailable(QObject* context, std::function<void(bool)> answer)
+{
+    QTimer::singleShot(0, context, [this, answer = std::move(answer)] { answer(isAvailable()); });
+}
+
 ControlStateRecord OptionSettings::load() const
+{
+    return load(true);
+}
+
+ControlStateRecord OptionSettings::read() const
+{
+    return load(false);
+}
+
+ControlStateRecord OptionSettings::load(bool takeOverPlainPasswords) const
 {
     ControlStateRecord controls;
     for (const OptionSpec& option : optionTable()) {
@@ -61,12 +86,13 @@ ControlStateRecord OptionSettings::load() const
             // the key store and leaves the file either way: no secret stays in the clear.
             const QVariant plain = ReadPreference(name);
             if (plain.isValid()) {
-                RemovePreference(name);
+                if (takeOverPlainPasswords)
+                    RemovePreference(name);
                 const QString text = plain.toString();
                 if (!text.isEmpty()) {
                     controls.setValue(name, text);
-                    if (!m_secrets || !m_secrets->isAvailable() ||
-                        !m_secrets->writeSecret(name, text))
+                    if (takeOverPlainPasswords && (!m_secrets || !m_secrets->isAvailable() ||
+                                                   !m_secrets->writeSecret(name, text)))
                         noteSecretNotKept();
                 }
                 continue;
@@ -74,6 +100,8 @@ ControlStateRecord OptionSettings::load() const
             if (m_secrets && ReadPreference(wantedBy(name)).toString() == QLatin1String("true")) {
                 if (const std::optional<QString> secret = m_secrets->readSecret(name))
                     controls.setValue(name, *secret);
+                else if (!m_secrets->isAvailable())
+                    noteSecretNotKept();
             }
             continue;
         }
@@ -141,6 +169,12 @@ void OptionSettings::save(const ControlStateRecord& controls) const
             break;
         }
     }
+    // Whatever else the file holds (a hand edit, keys QSettings pulled out of a damaged file)
+    // would live on through every rewrite; only Folivo's own keys are written back.
+    for (const QString& stored : batch.keys()) {
+        if (!isOwnPreferenceKey(stored))
+            batch.remove(stored);
+    }
 }
 
 bool OptionSettings::secretWanted(const QString& name, const ControlStateRecord& controls) const
@@ -153,12 +187,14 @@ void OptionSettings::noteSecretNotKept() const
     m_secretNotKept = true;
 }
 
-bool OptionSettings::takeNoKeyStoreNotice() const
+bool noKeyStoreNoticeGiven()
 {
-    if (!m_secretNotKept || ReadPreference(key(kNoKeyStoreToldKey)).toBool())
-        return false;
+    return ReadPreference(key(kNoKeyStoreToldKey)).toBool();
+}
+
+void markNoKeyStoreNoticeGiven()
+{
     WritePreference(true, key(kNoKeyStoreToldKey));
-    return true;
 }
 
 } // namespace folivo

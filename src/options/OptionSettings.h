@@ -2,8 +2,10 @@
 
 #include "options/OptionKeys.h"
 
+#include <QObject>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace folivo {
@@ -15,6 +17,9 @@ public:
     virtual ~SecretStore() = default;
     // Whether a store answers at all.
     virtual bool isAvailable() { return true; }
+    // The same, answered later on context's thread, so a window never waits for the store;
+    // answer is not called once context is gone, and the store must live as long as context.
+    virtual void checkAvailable(QObject* context, std::function<void(bool)> answer);
     virtual std::optional<QString> readSecret(const QString& key) = 0;
     virtual bool writeSecret(const QString& key, const QString& value) = 0;
     virtual void removeSecret(const QString& key) = 0;
@@ -31,8 +36,12 @@ public:
 
     // The stored options; a key that is not stored, or not usable, is left unset so its
     // control keeps its panel value. A typed zoom comes back only with the typed
-    // magnification (-1) it belongs to.
+    // magnification (-1) it belongs to. A password an older version or a hand edit left in
+    // the plain settings moves into the key store and out of the file.
     ControlStateRecord load() const;
+    // The same for a reader that never writes the settings (folivo-cli): a password left in
+    // the plain settings is taken from there and stays where it is, for the window to move.
+    ControlStateRecord read() const;
 
     // Writes every stored option of controls, each flushed at once, as the write rules say: an
     // opening page of 0 or less leaves the stored one, a zoom is written only with a typed or
@@ -40,11 +49,13 @@ public:
     // removed.
     void save(const ControlStateRecord& controls) const;
 
-    // True once, the first time a password had to be kept (or was found in the plain
-    // settings) while no key store answered: the user is to be told then, and never again.
-    bool takeNoKeyStoreNotice() const;
+    // Whether the last load or save met a password that no key store keeps: one typed with no
+    // store to take it, one found in the plain settings, or one the saved settings want while
+    // no store answers. The user is to be told (once: see noKeyStoreNoticeGiven).
+    bool secretNotKept() const { return m_secretNotKept; }
 
 private:
+    ControlStateRecord load(bool takeOverPlainPasswords) const;
     // The password options and the box that says each one is wanted.
     bool secretWanted(const QString& name, const ControlStateRecord& controls) const;
     void noteSecretNotKept() const;
@@ -52,5 +63,11 @@ private:
     SecretStore* m_secrets;
     mutable bool m_secretNotKept = false;
 };
+
+// Whether the user has been told that passwords are not kept when no key store answers. The
+// mark is written by whoever showed the message, once it was answered: a message skipped or
+// closed with the window is given again on the next occasion.
+bool noKeyStoreNoticeGiven();
+void markNoKeyStoreNoticeGiven();
 
 } // namespace folivo

@@ -12,6 +12,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -266,6 +267,58 @@ TEST(ExportCommand, SettingsStartFromWhatTheWindowSavedAndFlagsWin)
     EXPECT_EQ(controlsOf({}).doubleValue(u"JPEGQuality"), 0.85);
     RemovePreference(QStringLiteral("JPEGQuality"));
     RemovePreference(QStringLiteral("HideViewerToolbar"));
+}
+
+// Options that cannot be read are not replaced by others unasked (a saved encryption by none,
+// say): the run stops, says which file, and leaves it as it was.
+TEST(ExportCommand, UnreadableSettingsStopTheRunAndStayAsTheyWere)
+{
+    const QString folder = workFolder("unreadable-settings");
+    const QString settings = preferenceFilePath();
+    QByteArray junk(2048, Qt::Uninitialized);
+    for (qsizetype i = 0; i < junk.size(); ++i)
+        junk[i] = char((i * 7919 + 13) % 251);
+    test::writeFile(settings, junk);
+    const QString source = image(folder + QStringLiteral("/a.png"));
+    const QString output = folder + QStringLiteral("/a.pdf");
+
+    const enginetest::ProcessResult run = runCli({"--settings", "--json", "-o", output, source});
+    EXPECT_EQ(run.exitCode, ExitUsage);
+    EXPECT_TRUE(QString::fromUtf8(run.err).contains(settings)) << run.err.toStdString();
+    EXPECT_TRUE(
+        QJsonDocument::fromJson(run.out).object().value("error").toString().contains(settings));
+    EXPECT_FALSE(QFile::exists(output));
+    EXPECT_EQ(test::readFile(settings), junk);
+    // Not moved aside either: that is the window's to do, where the user is told.
+    EXPECT_EQ(everythingUnder(QFileInfo(settings).absolutePath())
+                  .filter(QRegularExpression(QStringLiteral("^Folivo\\.conf"))),
+              QStringList{QFileInfo(settings).fileName()});
+
+    // Without --settings the file plays no part.
+    EXPECT_EQ(runCli({"-q", "-o", output, source}).exitCode, ExitAllWritten);
+    EXPECT_EQ(test::readFile(settings), junk);
+    QFile::remove(settings);
+}
+
+// The window moves a password left in the plain settings into the key store; folivo-cli
+// uses it from there and leaves the file as it is.
+TEST(ExportCommand, SettingsAreReadAndNeverWritten)
+{
+    const QString folder = workFolder("settings-read-only");
+    const QString settings = preferenceFilePath();
+    test::writeFile(settings,
+                    "[General]\nEncryptLevel=3\nReqdDocLOpenPass=true\nOpenPass=sesame\n");
+    const QString before = QString::fromUtf8(test::readFile(settings));
+    const QString output = folder + QStringLiteral("/locked.pdf");
+    const enginetest::ProcessResult run =
+        runCli({"-q", "--settings", "-o", output, image(folder + QStringLiteral("/a.png"))});
+    EXPECT_EQ(run.exitCode, ExitAllWritten) << run.err.toStdString();
+    EXPECT_EQ(QString::fromUtf8(test::readFile(settings)), before);
+    EXPECT_EQ(enginetest::runTool(QStringLiteral("qpdf"), {"--check", "--password=sesame", output})
+                  .exitCode,
+              0);
+    EXPECT_NE(enginetest::runTool(QStringLiteral("qpdf"), {"--check", output}).exitCode, 0);
+    QFile::remove(settings);
 }
 
 // Saved PDF/A output used to drop an encryption asked for on the command line, and still

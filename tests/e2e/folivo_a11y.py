@@ -214,6 +214,19 @@ def press(acc):
     do_action(acc, "Press", "press", "click")
 
 
+def keys(*names):
+    """Presses keys (xdotool names: Return, End, ctrl+q) on the X keyboard, as a
+    person does: they go to whatever has the keyboard focus."""
+    subprocess.run(["xdotool", "key", "--clearmodifiers", *names], stdin=subprocess.DEVNULL,
+                   check=True, timeout=TIMEOUT)
+
+
+def type_text(text):
+    """Types text on the X keyboard, key by key, into whatever has the focus."""
+    subprocess.run(["xdotool", "type", "--clearmodifiers", "--delay", "20", text],
+                   stdin=subprocess.DEVNULL, check=True, timeout=TIMEOUT)
+
+
 def dump_tree(acc, depth=0, out=None):
     """The tree below acc as indented lines: role, name, states that matter."""
     lines = [] if out is None else out
@@ -342,6 +355,32 @@ class Folivo:
 
         wait_until(reached, f"{describe(acc)} to {'' if present else 'lose '}"
                             f"{Atspi.StateType(int(state)).value_nick}", timeout)
+
+    def activate(self, window):
+        """Gives window (a frame or dialog of folivo) the keyboard, as a window manager
+        does when it is clicked. The test's display has no window manager, so a window
+        does not get the keyboard back by itself once a dialog over it has closed."""
+        if has_state(window, pyatspi.STATE_ACTIVE):
+            return
+        found = subprocess.run(
+            ["xdotool", "search", "--onlyvisible", "--pid", str(self.proc.pid),
+             "--name", f"^{re.escape(window.name)}$"],
+            stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=TIMEOUT)
+        for window_id in found.stdout.split():
+            subprocess.run(["xdotool", "windowfocus", "--sync", window_id],
+                           stdin=subprocess.DEVNULL, check=True, timeout=TIMEOUT)
+        self.wait_for_state(window, pyatspi.STATE_ACTIVE)
+
+    def focus(self, acc):
+        """Moves the keyboard focus to acc, as a reader's focus command does, in a
+        window that has the keyboard."""
+        window = acc
+        while window.getRole() not in (pyatspi.ROLE_FRAME, pyatspi.ROLE_DIALOG):
+            window = window.parent
+        self.activate(window)
+        if not acc.queryComponent().grabFocus():
+            raise AssertionError(f"{describe(acc)} refused the focus")
+        self.wait_for_state(acc, pyatspi.STATE_FOCUSED)
 
     def main_window(self, title="Folivo"):
         return self.wait_for(pyatspi.ROLE_FRAME, title, within=self.app)

@@ -6,6 +6,9 @@
 Starts a virtual X display, a private D-Bus session bus and on it the
 accessibility bus with its registry, then runs TEST.py with an environment
 that points at them and at private home, config, cache and temporary folders.
+The session bus can start the accessibility bus and nothing else: no key store
+(Secret Service), notification server or other desktop service, whatever the
+machine has installed, so a test never depends on one.
 Whatever happens to the test, every process started here or by the test
 (folivo included) is ended before this returns, and the private folders go.
 
@@ -15,8 +18,8 @@ The test sees:
   FOLIVO_E2E_FOLIVO                  the folivo binary under test
   FOLIVO_E2E_ARTIFACTS               where screenshots and tree dumps go
 
-Exit status: the test's; 77 (CTest's skip code) when Xvfb or pyatspi is not
-installed; 2 when a service could not be started.
+Exit status: the test's; 77 (CTest's skip code) when Xvfb, xdotool or pyatspi
+is not installed; 2 when a service could not be started.
 """
 
 import argparse
@@ -63,6 +66,8 @@ def missing_prerequisite():
     """What these tests need and this machine lacks, or None."""
     if shutil.which("Xvfb") is None:
         return "Xvfb (Debian package xvfb)"
+    if shutil.which("xdotool") is None:
+        return "xdotool (Debian package xdotool)"
     # Only look: importing pyatspi would connect to whatever accessibility bus
     # the calling environment has, before ours exists.
     try:
@@ -153,14 +158,49 @@ def start_display(env, log):
     return proc, f":{number}"
 
 
-def start_session_bus(env, log):
+def session_bus_config(root):
+    """A session bus configuration whose only activatable service is the
+    accessibility bus. The system's session configuration would start any
+    service installed, a keyring daemon among them, on the first call."""
+    services = os.path.join(root, "dbus-services")
+    os.mkdir(services)
+    data_dirs = os.environ.get("XDG_DATA_DIRS") or "/usr/local/share:/usr/share"
+    for folder in data_dirs.split(":"):
+        source = os.path.join(folder, "dbus-1", "services", f"{A11Y_BUS}.service")
+        if os.path.isfile(source):
+            shutil.copy(source, services)
+            break
+    else:
+        raise SetupError(f"no D-Bus service file for {A11Y_BUS} under {data_dirs} "
+                         "(Debian package at-spi2-core)")
+    path = os.path.join(root, "session-bus.conf")
+    with open(path, "w") as f:
+        f.write(f"""<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <keep_umask/>
+  <listen>unix:tmpdir=/tmp</listen>
+  <auth>EXTERNAL</auth>
+  <servicedir>{services}</servicedir>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+""")
+    return path
+
+
+def start_session_bus(env, log, config):
     # A bus of our own rather than the caller's: a developer's desktop bus
     # would put the test beside their real applications and screen reader.
     # Its socket goes into the private runtime folder, which is removed
     # even when the bus had no chance to remove it.
     return start_announcing(
         "dbus-daemon",
-        lambda fd: ["dbus-daemon", "--session", "--nofork", "--nopidfile",
+        lambda fd: ["dbus-daemon", f"--config-file={config}", "--nofork", "--nopidfile",
                     f"--address=unix:dir={env['XDG_RUNTIME_DIR']}", f"--print-address={fd}"],
         env,
         log,
@@ -302,7 +342,8 @@ def run(args):
             xvfb, env["DISPLAY"] = start_display(env, log)
             # The session bus, and the accessibility services it starts, get
             # the display so the accessibility bus is also announced on it.
-            _, env["DBUS_SESSION_BUS_ADDRESS"] = start_session_bus(env, log)
+            _, env["DBUS_SESSION_BUS_ADDRESS"] = start_session_bus(env, log,
+                                                                   session_bus_config(root))
             a11y_address = start_accessibility(env["DBUS_SESSION_BUS_ADDRESS"])
             log.write(f"run_e2e: display {env['DISPLAY']}, session bus "
                       f"{env['DBUS_SESSION_BUS_ADDRESS']}, accessibility bus {a11y_address}\n"

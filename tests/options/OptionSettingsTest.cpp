@@ -119,18 +119,24 @@ TEST_F(OptionSettingsTest, SavingFollowsTheWriteRulesAndRoundTrips)
 // Passwords go to the key store and come back from it, never through the plain settings.
 class MemorySecrets : public SecretStore {
 public:
+    bool isAvailable() override { return available; }
     std::optional<QString> readSecret(const QString& key) override
     {
         const auto found = values.find(key);
-        return found == values.end() ? std::nullopt : std::optional<QString>(found->second);
+        if (!available || found == values.end())
+            return std::nullopt;
+        return found->second;
     }
     bool writeSecret(const QString& key, const QString& value) override
     {
+        if (!available)
+            return false;
         values[key] = value;
         return true;
     }
     void removeSecret(const QString& key) override { values.erase(key); }
     std::map<QString, QString> values;
+    bool available = true;
 };
 
 TEST_F(OptionSettingsTest, PasswordsTravelThroughTheSecretStoreOnly)
@@ -146,6 +152,59 @@ TEST_F(OptionSettingsTest, PasswordsTravelThroughTheSecretStoreOnly)
     EXPECT_FALSE(test::readFile(QSettings().fileName()).contains("sesame"));
     EXPECT_EQ(OptionSettings(&secrets).load().stringValue(u"OpenPass"), QStringLiteral("sesame"));
     EXPECT_FALSE(OptionSettings().load().isSet(u"OpenPass"));
+}
+
+TEST_F(OptionSettingsTest, WithoutAKeyStoreTheNoticeIsDueUntilMarkedAsGiven)
+{
+    MemorySecrets none;
+    none.available = false;
+    ControlStateRecord controls;
+    controls.setValue(u"EncryptLevel", 3);
+    controls.setValue(u"ReqdDocLOpenPass", true);
+    controls.setValue(u"OpenPass", QStringLiteral("not kept"));
+    const OptionSettings settings(&none);
+    settings.save(controls);
+    EXPECT_TRUE(settings.secretNotKept());
+    // Saving tells nobody: the mark waits for the message.
+    EXPECT_FALSE(noKeyStoreNoticeGiven());
+    EXPECT_FALSE(test::readFile(QSettings().fileName()).contains("not kept"));
+
+    // The next start finds the box ticked and no store: the password is gone, the notice due.
+    const OptionSettings next(&none);
+    EXPECT_FALSE(next.load().isSet(u"OpenPass"));
+    EXPECT_TRUE(next.secretNotKept());
+    markNoKeyStoreNoticeGiven();
+    next.save(controls);
+    EXPECT_TRUE(noKeyStoreNoticeGiven());
+
+    // A store that answers keeps the password: nothing to tell.
+    MemorySecrets store;
+    const OptionSettings kept(&store);
+    kept.save(controls);
+    EXPECT_FALSE(kept.secretNotKept());
+    EXPECT_FALSE(OptionSettings(&store).secretNotKept());
+}
+
+TEST_F(OptionSettingsTest, OnlyFolivosOwnKeysAreWrittenBack)
+{
+    // Keys QSettings pulled out of a damaged file, a hand edit, a password left in the clear.
+    WritePreference(QStringLiteral("x"), QStringLiteral("\u00e9\u0001junk"));
+    WritePreference(1, QStringLiteral("Some/Section"));
+    WritePreference(QStringLiteral("in the clear"), QStringLiteral("OpenPass"));
+    store(keys::JPEGQuality, 0.5);
+    WritePreference(true, QStringLiteral("NoKeyStoreTold"));
+
+    OptionSettings().save(OptionSettings().load());
+    const QStringList kept = QSettings().allKeys();
+    for (const QString& name : kept) {
+        const OptionSpec* option = findOption(name);
+        EXPECT_TRUE(name == QLatin1String("NoKeyStoreTold") ||
+                    (option && option->storage == OptionStorage::Preferences))
+            << name.toStdString();
+    }
+    EXPECT_EQ(ReadPreference(QString::fromLatin1(keys::JPEGQuality)).toDouble(), 0.5);
+    EXPECT_TRUE(ReadPreference(QStringLiteral("NoKeyStoreTold")).toBool());
+    EXPECT_FALSE(test::readFile(QSettings().fileName()).contains("in the clear"));
 }
 
 } // namespace

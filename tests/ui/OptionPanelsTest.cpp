@@ -5,6 +5,7 @@
 #include "options/ui/OptionPanels.h"
 
 #include "options/OptionKeys.h"
+#include "options/OptionSettings.h"
 #include "options/PageSizePresets.h"
 #include "options/ui/NumberFields.h"
 #include "options/ui/OptionsOutline.h"
@@ -36,13 +37,40 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 
 namespace folivo {
 namespace {
 
+// A key store in memory that always answers: what the panels do must not depend on the
+// machine's own key store (without one, typing a password brings up an alert).
+class MemoryStore : public SecretStore {
+public:
+    std::optional<QString> readSecret(const QString& name) override
+    {
+        const auto found = items.find(name);
+        return found == items.end() ? std::nullopt : std::optional<QString>(found->second);
+    }
+    bool writeSecret(const QString& name, const QString& value) override
+    {
+        items[name] = value;
+        return true;
+    }
+    void removeSecret(const QString& name) override { items.erase(name); }
+
+private:
+    std::map<QString, QString> items;
+};
+
 class QuietDelegate : public AppDelegate {
+public:
+    SecretStore* secretStore() override { return &m_store; }
+
 protected:
     void terminate() override {}
+
+private:
+    MemoryStore m_store;
 };
 
 QString key(const char* name)

@@ -8,15 +8,24 @@
 #include "options/ui/NumberFields.h"
 #include "options/ui/OptionPanels.h"
 #include "options/ui/PasswordField.h"
+#include "shell/ui/AlertSheet.h"
 #include "shell/ui/AppDelegate.h"
 #include "shell/ui/MainWindow.h"
+#include "support/TestSupport.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QSlider>
 #include <QStandardPaths>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -215,25 +224,114 @@ TEST(SettingsRestore, PasswordsLiveInTheKeyStoreOnly)
     clearSettings();
 }
 
-TEST(SettingsRestore, WithoutAKeyStoreNothingIsKeptAndTheUserIsToldOnce)
+// Runs answer on the alert sheet of the delegate's window once one is up (within the event
+// loop of the sheet itself); true when one came within the time.
+bool answerAlertWithin(AppDelegate& delegate, const std::function<void(AlertSheet*)>& answer,
+                       int milliseconds = 10000)
+{
+    bool came = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        for (AlertSheet* sheet : delegate.window()->findChildren<AlertSheet*>()) {
+            if (sheet->isVisible() && !sheet->answer()) {
+                poll.stop();
+                came = true;
+                answer(sheet);
+                return;
+            }
+        }
+    });
+    poll.start(5);
+    QElapsedTimer waited;
+    waited.start();
+    while (poll.isActive() && waited.elapsed() < milliseconds)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return came;
+}
+
+TEST(SettingsRestore, WithoutAKeyStoreTheUserIsToldOnceWhileTheWindowIsOpen)
 {
     clearSettings();
     MemoryStore none;
     none.available = false;
-    const OptionSettings settings(&none);
-    ControlStateRecord controls;
-    controls.setValue(key(keys::EncryptLevel), 3);
-    controls.setValue(key(keys::ReqdDocLOpenPass), true);
-    controls.setValue(key(keys::OpenPass), QStringLiteral("not kept"));
-    settings.save(controls);
-    EXPECT_TRUE(settings.takeNoKeyStoreNotice());
-    EXPECT_FALSE(configFolderContains(QStringLiteral("not kept")));
-    // The next run, or the next save, says nothing again.
-    const OptionSettings later(&none);
-    later.save(controls);
-    EXPECT_FALSE(later.takeNoKeyStoreNotice());
-    EXPECT_FALSE(later.load().isSet(key(keys::OpenPass)));
+    const QString told = QStringLiteral("NoKeyStoreTold");
+    {
+        StoreDelegate delegate(&none);
+        delegate.applicationDidFinishLaunching();
+        delegate.window()->show();
+        delegate.panels()->docOpenPasswordSecureTextFieldOutlet->setText(QStringLiteral("typed"));
+        QString title;
+        EXPECT_TRUE(answerAlertWithin(delegate, [&](AlertSheet* sheet) {
+            title = sheet->findChild<QLabel*>(QStringLiteral("alertTitle"))->text();
+            // Not marked while the sheet is up: it may yet go unread.
+            EXPECT_FALSE(ReadPreference(told).isValid());
+            sheet->button(AlertSheet::DefaultAnswer)->click();
+        }));
+        EXPECT_EQ(title, qtTrId("NoKeyStoreTitle"));
+        EXPECT_TRUE(ReadPreference(told).toBool());
+        // Typing more in this run asks nothing again.
+        delegate.panels()->permissionPasswordSecureTextFieldOutlet->setText(QStringLiteral("x"));
+        // (The store's answer is two turns of the event loop away; a sheet would be up long
+        // before this ends.)
+        EXPECT_FALSE(answerAlertWithin(
+            delegate, [](AlertSheet* sheet) { sheet->dismiss(); }, 300));
+        delegate.windowWillClose();
+    }
+    EXPECT_TRUE(ReadPreference(told).toBool());
+    EXPECT_FALSE(configFolderContains(QStringLiteral("typed")));
+
+    // A sheet the closing window takes away was never read: no mark, and the next start,
+    // whose settings still want a password no store keeps, tells again.
     clearSettings();
+    for (bool atStart : {false, true}) {
+        SCOPED_TRACE(atStart ? "told at start" : "told on typing");
+        StoreDelegate delegate(&none);
+        delegate.applicationDidFinishLaunching();
+        delegate.window()->show();
+        if (!atStart)
+            setPasswords(delegate.panels(), QStringLiteral("open"), QStringLiteral("perm"));
+        EXPECT_TRUE(answerAlertWithin(delegate, [&](AlertSheet*) { delegate.window()->close(); }));
+        EXPECT_FALSE(ReadPreference(told).isValid());
+    }
+    clearSettings();
+}
+
+// A settings file that can be neither read nor moved aside (its folder is made immutable here,
+// which takes root) is left exactly as it was: the window starts from the defaults, says why,
+// and saves nothing over it, even once the folder could take it.
+TEST(SettingsRestore, ASettingsFileThatCannotBeMovedAsideIsLeftAlone)
+{
+    clearSettings();
+    const QString path = preferenceFilePath();
+    const QString folder = QFileInfo(path).absolutePath();
+    // Readable in part: QSettings alone would take the quality from it.
+    const QByteArray bytes = "[General]\nJPEGQuality=0.5\nnot a setting\n";
+    test::writeFile(path, bytes);
+    if (QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), folder}) != 0) {
+        QFile::remove(path);
+        GTEST_SKIP() << "chattr +i needs root on a file system that has the flag";
+    }
+    const auto unlock = qScopeGuard([&] {
+        QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), folder});
+    });
+    MemoryStore store;
+    QString message;
+    {
+        StoreDelegate delegate(&store);
+        delegate.applicationDidFinishLaunching();
+        delegate.window()->show();
+        EXPECT_TRUE(answerAlertWithin(delegate, [&](AlertSheet* sheet) {
+            message = sheet->findChild<QLabel*>(QStringLiteral("alertMessage"))->text();
+            sheet->button(AlertSheet::DefaultAnswer)->click();
+        }));
+        EXPECT_EQ(delegate.panels()->imageCompressionQuaitySliderOutlet->value(), 85);
+        QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), folder});
+        delegate.panels()->mTitleEditFieldOutlet->setText(QStringLiteral("changed"));
+        delegate.windowWillClose();
+    }
+    EXPECT_TRUE(message.contains(path)) << message.toStdString();
+    EXPECT_EQ(test::readFile(path), bytes);
+    QFile::remove(path);
 }
 
 // With the desktop's own key store (a GNOME keyring started for the test by
@@ -244,6 +342,18 @@ TEST(RealKeyring, APasswordSurvivesARestartOfTheWindow)
     if (qEnvironmentVariableIsEmpty("FOLIVO_REAL_KEYRING"))
         GTEST_SKIP() << "runs in the keyring session of tests/support/with_keyring.sh";
     clearSettings();
+    {
+        // Asked without waiting, as the window asks while the user types, the store answers.
+        KeychainSecretStore store;
+        QObject context;
+        std::optional<bool> available;
+        store.checkAvailable(&context, [&](bool answer) { available = answer; });
+        QElapsedTimer waited;
+        waited.start();
+        while (!available && waited.elapsed() < 30000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        EXPECT_EQ(available, std::optional<bool>(true));
+    }
     {
         StoreDelegate delegate(nullptr);
         delegate.applicationDidFinishLaunching();

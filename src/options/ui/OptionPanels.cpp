@@ -722,6 +722,27 @@ void OptionPanels::buildSecurity()
     form->addRow(permissionPasswordStaticTextOutlet, permissionPasswordSecureTextFieldOutlet);
     connect(reqdPermissionPasswordCheckboxOutlet, &QCheckBox::clicked, this,
             &OptionPanels::setReqdDocPermissionPassword);
+    passwordsNotKeptLabel = new QLabel(qtTrId("PasswordsNotKeptNote"), securityView);
+    passwordsNotKeptLabel->setObjectName(QStringLiteral("passwordsNotKeptLabel"));
+    passwordsNotKeptLabel->setWordWrap(true);
+    passwordsNotKeptLabel->hide();
+    form->addRow(passwordsNotKeptLabel);
+
+    connect(encryptionLevelPopupButtonOutlet, &QComboBox::activated, this, [this] {
+        if (tagOf(encryptionLevelPopupButtonOutlet) != -1)
+            Q_EMIT passwordsWanted();
+    });
+    for (QCheckBox* box : {reqdDocOpenPasswordCheckboxOutlet, reqdPermissionPasswordCheckboxOutlet})
+        connect(box, &QCheckBox::clicked, this, [this](bool on) {
+            if (on)
+                Q_EMIT passwordsWanted();
+        });
+    for (PdfPasswordField* field :
+         {docOpenPasswordSecureTextFieldOutlet, permissionPasswordSecureTextFieldOutlet})
+        connect(field, &QLineEdit::textChanged, this, [this](const QString& text) {
+            if (!text.isEmpty())
+                Q_EMIT passwordsWanted();
+        });
 
     printingOptionsPopupButtonOutlet = new QComboBox(securityView);
     addTagged(printingOptionsPopupButtonOutlet,
@@ -782,6 +803,11 @@ void OptionPanels::setEncryptionLevel()
     } else {
         enableDisableSecurityOptions(false);
     }
+}
+
+void OptionPanels::showPasswordsNotKept()
+{
+    passwordsNotKeptLabel->show();
 }
 
 void OptionPanels::enableDisableSecurityOptions(bool on)

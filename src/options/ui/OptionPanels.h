@@ -141,6 +141,9 @@ public:
     QCheckBox* extractPermissionCheckboxOutlet = nullptr;
     QCheckBox* accessibilityPermissionCheckboxOutlet = nullptr;
     QCheckBox* encryptMetadataCheckboxOutlet = nullptr;
+    // Says that the passwords are not kept past this run; shown once no key store answered.
+    QLabel* passwordsNotKeptLabel = nullptr;
+    void showPasswordsNotKept();
 
     // Metadata.
     QLineEdit* mTitleEditFieldOutlet = nullptr;
@@ -200,6 +203,9 @@ public:
 Q_SIGNALS:
     // A security field needs the user: the outline opens its group first.
     void showField(QWidget* field);
+    // A password is about to be used: the user chose an encryption level, ticked a password's
+    // box, or a password field got text.
+    void passwordsWanted();
     // The user asked for the folder chooser of the fixed destination.
     void destinationFolderRequested();
 

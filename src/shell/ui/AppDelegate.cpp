@@ -2,6 +2,7 @@
 
 #include "BuildInfo.h"
 #include "base/EventPump.h"
+#include "base/Preferences.h"
 #include "options/ExportOptionCheck.h"
 #include "options/KeychainSecretStore.h"
 #include "options/OptionSettings.h"
@@ -217,13 +218,12 @@ void AppDelegate::initUI()
         {QStringLiteral("FilePath"), QStringLiteral("Kind"), QStringLiteral("Size")});
     registerTableForDrops();
     setImageCountMessage();
-    {
+    setAsideUnreadableSettings();
+    if (!m_settingsWithheld) {
         const OptionSettings settings(secretStore());
         m_controls = settings.load();
-        if (settings.takeNoKeyStoreNotice())
-            QTimer::singleShot(0, this, [this] {
-                CustomAlert(qtTrId("NoKeyStoreTitle"), qtTrId("NoKeyStoreMsg"), {});
-            });
+        if (settings.secretNotKept())
+            QTimer::singleShot(0, this, &AppDelegate::tellPasswordsNotKept);
     }
     m_window->mergeFilesToSinglePDF->setChecked(
         m_controls.boolValue(QString::fromLatin1(keys::MergeFlag)));
@@ -250,6 +250,8 @@ void AppDelegate::initToolbar()
 void AppDelegate::initExportViews()
 {
     m_panels->load(m_controls);
+    // What the user does from now on; the restored passwords came from the key store.
+    connect(m_panels, &OptionPanels::passwordsWanted, this, &AppDelegate::checkPasswordsKept);
     // The PDF/A-1a flag of a panel this edition does not show keeps a merge from happening.
     if (m_panels->pdfAOn) {
         m_window->mergeFilesToSinglePDF->setChecked(false);
@@ -931,6 +933,51 @@ int AppDelegate::CustomAlert(const QString& title, const QString& message,
     return answer;
 }
 
+// ---- Settings and key store ----
+
+void AppDelegate::setAsideUnreadableSettings()
+{
+    const std::optional<SetAsidePreferences> setAside = setAsideUnreadablePreferences();
+    if (!setAside)
+        return;
+    m_settingsWithheld = setAside->keptPath.isEmpty();
+    const QString path = QDir::toNativeSeparators(setAside->path);
+    const QString message =
+        setAside->keptPath.isEmpty()
+            ? qtTrId("SettingsNotSetAsideMsg").arg(path, setAside->error)
+            : qtTrId("SettingsSetAsideMsg").arg(path, QDir::toNativeSeparators(setAside->keptPath));
+    // Told once the window is there to carry the sheet.
+    QTimer::singleShot(
+        0, this, [this, message] { CustomAlert(qtTrId("SettingsUnreadableTitle"), message, {}); });
+}
+
+void AppDelegate::checkPasswordsKept()
+{
+    if (m_keyStoreAsked || m_windowClosed)
+        return;
+    m_keyStoreAsked = true;
+    secretStore()->checkAvailable(this, [this](bool available) {
+        // Shown from the event loop, not from within the store's answer.
+        if (!available)
+            QTimer::singleShot(0, this, &AppDelegate::tellPasswordsNotKept);
+    });
+}
+
+void AppDelegate::tellPasswordsNotKept()
+{
+    if (m_passwordsNotKeptShown || m_windowClosed)
+        return;
+    m_passwordsNotKeptShown = true;
+    m_keyStoreAsked = true;
+    m_panels->showPasswordsNotKept();
+    if (noKeyStoreNoticeGiven())
+        return;
+    CustomAlert(qtTrId("NoKeyStoreTitle"), qtTrId("NoKeyStoreMsg"), {});
+    // A sheet the closing window took away was not read: the next run tells again.
+    if (!m_windowClosed && !m_settingsWithheld)
+        markNoKeyStoreNoticeGiven();
+}
+
 // ---- Closing ----
 
 void AppDelegate::WriteGeneralPrefOptions()
@@ -940,11 +987,11 @@ void AppDelegate::WriteGeneralPrefOptions()
     m_controls.setValue(QString::fromLatin1(keys::MergeFlag),
                         m_window->mergeFilesToSinglePDF->isChecked());
     m_controls.setValue(QString::fromLatin1(keys::TempControlState), m_TempControlState);
-    const OptionSettings settings(secretStore());
-    settings.save(m_controls);
-    // Told once, while the window is still there to carry the sheet.
-    if (settings.takeNoKeyStoreNotice() && !m_windowClosed)
-        CustomAlert(qtTrId("NoKeyStoreTitle"), qtTrId("NoKeyStoreMsg"), {});
+    if (m_settingsWithheld)
+        return;
+    // Whether the passwords could be kept was told while the window was open; a password
+    // typed while the store was being asked is told of at the next start.
+    OptionSettings(secretStore()).save(m_controls);
 }
 
 void AppDelegate::windowWillClose()

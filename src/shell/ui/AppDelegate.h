@@ -230,6 +230,15 @@ private:
     // The merged file, from the save panel; false when the user cancelled.
     bool chooseMergedFile(ExportRequest& request);
     void exportEnded(const ExportRequest& request, const ExportResult& result);
+    // A settings file that cannot be read is moved aside before anything reads it, and the
+    // user told where it went. One that cannot be moved either is left alone for the run.
+    void setAsideUnreadableSettings();
+    // A password is about to be used: the key store is asked, without waiting for it, whether
+    // it can keep it, once a run.
+    void checkPasswordsKept();
+    // No key store keeps the passwords: the Security panel says so, and the user is told once
+    // in an alert, counted as told only when answered.
+    void tellPasswordsNotKept();
 
     struct RunningAddJob {
         QThread* thread = nullptr;
@@ -248,6 +257,11 @@ private:
     QList<QPointer<AlertSheet>> m_openSheets;
     QPointer<QWidget> m_addDialog;
     std::atomic<bool> m_windowClosed{false};
+    // The settings file could be neither read nor moved aside: this run starts from the
+    // defaults and writes nothing over it.
+    bool m_settingsWithheld = false;
+    bool m_keyStoreAsked = false;
+    bool m_passwordsNotKeptShown = false;
 };
 
 } // namespace folivo
