@@ -2,8 +2,8 @@
 //
 //   folivo_fuzz_seeds OUTDIR [CORPUS_DIR]
 //
-// CORPUS_DIR defaults to FOLIVO_CORPUS_DIR, else ../shared/corpus beside the source tree, as
-// for the tests; without a corpus there, only Folivo's own seeds are written.
+// CORPUS_DIR defaults to FOLIVO_CORPUS_DIR, else the corpus the tests read in tests/data;
+// without a corpus there, only Folivo's own seeds are written.
 //
 // OUTDIR/<target>/ receives small files made here: images in every format libvips can save
 // on this machine plus hand-made icon families, MacPaint, X bitmap and fax files, PDFs with
@@ -601,7 +601,7 @@ int main(int argc, char** argv)
     QString corpus =
         argc == 3 ? QFile::decodeName(argv[2]) : qEnvironmentVariable("FOLIVO_CORPUS_DIR");
     if (corpus.isEmpty())
-        corpus = QStringLiteral(FOLIVO_SOURCE_DIR "/../shared/corpus");
+        corpus = QStringLiteral(FOLIVO_SOURCE_DIR "/tests/data");
     int fromCorpus = 0;
     if (QFileInfo::exists(corpus + QStringLiteral("/PROVENANCE.md"))) {
         const int before = g_written;

@@ -621,7 +621,6 @@ TEST(ConvertProgram, OriginalImageDataKeepsAPhotographAsItIsAndTheRestWithoutLos
 
 TEST(ConvertProgram, SourcesThatCannotBeConvertedAreNamedAndSkipped)
 {
-    FOLIVO_REQUIRE_CORPUS();
     const QString output = workFolder() + QStringLiteral("/partial.pdf");
     const QString missing = workFolder() + QStringLiteral("/missing.jpg");
     const QString text = workFolder() + QStringLiteral("/notes.txt");

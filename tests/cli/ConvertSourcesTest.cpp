@@ -202,7 +202,6 @@ TEST(ConvertSources, WithoutItsImageModuleImagesFailWithTheReasonAndPdfsStillMer
 
 TEST(ConvertSources, LockedPDFsTakeThePasswordFileLinesInOrder)
 {
-    FOLIVO_REQUIRE_CORPUS();
     const QString locked =
         test::corpusPath(QStringLiteral("pdfs/pdfjs-print_protection-aes256-user.pdf"));
     const int lockedPages = pdfinfoPages(locked, QStringLiteral("password"));

@@ -72,7 +72,6 @@ QString sourceTree(const char* name)
 
 TEST(ExportCommand, BesideWritesNextToEachSourceAndReportsOneJsonDocument)
 {
-    FOLIVO_REQUIRE_CORPUS();
     const QString root = sourceTree("beside");
     const enginetest::ProcessResult run = runCli({"-r", "--beside", "--json", root});
     EXPECT_EQ(run.exitCode, ExitAllWritten) << run.err.toStdString();
@@ -94,7 +93,6 @@ TEST(ExportCommand, BesideWritesNextToEachSourceAndReportsOneJsonDocument)
 
 TEST(ExportCommand, KeepTreeMirrorsTheFoldersAndPreserveDatesCopiesTheTimes)
 {
-    FOLIVO_REQUIRE_CORPUS();
     const QString root = sourceTree("tree");
     const QDateTime then = QDateTime::fromSecsSinceEpoch(1000000000);
     QFile b(root + QStringLiteral("/sub/b.png"));

@@ -231,7 +231,6 @@ TEST(FinishingProgram, OptionChecksRefuseBeforeAnythingIsRead)
 
 TEST(FinishingProgram, MergesImagesAndPDFsWithGroupedBookmarks)
 {
-    FOLIVO_REQUIRE_CORPUS();
     const QString output = path("merged.pdf");
     const QString outlined = corpus("pypdf-pdflatex-outline.pdf");
     const enginetest::ProcessResult run = runCli(
@@ -254,7 +253,6 @@ TEST(FinishingProgram, MergesImagesAndPDFsWithGroupedBookmarks)
 
 TEST(FinishingProgram, DestWritesOneFinishedPDFPerSource)
 {
-    FOLIVO_REQUIRE_CORPUS();
     const QString dest = path("made/on/demand");
     QDir(path("made")).removeRecursively();
     const enginetest::ProcessResult run = runCli({"-d", dest, "--title", "Shared", image("one.png"),
@@ -353,7 +351,6 @@ TEST(FinishingProgram, APermissionsPasswordRestrictsUntilFlagsAllow)
 
 TEST(FinishingProgram, ViewFlagsReachTheCatalog)
 {
-    FOLIVO_REQUIRE_CORPUS();
     const QString output = path("view.pdf");
     const enginetest::ProcessResult run = runCli(
         {"-o", output, "--page-mode", "outlines", "--layout", "two-column-left", "--open-page", "2",
@@ -372,7 +369,6 @@ TEST(FinishingProgram, ViewFlagsReachTheCatalog)
 
 TEST(FinishingProgram, LockedSourcesOpenWithThePasswordFile)
 {
-    FOLIVO_REQUIRE_CORPUS();
     const QString output = path("unlocked.pdf");
     const QString locked = corpus("qpdf-20-pages-user-owner.pdf");
     const QString passwords = passwordFile("passwords.txt", "wrong\r\nuser\n");
@@ -388,12 +384,6 @@ TEST(FinishingProgram, LockedSourcesOpenWithThePasswordFile)
     EXPECT_EQ(skipped.exitCode, ExitSomeFailed);
     EXPECT_TRUE(QString::fromUtf8(skipped.err).contains(locked)) << skipped.err.toStdString();
     EXPECT_EQ(pdfinfoPages(partial), 1);
-}
-
-// A file of tests/data, copied from another project (see its PROVENANCE.md).
-QString testData(const char* name)
-{
-    return QStringLiteral(FOLIVO_SOURCE_DIR "/tests/data/") + QLatin1String(name);
 }
 
 // Readers use the first 127 bytes of an AES-256 password and the first 32 of an older one,
@@ -417,7 +407,7 @@ TEST(FinishingProgram, ALongSourcePasswordOpensItsFileAsInAReader)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.file) + " with " + std::to_string(c.password.size()) + " bytes");
-        const QString source = testData(c.file);
+        const QString source = test::corpusPath(QStringLiteral("pdfs/") + QLatin1String(c.file));
         const QByteArray before = test::readFile(source);
         ASSERT_FALSE(before.isEmpty());
         const QString output = path("long-password.pdf");

@@ -48,7 +48,6 @@ QJsonArray identifyJson(const QStringList& files, int* exitCode = nullptr)
 
 TEST(Identify, TextShowsKindVerdictAndEveryRepresentation)
 {
-    FOLIVO_REQUIRE_CORPUS();
     const IdentifyRun run = identify(
         {image("tiff-g4-multipage-a4-400dpi.tiff"), image("jpeg-exif-orient8-2x1.jpg")}, false);
     EXPECT_EQ(run.exitCode, 0);
@@ -78,7 +77,6 @@ TEST(Identify, TextShowsKindVerdictAndEveryRepresentation)
 
 TEST(Identify, FilesThatCannotBeConvertedGetOneClearLineAndTheExitCodeCounts)
 {
-    FOLIVO_REQUIRE_CORPUS();
     QTemporaryDir dir;
     const QString text = dir.filePath(QStringLiteral("notes.txt"));
     test::writeFile(text, "Dear reader\n");
@@ -116,7 +114,6 @@ TEST(Identify, FilesThatCannotBeConvertedGetOneClearLineAndTheExitCodeCounts)
 
 TEST(Identify, JsonIsOneArrayWithAnObjectPerFile)
 {
-    FOLIVO_REQUIRE_CORPUS();
     int exitCode = -1;
     const QJsonArray files = identifyJson(
         {image("ico-3-sizes.ico"), test::corpusPath(QStringLiteral("pdfs/qpdf-rotated.pdf")),
@@ -217,7 +214,6 @@ TEST(Identify, TheVerdictIsWhatAnExportDoes)
 // What a newcomer would check first: every corpus image gets the verdict its name tells.
 TEST(Identify, TheWholeImageCorpusGetsTheVerdictItsProvenanceTells)
 {
-    FOLIVO_REQUIRE_CORPUS();
     const QDir corpus(test::corpusPath(QStringLiteral("images")));
     QStringList files;
     for (const QString& name : corpus.entryList(QDir::Files, QDir::Name))

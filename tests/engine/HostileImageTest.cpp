@@ -321,7 +321,6 @@ TEST(HostileImagesInChild, GiveAPlainNo)
 
 TEST(HostileImages, GiveAPlainNoWithinBoundedMemory)
 {
-    FOLIVO_REQUIRE_CORPUS();
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QString::fromLatin1(kChildVariable), QStringLiteral("1"));

@@ -77,7 +77,6 @@ struct ProbeCase {
 
 TEST(ImageProbe, DecodesTheFirstImageOnlyThroughRasterLoaders)
 {
-    FOLIVO_REQUIRE_CORPUS();
     QTemporaryDir dir;
     const auto fixture = [&](const char* name, const QByteArray& bytes) {
         const QString path = dir.filePath(QLatin1String(name));
@@ -122,7 +121,6 @@ TEST(ImageProbe, DecodesTheFirstImageOnlyThroughRasterLoaders)
 
 TEST(ImageLoaders, DocumentAndDataLoadersNeverClaimAFileAndStayBlockedInLibvips)
 {
-    FOLIVO_REQUIRE_CORPUS();
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("document.pdf"));
     test::writeFile(pdf, corpusPdf());
@@ -189,7 +187,6 @@ TEST(ImageLoadersWithoutPolicyInChild, ImageMagickStaysOff)
 
 TEST(ImageLoaders, WithoutItsPolicyImageMagickStaysOff)
 {
-    FOLIVO_REQUIRE_CORPUS();
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("FOLIVO_NO_POLICY_CHILD"), QStringLiteral("1"));
@@ -235,7 +232,6 @@ TEST(ImageLoaders, ThePolicyIsNeverWrittenThroughAPlantedLink)
 
 TEST(ImageLoaders, MacPaintAndFaxFilesAreReadByTheirNames)
 {
-    FOLIVO_REQUIRE_CORPUS();
     QTemporaryDir dir;
     struct Case {
         const char* name;

@@ -53,7 +53,6 @@ struct RepresentationCase {
 
 TEST(ImageSource, EveryRepresentationKindOfTheCorpusOpensWithItsSizesAndDecodes)
 {
-    FOLIVO_REQUIRE_CORPUS();
     const std::vector<RepresentationCase> cases = {
         {"jpeg-baseline-rgb.jpg", "jpegload", {{128, 128}}},
         {"png-palette-trns.png", "pngload", {{32, 32}}},
@@ -102,7 +101,6 @@ TEST(ImageSource, EveryRepresentationKindOfTheCorpusOpensWithItsSizesAndDecodes)
 
 TEST(ImageSource, HeifFilesGiveEveryTopLevelImage)
 {
-    FOLIVO_REQUIRE_CORPUS();
     ASSERT_TRUE(startImageRuntime());
     // Two pictures stored as two images of one AVIF file, made here.
     const vips::VImage colour =
@@ -131,7 +129,6 @@ TEST(ImageSource, HeifFilesGiveEveryTopLevelImage)
 
 TEST(ImageSource, IconSizesAgreeWithQtsOwnIconReader)
 {
-    FOLIVO_REQUIRE_CORPUS();
     for (const char* file : {"ico-3-sizes.ico", "ico-5-sizes-with-png.ico"}) {
         SCOPED_TRACE(file);
         QImageReader reader(corpusUrl(file).toLocalFile());
@@ -150,7 +147,6 @@ TEST(ImageSource, IconSizesAgreeWithQtsOwnIconReader)
 
 TEST(ImageSource, AnimationFramesAreTheWholeCanvasOfEachFrameInOrder)
 {
-    FOLIVO_REQUIRE_CORPUS();
     const QString path = corpusUrl("gif-animated-42.gif").toLocalFile();
     QImageReader qtReader(path);
     ImageSource source;
@@ -173,7 +169,6 @@ TEST(ImageSource, AnimationFramesAreTheWholeCanvasOfEachFrameInOrder)
 
 TEST(ImageSource, AppleIconClassicIconsHaveTheRightColoursAndRetinaIconsCountDouble)
 {
-    FOLIVO_REQUIRE_CORPUS();
     ImageSource source;
     ASSERT_TRUE(OpenImageSource(source, corpusUrl("icns-legacy-and-png.icns")));
     // it32 (run-length, libicns) and ic08 (PNG) are the same drawing at 128 and 256 pixels:
@@ -257,7 +252,6 @@ struct ResolutionCase {
 
 TEST(ImageSource, PointSizeComesFromTheFilesOwnResolutionOr72)
 {
-    FOLIVO_REQUIRE_CORPUS();
     const std::vector<ResolutionCase> cases = {
         {"jpeg-200dpi.jpg", 200, {72, 72}},
         {"jpeg-photo-180dpi.jpg", 180, {192, 144}},
@@ -336,7 +330,6 @@ TEST(ImageSource, DensitiesBeyondAnyDeviceCountAsNone)
 
 TEST(ImageSource, OrientationIsRecordedAndThePointSizeIsTheUprightOne)
 {
-    FOLIVO_REQUIRE_CORPUS();
     ImageSource source;
     ASSERT_TRUE(OpenImageSource(source, corpusUrl("jpeg-exif-orient8-2x1.jpg")));
     EXPECT_EQ(source.orientation(), 8);
@@ -353,7 +346,6 @@ TEST(ImageSource, OrientationIsRecordedAndThePointSizeIsTheUprightOne)
 
 TEST(ImageSource, BottomUpTargaReportsTheFlipThatMakesItMatchItsTopDownTwin)
 {
-    FOLIVO_REQUIRE_CORPUS();
     // The two Targa files hold one picture, stored from the bottom and from the top.
     ImageSource bottomUp;
     ImageSource topDown;
@@ -372,7 +364,6 @@ TEST(ImageSource, BottomUpTargaReportsTheFlipThatMakesItMatchItsTopDownTwin)
 
 TEST(ImageSource, MakeRepresentationCurrentMovesOnlyForlaterExistingEntries)
 {
-    FOLIVO_REQUIRE_CORPUS();
     ImageSource source;
     ASSERT_TRUE(OpenImageSource(source, corpusUrl("tiff-multipage-3.tiff")));
     source.makeRepresentationCurrent(2);
@@ -391,7 +382,6 @@ TEST(ImageSource, MakeRepresentationCurrentMovesOnlyForlaterExistingEntries)
 
 TEST(ImageSource, WithoutARepresentationSizesAreZeroAndResolutions72)
 {
-    FOLIVO_REQUIRE_CORPUS();
     ImageSource source;
     EXPECT_EQ(source.representationCount(), 0);
     EXPECT_EQ(source.pixelWidth(), 0);
@@ -440,7 +430,6 @@ TEST(ImageSource, FilesThatAreNoReadableImageDoNotOpen)
 
 TEST(ImageSource, CameraRawIsDecodedFromTheSensorDataNotItsPreview)
 {
-    FOLIVO_REQUIRE_CORPUS();
     ImageSource source;
     ASSERT_TRUE(OpenImageSource(source, corpusUrl("raw-dng-phone.dng")));
     const std::optional<vips::VImage> picture = source.drawableImage(0);
@@ -464,7 +453,6 @@ TEST(ImageSource, CameraRawIsDecodedFromTheSensorDataNotItsPreview)
 
 TEST(ImageSource, TruncatedFilesOpenFromTheirHeaderButDoNotDecode)
 {
-    FOLIVO_REQUIRE_CORPUS();
     ImageSource source;
     ASSERT_TRUE(OpenImageSource(source, corpusUrl("bad-jpeg-truncated.jpg")));
     const std::optional<vips::VImage> image = source.drawableImage(0, PixelAccess::Sequential);

@@ -55,7 +55,6 @@ struct FallbackCase {
 
 TEST(WebPFallback, FilesTheReaderRefusesAreDecodedThroughATemporaryTiffRemovedOnClose)
 {
-    FOLIVO_REQUIRE_CORPUS();
     const FallbackCase cases[] = {
         {"lossy", corpusFile("webp-lossy.webp"), withOddRiffSize(corpusFile("webp-lossy.webp"))},
         {"lossless with alpha", corpusFile("webp-lossless-alpha.webp"),
@@ -102,7 +101,6 @@ TEST(WebPFallback, FilesTheReaderRefusesAreDecodedThroughATemporaryTiffRemovedOn
 
 TEST(WebPFallback, TheDestructorAloneRemovesTheTemporaryFile)
 {
-    FOLIVO_REQUIRE_CORPUS();
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("picture.webp"));
     test::writeFile(path, withOddRiffSize(corpusFile("webp-lossy.webp")));
@@ -118,7 +116,6 @@ TEST(WebPFallback, TheDestructorAloneRemovesTheTemporaryFile)
 
 TEST(WebPFallback, AnAnimationTheReaderRefusesFailsAndLeavesNoTemporaryFile)
 {
-    FOLIVO_REQUIRE_CORPUS();
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("animation.webp"));
     test::writeFile(path, withOddRiffSize(corpusFile("webp-animated-42.webp")));

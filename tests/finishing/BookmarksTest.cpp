@@ -238,7 +238,6 @@ TEST(MergeBookmarks, EveryModeKeepsBookmarksAndLinksOnTheirPages)
 
 TEST(MergeBookmarks, RealFilesInEveryMode)
 {
-    FOLIVO_REQUIRE_CORPUS();
     QTemporaryDir dir;
     // Two copies of one file: the second one's names are also names of the first.
     const QString editor = test::corpusPdf("pdfjs-outlines_for_editor.pdf");
@@ -274,7 +273,6 @@ TEST(MergeBookmarks, RealFilesInEveryMode)
 
 TEST(MergeBookmarks, FirstFileWithoutBookmarks)
 {
-    FOLIVO_REQUIRE_CORPUS();
     QTemporaryDir dir;
     const QString plain = dir.filePath("Plain.pdf");
     test::NavigationPdf(2).write(plain);
@@ -288,7 +286,6 @@ TEST(MergeBookmarks, FirstFileWithoutBookmarks)
 
 TEST(MergeBookmarks, ClosedOutlineWithoutRootCountIsGrouped)
 {
-    FOLIVO_REQUIRE_CORPUS();
     QTemporaryDir dir;
     const QString closed = dir.filePath("Closed.pdf");
     test::NavigationPdf pdf(3);
@@ -613,7 +610,6 @@ TEST(CleanOutline, MergedFilesLoseBookmarksOfPagesNotTaken)
 
 TEST(CleanOutline, SingleFilesKeepEveryWorkingBookmark)
 {
-    FOLIVO_REQUIRE_CORPUS();
     QTemporaryDir dir;
     for (const char* name : {"pdfjs-outlines_for_editor.pdf", "qpdf-outlines-old-root-dests.pdf",
                              "qpdf-outlines-with-actions.pdf", "qpdf-page-labels-and-outlines.pdf",
@@ -634,7 +630,6 @@ TEST(CleanOutline, SingleFilesKeepEveryWorkingBookmark)
 
 TEST(CleanOutline, LoopEndsTheChain)
 {
-    FOLIVO_REQUIRE_CORPUS();
     // The first child of "Potato" leads back to "Potato" through /Next.
     const QString input = test::corpusPdf("qpdf-outlines-with-loop.pdf");
     QTemporaryDir dir;
@@ -713,7 +708,6 @@ TEST(CleanOutline, AChainBackToTheOutlineRootEndsThere)
 
 TEST(GroupPrimaryBookmarks, LoopInTheOutlineEndsTheChain)
 {
-    FOLIVO_REQUIRE_CORPUS();
     auto pdf = test::openPdf(test::corpusPdf("qpdf-outlines-with-loop.pdf"));
     groupPrimaryBookmarks(*pdf, "loop", 0);
     addFileBookmark(*pdf, "more", 1);

@@ -81,7 +81,6 @@ EntryCall applying(OutputItem item)
 
 TEST(FinishingEntryPoints, FailedJobsLeaveTheDestinationAsItWas)
 {
-    FOLIVO_REQUIRE_CORPUS();
     const QString good = test::corpusPdf("qpdf-link-annots.pdf");
     const QString locked = test::corpusPdf("qpdf-c-r4-aes128.pdf");
     const QString garbage = test::corpusPdf("bad-qpdf-5-bytes.pdf");
@@ -106,7 +105,6 @@ TEST(FinishingEntryPoints, FailedJobsLeaveTheDestinationAsItWas)
 
 TEST(FinishingEntryPoints, SuccessReplacesTheDestinationAndTellsSo)
 {
-    FOLIVO_REQUIRE_CORPUS();
     QTemporaryDir dir;
     const QString destination = dir.filePath("out.pdf");
     test::writeFile(destination, kPrevious.toUtf8());
@@ -132,7 +130,6 @@ TEST(FinishingEntryPoints, SuccessReplacesTheDestinationAndTellsSo)
 
 TEST(FinishingEntryPoints, ReportsProgress)
 {
-    FOLIVO_REQUIRE_CORPUS();
     const QString good = test::corpusPdf("qpdf-link-annots.pdf");
     const QString garbage = test::corpusPdf("bad-qpdf-5-bytes.pdf");
     const QString missing = test::privateRoot() + "/no-such.pdf";
@@ -206,7 +203,6 @@ protected:
 
 TEST_F(FullDisk, FailedWriteKeepsTheDestination)
 {
-    FOLIVO_REQUIRE_CORPUS();
     const QString big = test::corpusPdf("pypdf-geotopo-117-pages.pdf");
     const QString destination = QDir(mountPoint).filePath("out.pdf");
     const Attempt attempts[] = {

@@ -87,7 +87,6 @@ TEST(RotatePage, SetsOrAddsAngles)
 
 TEST(FinishingJob, MergeKeepsListOrderAndAddsAngles)
 {
-    FOLIVO_REQUIRE_CORPUS();
     const QString files[] = {test::corpusPdf("pdfjs-three_pages_tagged.pdf"),
                              test::corpusPdf("qpdf-rotated.pdf"),
                              test::corpusPdf("qpdf-link-annots.pdf")};
@@ -143,7 +142,6 @@ QString inheritedRotationFixture(const QString& folder, const QString& name)
 
 TEST(FinishingJob, InheritedRotationCountsForPrimaryAndFurtherDocuments)
 {
-    FOLIVO_REQUIRE_CORPUS();
     QTemporaryDir dir;
     const QString first = inheritedRotationFixture(dir.path(), "first.pdf");
     const QString second = inheritedRotationFixture(dir.path(), "second.pdf");
@@ -166,7 +164,6 @@ TEST(FinishingJob, InheritedRotationCountsForPrimaryAndFurtherDocuments)
 
 TEST(FinishingJob, OddRotationsOfARealFile)
 {
-    FOLIVO_REQUIRE_CORPUS();
     QTemporaryDir dir;
     const QString input = dir.filePath("odd.pdf");
     {
@@ -291,7 +288,6 @@ TEST(FinishingJob, TaggedFormsOfSharedAndNestedResourcesAreWrittenUntagged)
 
 TEST(FinishingJob, RealTaggedFilesAreWrittenUntagged)
 {
-    FOLIVO_REQUIRE_CORPUS();
     // The second holds links with /StructParent, and is encrypted without an open password.
     const QString tagged = test::corpusPdf("pdfjs-outlines_se-tagged.pdf");
     const QString linked = test::corpusPdf("pdfjs-issue9972-1-aes128-tagged.pdf");
@@ -304,7 +300,6 @@ TEST(FinishingJob, RealTaggedFilesAreWrittenUntagged)
 
 TEST(FinishingJob, EncryptedAndDamagedInputsMerge)
 {
-    FOLIVO_REQUIRE_CORPUS();
     const struct {
         const char* file;
         const char* password;
@@ -372,7 +367,6 @@ TEST(FinishingJob, TrailerWithoutSizeGivesAReadableOutput)
 
 TEST(FinishingJob, SamePathTwiceIsTakenTwice)
 {
-    FOLIVO_REQUIRE_CORPUS();
     // qpdf 11 copies a page that is already in the output instead of refusing it.
     const QString path = test::corpusPdf("qpdf-link-annots.pdf");
     QTemporaryDir dir;
@@ -394,7 +388,6 @@ TEST(FinishingJob, SamePathTwiceIsTakenTwice)
 
 TEST(FinishingJob, PrimaryPagesNotTakenAgainAreDropped)
 {
-    FOLIVO_REQUIRE_CORPUS();
     const QString path = test::corpusPdf("qpdf-rotated.pdf");
     FinishingJobOptions options;
     options.primaryPath = path.toStdString();
@@ -427,7 +420,6 @@ TEST(FinishingJob, PrimaryPagesNotTakenAgainAreDropped)
 
 TEST(FinishingJob, FailuresNameTheSource)
 {
-    FOLIVO_REQUIRE_CORPUS();
     const QString zeroPages = test::corpusPdf("bad-pdfjs-issue15590-zero-pages.pdf");
     const QString encrypted = test::corpusPdf("qpdf-c-r4-aes128.pdf");
     const QString missing = test::privateRoot() + "/missing.pdf";

@@ -393,7 +393,6 @@ TEST(Metadata, ReplacedPropertiesKeepNoOldValueForOutsideReaders)
 // Through the entry point, read back with poppler and qpdf.
 TEST(Metadata, RealDocumentGetsInfoAndXmpEdits)
 {
-    FOLIVO_REQUIRE_CORPUS();
     QTemporaryDir dir;
     const QString input = test::corpusPdf(QStringLiteral("pdfjs-outlines_se-tagged.pdf"));
     const QString output = dir.filePath(QStringLiteral("out.pdf"));
@@ -433,7 +432,6 @@ TEST(Metadata, RealDocumentGetsInfoAndXmpEdits)
 
 TEST(Metadata, DocumentWithoutXmpGetsNone)
 {
-    FOLIVO_REQUIRE_CORPUS();
     QTemporaryDir dir;
     const QString output = dir.filePath(QStringLiteral("out.pdf"));
     const OutputItem item{QUrl::fromLocalFile(test::corpusPdf("qpdf-rotated.pdf")),

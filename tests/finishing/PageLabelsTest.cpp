@@ -99,7 +99,6 @@ TEST(PageLabels, SingleFileKeepsItsLabelsAndSelectedPagesTheirOwn)
 
 TEST(PageLabels, RealLabelsKeepTheirPages)
 {
-    FOLIVO_REQUIRE_CORPUS();
     QTemporaryDir dir;
     const QString labelled = test::corpusPdf("qpdf-page-labels-and-outlines.pdf");
     const QString plain = dir.filePath("plain.pdf");

@@ -137,7 +137,6 @@ struct LevelCase {
 
 TEST(Encryption, EachLevelWritesWhatQpdfAndPopplerRead)
 {
-    FOLIVO_REQUIRE_CORPUS();
     const QString input = test::corpusPdf(QStringLiteral("pdfjs-issue9972-1-aes128-tagged.pdf"));
     const LevelCase cases[] = {
         {0, 0, 0, 0, 0, 1, 4, 128, "RC4", permissionsWithout({3, 12, 4, 6, 9, 11, 5, 10})},
@@ -188,7 +187,6 @@ TEST(Encryption, EachLevelWritesWhatQpdfAndPopplerRead)
 
 TEST(Encryption, PasswordsTakeTheEncodingOfTheirLevel)
 {
-    FOLIVO_REQUIRE_CORPUS();
     const QString input = test::corpusPdf(QStringLiteral("qpdf-rotated.pdf"));
     QTemporaryDir dir;
     const struct {
@@ -210,7 +208,6 @@ TEST(Encryption, PasswordsTakeTheEncodingOfTheirLevel)
 
 TEST(Encryption, WriterSwitchesForOlderRevisionsAndUnknownKeyLengths)
 {
-    FOLIVO_REQUIRE_CORPUS();
     QTemporaryDir dir;
     const struct {
         int keyLength;
@@ -245,7 +242,6 @@ TEST(Encryption, WriterSwitchesForOlderRevisionsAndUnknownKeyLengths)
 
 TEST(Encryption, EncryptedInputsAreWrittenInTheClearWithoutDictionary)
 {
-    FOLIVO_REQUIRE_CORPUS();
     QTemporaryDir dir;
     const QString output = dir.filePath(QStringLiteral("clear.pdf"));
     const OutputItem item{QUrl::fromLocalFile(test::corpusPdf("qpdf-c-r6-aes256.pdf")),

@@ -450,7 +450,6 @@ TEST(RepairLinkDestinations, LinksLeadingNowhereLoseTheirDestination)
 
 TEST(RepairLinkDestinations, RealFilesKeepEveryInternalLink)
 {
-    FOLIVO_REQUIRE_CORPUS();
     QTemporaryDir dir;
     const QString first = test::corpusPdf("qpdf-link-annots.pdf");
     const QString again = dir.filePath("link annots again.pdf");

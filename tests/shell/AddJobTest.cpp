@@ -288,7 +288,6 @@ TEST_F(FolderWalk, AFolderThatCannotBeReadAddsNothing)
 
 TEST_F(AddJobTest, ImageRowsCarryPointSizeAndAnIcon)
 {
-    FOLIVO_REQUIRE_CORPUS();
     const QString photo = path(QStringLiteral("photo.jpg"));
     QFile::copy(test::corpusPath(QStringLiteral("images/jpeg-200dpi.jpg")), photo);
     const QString turned = path(QStringLiteral("turned.jpg"));
@@ -316,7 +315,6 @@ TEST_F(AddJobTest, ImageRowsCarryPointSizeAndAnIcon)
 
 TEST_F(AddJobTest, AnImageWithoutDecodablePixelsGetsTheIconOfItsType)
 {
-    FOLIVO_REQUIRE_CORPUS();
     const QString truncated = path(QStringLiteral("cut.jpg"));
     QFile::copy(test::corpusPath(QStringLiteral("images/bad-jpeg-truncated.jpg")), truncated);
     ListRun run;
@@ -330,7 +328,6 @@ TEST_F(AddJobTest, AnImageWithoutDecodablePixelsGetsTheIconOfItsType)
 
 TEST_F(AddJobTest, PdfRowsCarryCropBoxPageCountAndPassword)
 {
-    FOLIVO_REQUIRE_CORPUS();
     PdfFixture cropped;
     cropped.pages = 3;
     cropped.inheritedCropBox = "[10 20 310 420]";
@@ -395,7 +392,6 @@ TEST_F(AddJobTest, PdfRowsCarryCropBoxPageCountAndPassword)
 
 TEST_F(AddJobTest, PdfsWithoutPagesOrThatCannotBeOpenedAreRefused)
 {
-    FOLIVO_REQUIRE_CORPUS();
     PdfFixture noPages;
     noPages.pages = 0;
     writePdf(path(QStringLiteral("no-pages.pdf")), noPages);

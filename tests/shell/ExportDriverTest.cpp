@@ -130,7 +130,6 @@ ExportRequest separateRequest(QList<SourceItem> sources, const QString& dest)
 
 TEST(ExportDriver, MergesInOrderWithTwoStepsPerItemAndLeavesNoIntermediate)
 {
-    FOLIVO_REQUIRE_CORPUS();
     const QString folder = workFolder("merged");
     const QString output = folder + QStringLiteral("/out.pdf");
     ExportRequest request;
@@ -172,7 +171,6 @@ TEST(ExportDriver, MergesInOrderWithTwoStepsPerItemAndLeavesNoIntermediate)
 
 TEST(ExportDriver, MergedExportWithFailingImagesKeepsTheRestOrWritesNothing)
 {
-    FOLIVO_REQUIRE_CORPUS();
     const QString folder = workFolder("merged-failures");
     const QString output = folder + QStringLiteral("/out.pdf");
     ExportRequest request;
@@ -309,7 +307,6 @@ TEST(ExportDriver, OverwriteReplacesOnlyWithACompleteOutput)
 
 TEST(ExportDriver, BesideTheSourceReplacesAListedPDFAndRefreshesIt)
 {
-    FOLIVO_REQUIRE_CORPUS();
     const QString folder = workFolder("beside");
     const QString report = folder + QStringLiteral("/report.pdf");
     QFile::copy(corpus("pdfjs-three_pages_tagged.pdf"), report);

@@ -74,7 +74,6 @@ struct ClassifyCase {
 
 TEST(InputKinds, CanConvertFileClassifiesByExtensionTypeIdentifierThenContent)
 {
-    FOLIVO_REQUIRE_CORPUS();
     const QByteArray jpeg =
         test::readFile(test::corpusPath(QStringLiteral("images/jpeg-baseline-rgb.jpg")));
     const QByteArray pdf =

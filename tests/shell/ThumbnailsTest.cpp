@@ -83,7 +83,6 @@ TEST(Thumbnails, ImagesAreTurnedUprightAndFittedIntoTheBox)
 
 TEST(Thumbnails, EveryReaderOfTheCorpusGivesAThumbnailOfTheRightShape)
 {
-    FOLIVO_REQUIRE_CORPUS();
     for (const char* name : {"bmp-rgb24.bmp",
                              "bmp-rgba32.bmp",
                              "gif-animated-42.gif",
@@ -128,7 +127,6 @@ TEST(Thumbnails, EveryReaderOfTheCorpusGivesAThumbnailOfTheRightShape)
 
 TEST(Thumbnails, AnImageThatDoesNotDecodeHasNone)
 {
-    FOLIVO_REQUIRE_CORPUS();
     ImageSource source;
     ASSERT_TRUE(OpenImageSource(source, QUrl::fromLocalFile(test::corpusPath(
                                             QStringLiteral("images/bad-jpeg-truncated.jpg")))));

@@ -13,31 +13,9 @@ QString privateRoot()
     return qEnvironmentVariable("FOLIVO_TEST_ROOT");
 }
 
-namespace {
-
-QString corpusDir()
-{
-    const QString chosen = qEnvironmentVariable("FOLIVO_CORPUS_DIR");
-    return chosen.isEmpty() ? QStringLiteral(FOLIVO_SOURCE_DIR "/../shared/corpus") : chosen;
-}
-
-} // namespace
-
 QString corpusPath(const QString& relative)
 {
-    return QDir(corpusDir()).filePath(relative);
-}
-
-bool corpusAvailable()
-{
-    return QFileInfo(corpusDir() + QStringLiteral("/PROVENANCE.md")).isFile();
-}
-
-QString corpusMissingMessage()
-{
-    return QStringLiteral("needs the third-party file corpus, not found at %1; set "
-                          "FOLIVO_CORPUS_DIR to its folder to run this test")
-        .arg(QDir::cleanPath(corpusDir()));
+    return QStringLiteral(FOLIVO_SOURCE_DIR "/tests/data/") + relative;
 }
 
 QString builtProgram(const QString& name)
