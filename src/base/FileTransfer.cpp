@@ -1,6 +1,6 @@
 #include "base/FileTransfer.h"
 
-#include "base/VLTUtil.h"
+#include "base/FileUrls.h"
 
 #include <QDir>
 #include <QFile>
@@ -341,7 +341,7 @@ int MoveFileToFreeName(const QString& from, const QString& to)
 
 Result MoveFileReplacing(const QUrl& from, const QUrl& to, bool move)
 {
-    if (from.isEmpty() || to.isEmpty() || isEqualToURL(from, to))
+    if (from.isEmpty() || to.isEmpty() || isSameUrl(from, to))
         return Result::success();
     if (!from.isLocalFile() || !to.isLocalFile())
         return Result::failure(qtTrId("ErrorNotALocalFile").arg(to.toString()));

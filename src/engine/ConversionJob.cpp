@@ -1,6 +1,7 @@
 #include "engine/ConversionJob.h"
 
-#include "base/VLTUtil.h"
+#include "base/FileTransfer.h"
+#include "base/ScratchLocation.h"
 #include "engine/ImageSupport.h"
 #include "engine/PdfOutputDocument.h"
 

@@ -1,9 +1,10 @@
 #include "finishing/FinishingEntryPoints.h"
 
 #include "base/FileTransfer.h"
+#include "base/FileUrls.h"
 #include "base/SameFile.h"
 #include "base/ScratchLocation.h"
-#include "base/VLTUtil.h"
+#include "base/Utf8.h"
 #include "finishing/FinishingJob.h"
 #include "finishing/FinishingJobOptions.h"
 #include "finishing/Metadata.h"
@@ -107,7 +108,7 @@ std::optional<std::string> passwordOf(const OutputItem& item)
 {
     if (!item.password)
         return std::nullopt;
-    return toByteString(*item.password);
+    return toUtf8String(*item.password);
 }
 
 // Where a finished file goes. Without nextFreeName an existing file at destination is
@@ -180,8 +181,7 @@ Result writeThroughTemporary(FinishingJobOptions& options, Placement placement,
         temporary.emplace(GetScratchFolderURL(
             QUrl::fromLocalFile(QFileInfo(destination.toLocalFile()).absolutePath())));
     std::string temporaryPath;
-    if (!temporary || temporary->isEmpty() ||
-        !fileURLToPathBytes(temporary->url(), temporaryPath)) {
+    if (!temporary || temporary->isEmpty() || !localPathBytes(temporary->url(), temporaryPath)) {
         report(progress, doneStatus);
         return Result::failure(destination.isLocalFile()
                                    ? qtTrId("ErrorNoTemporaryFile").arg(destination.toLocalFile())
@@ -267,11 +267,11 @@ Result MergeOutputPDFFiles(QList<OutputItem> outputItems, const QUrl& destinatio
         OutputItem& item = outputItems[index];
         const QUrl& url = item.filePath;
         std::string path;
-        if (!fileURLToPathBytes(url, path) || !QFileInfo::exists(url.toLocalFile()))
+        if (!localPathBytes(url, path) || !QFileInfo::exists(url.toLocalFile()))
             continue;
         const QString password = item.password.value_or(QString());
         options.fileBookmarks.push_back(
-            {path, toByteString(QFileInfo(url.toLocalFile()).completeBaseName()), pageTotal});
+            {path, toUtf8String(QFileInfo(url.toLocalFile()).completeBaseName()), pageTotal});
         // The job becomes the document's only owner, so it can let it go once it is read.
         const CountedSource counted =
             countAndKeep(options, path, url, std::exchange(item.document, nullptr), password);
@@ -280,7 +280,7 @@ Result MergeOutputPDFFiles(QList<OutputItem> outputItems, const QUrl& destinatio
             warnings.append({index, restrictionsDropped(url, counted.withheld)});
         if (!options.primaryPath) {
             options.primaryPath = path;
-            options.primaryPassword = newByteStringFromString(password);
+            options.primaryPassword = toUtf8UnlessEmpty(password);
         }
         PageSource source;
         source.path = path;
@@ -315,7 +315,7 @@ Result ApplyOptionsToOutputPDFFile(const OutputItem& outputItem,
 {
     const QUrl& url = outputItem.filePath;
     std::string path;
-    if (!fileURLToPathBytes(url, path))
+    if (!localPathBytes(url, path))
         return Result::failure(qtTrId("ErrorNotALocalFile").arg(url.toString()));
     report(progress, ProgressSaving);
 
@@ -327,7 +327,7 @@ Result ApplyOptionsToOutputPDFFile(const OutputItem& outputItem,
     const CountedSource counted = countAndKeep(options, path, url, outputItem.document, password);
     const int pages = counted.pages;
     options.primaryPath = path;
-    options.primaryPassword = newByteStringFromString(password);
+    options.primaryPassword = toUtf8UnlessEmpty(password);
     PageSource source;
     source.path = path;
     source.range = "1-z";

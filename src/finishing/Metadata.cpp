@@ -1,7 +1,7 @@
 #include "finishing/Metadata.h"
 
+#include "base/ApplicationInfo.h"
 #include "base/PDFDocEncoding.h"
-#include "base/VLTUtil.h"
 
 #include <QByteArray>
 #include <QStringDecoder>
@@ -586,7 +586,7 @@ void fillMetadataOptions(FinishingJobOptions& options, const MetadataOverride& m
             field.present = false;
     }
     storeText(options.infoFields[InfoProducer],
-              QStringLiteral("Velturn Folivo %1").arg(GetApplicationVersion()));
+              QStringLiteral("Velturn Folivo %1").arg(applicationVersion()));
     options.infoFields[InfoCreator].present = false;
 }
 

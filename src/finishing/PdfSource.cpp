@@ -1,6 +1,6 @@
 #include "finishing/PdfSource.h"
 
-#include "base/VLTUtil.h"
+#include "base/Utf8.h"
 #include "finishing/PdfFileInput.h"
 
 #include <QFile>
@@ -24,7 +24,7 @@ PdfSource::Status PdfSource::open(const QString& password)
         auto pdf = std::make_shared<QPDF>();
         pdf->setSuppressWarnings(true);
         const QByteArray path = QFile::encodeName(m_path);
-        const std::string passwordBytes = toByteString(password);
+        const std::string passwordBytes = toUtf8String(password);
         pdf->processInputSource(openPdfFileInput(path.toStdString()),
                                 password.isEmpty() ? nullptr : passwordBytes.c_str());
         m_pdf = std::move(pdf);

@@ -1,6 +1,6 @@
 #include "options/ConversionSettings.h"
 
-#include "base/VLTUtil.h"
+#include "base/ApplicationInfo.h"
 #include "options/PageSetup.h"
 
 #include <algorithm>
@@ -18,7 +18,7 @@ QString key(const char* name)
 
 QString conversionCreatorString()
 {
-    return QStringLiteral("Velturn Folivo %1").arg(GetApplicationVersion());
+    return QStringLiteral("Velturn Folivo %1").arg(applicationVersion());
 }
 
 bool GetConversionSettings(const ControlStateRecord& controls, AllToPDFConversionOptions& options,

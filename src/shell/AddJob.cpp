@@ -1,6 +1,6 @@
 #include "shell/AddJob.h"
 
-#include "base/VLTUtil.h"
+#include "base/DisplayOrder.h"
 #include "engine/ImageSupport.h"
 #include "finishing/PdfSource.h"
 #include "shell/FileIcons.h"
@@ -106,7 +106,7 @@ std::optional<std::vector<FolderEntry>> entriesForDisplay(const QString& folder)
     ::closedir(stream);
     std::stable_sort(entries.begin(), entries.end(),
                      [](const FolderEntry& a, const FolderEntry& b) {
-                         return CompareForDisplay(a.name, b.name) < 0;
+                         return compareForDisplay(a.name, b.name) < 0;
                      });
     return entries;
 }

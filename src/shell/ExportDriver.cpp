@@ -1,6 +1,8 @@
 #include "shell/ExportDriver.h"
 
-#include "base/VLTUtil.h"
+#include "base/FileUrls.h"
+#include "base/OutputNaming.h"
+#include "base/ScratchLocation.h"
 #include "engine/ConversionJob.h"
 #include "finishing/FinishingEntryPoints.h"
 #include "finishing/PdfSource.h"
@@ -144,17 +146,16 @@ QUrl separateOutputURL(const SourceItem& source, const ExportRequest& request,
         const QUrl folder = QUrl::fromLocalFile(info.absolutePath());
         const QUrl beside = QUrl::fromLocalFile(info.absolutePath() + QLatin1Char('/') +
                                                 info.completeBaseName() + QStringLiteral(".pdf"));
-        return taken(beside)
-                   ? GetUniqueFileURLForSource(folder, sourceURL, pdf, true, taken, &names)
-                   : beside;
+        return taken(beside) ? uniqueFileUrlForSource(folder, sourceURL, pdf, true, taken, &names)
+                             : beside;
     }
     const QUrl folder = GetDestinationFolderURL(sourceURL, request.destinationURL,
                                                 source.value(key(item::ParentFolderName)).toUrl(),
                                                 c.boolValue(key(keys::DestinationPathMaintainDir)));
     const bool overwrite = c.boolValue(key(keys::DestinationPathOverwriteExistingFile));
     if (c.boolValue(key(keys::DestinationPathKeepExtensionInFileName)))
-        return GetUniqueFileURL(folder, info.fileName(), pdf, overwrite, 0, taken, &names);
-    return GetUniqueFileURLForSource(folder, sourceURL, pdf, overwrite, taken, &names);
+        return uniqueFileUrl(folder, info.fileName(), pdf, overwrite, 0, taken, &names);
+    return uniqueFileUrlForSource(folder, sourceURL, pdf, overwrite, taken, &names);
 }
 
 } // namespace
@@ -259,7 +260,7 @@ QList<int> resetPDFFileDataForDestURL(SourceListModel& model, const QUrl& output
     for (int row = 0; row < model.rowCount(); ++row) {
         SourceItem listed = model.item(row);
         if (listed.value(key(item::FileType)).toInt() != InputKindPDF ||
-            !isEqualToURL(listed.value(key(item::FilePath)).toUrl(), output))
+            !isSameUrl(listed.value(key(item::FilePath)).toUrl(), output))
             continue;
         if (security) {
             const QString open = security->openPassword.value_or(QString());

@@ -1,6 +1,6 @@
 #include "shell/SourceListModel.h"
 
-#include "base/VLTUtil.h"
+#include "base/DisplayOrder.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -71,13 +71,13 @@ int compareByPath(const SourceItem& a, const SourceItem& b)
 {
     const QFileInfo pathA(pathOf(a));
     const QFileInfo pathB(pathOf(b));
-    const int folders = CompareForDisplay(pathA.path(), pathB.path());
-    return folders != 0 ? folders : CompareForDisplay(pathA.fileName(), pathB.fileName());
+    const int folders = compareForDisplay(pathA.path(), pathB.path());
+    return folders != 0 ? folders : compareForDisplay(pathA.fileName(), pathB.fileName());
 }
 
 int compareByKind(const SourceItem& a, const SourceItem& b)
 {
-    return CompareForDisplay(a.value(QLatin1String(item::Kind)).toString(),
+    return compareForDisplay(a.value(QLatin1String(item::Kind)).toString(),
                              b.value(QLatin1String(item::Kind)).toString());
 }
 

@@ -1,6 +1,6 @@
 #include "finishing/Metadata.h"
 
-#include "base/VLTUtil.h"
+#include "base/ApplicationInfo.h"
 #include "finishing/FinishingEntryPoints.h"
 #include "finishing/NavigationPdf.h"
 #include "finishing/PdfTools.h"
@@ -60,7 +60,7 @@ TEST(FillMetadataOptions, KeepsTextsInTheSmallestEncodingThatHoldsThem)
     EXPECT_TRUE(f[InfoProducer].present);
     EXPECT_FALSE(f[InfoProducer].isUTF8);
     EXPECT_EQ(QString::fromStdString(f[InfoProducer].value),
-              QStringLiteral("Velturn Folivo ") + GetApplicationVersion());
+              QStringLiteral("Velturn Folivo ") + applicationVersion());
     EXPECT_FALSE(f[InfoCreator].present);
 }
 
@@ -383,7 +383,7 @@ TEST(Metadata, ReplacedPropertiesKeepNoOldValueForOutsideReaders)
         expectOneElement(xmp, kDc, "title", QJsonArray{"New title"});
         expectOneElement(xmp, kDc, "creator", QJsonArray{"Zo\u00EB"});
         expectOneElement(xmp, kPdf, "Producer",
-                         QStringLiteral("Velturn Folivo ") + GetApplicationVersion());
+                         QStringLiteral("Velturn Folivo ") + applicationVersion());
         const QJsonArray description = xmp.forms(kDc, "description");
         ASSERT_EQ(description.size(), 1);
         EXPECT_EQ(description.at(0).toObject().value("value"), c.description);
@@ -408,7 +408,7 @@ TEST(Metadata, RealDocumentGetsInfoAndXmpEdits)
     const auto after = test::pdfinfo(output);
     EXPECT_EQ(after.value("Title"), QStringLiteral("Caf\u00E9 & Co \u2713"));
     EXPECT_EQ(after.value("Author"), QStringLiteral("Zo\u00EB"));
-    EXPECT_EQ(after.value("Producer"), QStringLiteral("Velturn Folivo ") + GetApplicationVersion());
+    EXPECT_EQ(after.value("Producer"), QStringLiteral("Velturn Folivo ") + applicationVersion());
     EXPECT_EQ(after.value("Creator"), before.value("Creator"));
     EXPECT_EQ(after.value("Subject"), before.value("Subject"));
 

@@ -1,4 +1,6 @@
-#include "base/VLTUtil.h"
+#include "platform/Notifications.h"
+
+#include "BuildInfo.h"
 #include "support/TestSupport.h"
 
 #include <QCoreApplication>
@@ -58,6 +60,12 @@ namespace {
 using namespace folivo;
 
 constexpr const char* kChildVariable = "FOLIVO_NOTIFICATION_TEST_CHILD";
+
+// As the window posts its alerts: under the program's compiled-in name.
+void postUserNotification(const QString& title, const QString& text)
+{
+    postDesktopNotification({QStringLiteral(FOLIVO_BUNDLE_NAME), title, text});
+}
 
 // Waits, with a limit meant only to end a hung test, until done() holds.
 bool processEventsUntil(const std::function<bool()>& done)
@@ -122,7 +130,7 @@ protected:
 
 TEST_F(PostUserNotificationTest, ReachesTheServerFromTheMainThread)
 {
-    PostUserNotification("Export finished", QString::fromUtf8("3 files written to “Scans” <ok>"));
+    postUserNotification("Export finished", QString::fromUtf8("3 files written to “Scans” <ok>"));
     expectOneNotification("Export finished", QString::fromUtf8("3 files written to “Scans” <ok>"));
 }
 
@@ -130,7 +138,7 @@ TEST_F(PostUserNotificationTest, FromAWorkerIsSentOnceWhileTheMainThreadRunsItsL
 {
     std::atomic<bool> returned{false};
     std::thread worker([&returned] {
-        PostUserNotification("From worker", "body");
+        postUserNotification("From worker", "body");
         returned = true;
     });
     EXPECT_TRUE(processEventsUntil([&] { return returned.load() && !fake.received.isEmpty(); }));
@@ -143,7 +151,7 @@ TEST_F(PostUserNotificationTest, FromAWorkerIsSentOnceWhileTheMainThreadIsBlocke
     // The main thread waits for the worker without running an event loop, as the
     // command line does with its export thread: the worker must neither hang nor
     // send twice.
-    std::thread worker([] { PostUserNotification("Blocked main", "body"); });
+    std::thread worker([] { postUserNotification("Blocked main", "body"); });
     worker.join();
     expectOneNotification("Blocked main", "body");
     QCoreApplication::processEvents(); // the main thread now sees the stale hand-over
@@ -170,8 +178,8 @@ TEST(PostUserNotificationWithoutBus, ReturnsQuietly)
     if (qEnvironmentVariableIsSet(kChildVariable)) {
         // The child: its session bus address leads nowhere.
         ASSERT_FALSE(QDBusConnection::sessionBus().isConnected());
-        PostUserNotification("title", "text");
-        std::thread worker([] { PostUserNotification("title", "from a worker"); });
+        postUserNotification("title", "text");
+        std::thread worker([] { postUserNotification("title", "from a worker"); });
         worker.join();
         return;
     }

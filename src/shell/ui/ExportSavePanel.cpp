@@ -1,6 +1,6 @@
 #include "shell/ui/ExportSavePanel.h"
 
-#include "base/VLTUtil.h"
+#include "base/OutputNaming.h"
 #include "base/SameFile.h"
 #include "shell/ui/AlertSheet.h"
 
@@ -52,9 +52,9 @@ QString ExportSavePanel::proposedFile(const QStringList& sources)
         return {};
     const QFileInfo first(sources.first());
     // Not an overwrite: an existing file is never proposed, a source least of all.
-    const QUrl free = GetUniqueFileURLForSource(QUrl::fromLocalFile(first.absolutePath()),
-                                                QUrl::fromLocalFile(first.absoluteFilePath()),
-                                                QStringLiteral("pdf"), false);
+    const QUrl free = uniqueFileUrlForSource(QUrl::fromLocalFile(first.absolutePath()),
+                                             QUrl::fromLocalFile(first.absoluteFilePath()),
+                                             QStringLiteral("pdf"), false);
     return free.toLocalFile();
 }
 

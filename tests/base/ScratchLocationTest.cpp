@@ -1,5 +1,5 @@
 #include "base/ScratchLocation.h"
-#include "base/VLTUtil.h"
+
 #include "support/TestSupport.h"
 
 #include <QCoreApplication>

@@ -1,4 +1,4 @@
-#include "base/VLTUtil.h"
+#include "base/EventPump.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

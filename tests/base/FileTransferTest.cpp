@@ -1,4 +1,5 @@
-#include "base/VLTUtil.h"
+#include "base/FileTransfer.h"
+
 #include "support/TestSupport.h"
 
 #include <QDir>

@@ -1,4 +1,5 @@
-#include "base/VLTUtil.h"
+#include "base/OutputNaming.h"
+
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -64,8 +65,8 @@ TEST(UniqueFileName, PicksTheFirstFreeName)
             test::writeFile(caseDir.filePath(name), "old");
         SCOPED_TRACE(("present: " + c.present.join(", ") + " start " + QString::number(c.start))
                          .toStdString());
-        const QUrl url = GetUniqueFileURL(QUrl::fromLocalFile(caseDir.path()), c.base, c.ext,
-                                          c.overwrite, c.start);
+        const QUrl url =
+            uniqueFileUrl(QUrl::fromLocalFile(caseDir.path()), c.base, c.ext, c.overwrite, c.start);
         const QFileInfo info(url.toLocalFile());
         EXPECT_EQ(info.absolutePath(), caseDir.path());
         EXPECT_EQ(info.fileName(), c.expected);
@@ -75,7 +76,7 @@ TEST(UniqueFileName, PicksTheFirstFreeName)
 TEST_F(UniqueFileNameTest, OverwriteChoosesAReplaceableFileWithoutRemovingIt)
 {
     touch("scan.pdf");
-    const QUrl url = GetUniqueFileURL(folder(), "scan", "pdf", true, 0);
+    const QUrl url = uniqueFileUrl(folder(), "scan", "pdf", true, 0);
     EXPECT_EQ(chosen(url), "scan.pdf");
     EXPECT_EQ(test::readFile(dir.filePath("scan.pdf")), "old scan.pdf");
 }
@@ -84,12 +85,12 @@ TEST_F(UniqueFileNameTest, OverwriteSkipsADirectoryThatNoRenameCanReplace)
 {
     // A non-empty folder cannot be replaced by a file, not even by root.
     test::writeFile(dir.filePath("scan.pdf/inside.txt"), "keep");
-    EXPECT_EQ(chosen(GetUniqueFileURL(folder(), "scan", "pdf", true, 0)), "scan 1.pdf");
+    EXPECT_EQ(chosen(uniqueFileUrl(folder(), "scan", "pdf", true, 0)), "scan 1.pdf");
     EXPECT_EQ(test::readFile(dir.filePath("scan.pdf/inside.txt")), "keep");
 
     // The numbered name is then tried the same way.
     touch("scan 1.pdf");
-    EXPECT_EQ(chosen(GetUniqueFileURL(folder(), "scan", "pdf", true, 0)), "scan 1.pdf");
+    EXPECT_EQ(chosen(uniqueFileUrl(folder(), "scan", "pdf", true, 0)), "scan 1.pdf");
     EXPECT_EQ(test::readFile(dir.filePath("scan 1.pdf")), "old scan 1.pdf");
 }
 
@@ -100,7 +101,7 @@ TEST_F(UniqueFileNameTest, OverwriteSkipsAFileInAReadOnlyFolder)
     touch("scan.pdf");
     const QFile::Permissions writable = QFile::permissions(dir.path());
     ASSERT_TRUE(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner));
-    const QUrl url = GetUniqueFileURL(folder(), "scan", "pdf", true, 0);
+    const QUrl url = uniqueFileUrl(folder(), "scan", "pdf", true, 0);
     QFile::setPermissions(dir.path(), writable);
     EXPECT_EQ(chosen(url), "scan 1.pdf");
     EXPECT_TRUE(QFile::exists(dir.filePath("scan.pdf")));
@@ -135,11 +136,10 @@ TEST(UniqueFileName, MemoryChoosesTheSameNamesWithAFewChecksEach)
         for (int i = 0; i < kSearches; ++i) {
             const QString base = i % 3 == 0 ? QStringLiteral("photo") : QStringLiteral("scan");
             const QUrl remembered =
-                GetUniqueFileURL(QUrl::fromLocalFile(with.path()), base, "pdf", overwrite, 0,
-                                 reservedIn(reservedWith, &checks), &memory);
-            const QUrl searched =
-                GetUniqueFileURL(QUrl::fromLocalFile(without.path()), base, "pdf", overwrite, 0,
-                                 reservedIn(reservedWithout, nullptr));
+                uniqueFileUrl(QUrl::fromLocalFile(with.path()), base, "pdf", overwrite, 0,
+                              reservedIn(reservedWith, &checks), &memory);
+            const QUrl searched = uniqueFileUrl(QUrl::fromLocalFile(without.path()), base, "pdf",
+                                                overwrite, 0, reservedIn(reservedWithout, nullptr));
             const QString name = QFileInfo(searched.toLocalFile()).fileName();
             ASSERT_EQ(QFileInfo(remembered.toLocalFile()).fileName(), name) << "search " << i;
             if (i % 4 == 3)
@@ -165,12 +165,12 @@ TEST_F(UniqueFileNameTest, ForSourceDropsOnlyTheLastExtension)
     for (const auto& [source, expected] : cases) {
         SCOPED_TRACE(source.toStdString());
         EXPECT_EQ(
-            chosen(GetUniqueFileURLForSource(folder(), QUrl::fromLocalFile(source), "pdf", false)),
+            chosen(uniqueFileUrlForSource(folder(), QUrl::fromLocalFile(source), "pdf", false)),
             expected);
     }
     touch("photo.pdf");
-    EXPECT_EQ(chosen(GetUniqueFileURLForSource(folder(), QUrl::fromLocalFile("/pictures/photo.jpg"),
-                                               "pdf", false)),
+    EXPECT_EQ(chosen(uniqueFileUrlForSource(folder(), QUrl::fromLocalFile("/pictures/photo.jpg"),
+                                            "pdf", false)),
               "photo 1.pdf");
 }
 

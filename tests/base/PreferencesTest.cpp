@@ -1,5 +1,5 @@
 #include "base/Preferences.h"
-#include "base/VLTUtil.h"
+
 #include "support/TestSupport.h"
 
 #include <QDir>
