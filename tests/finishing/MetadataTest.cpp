@@ -1,9 +1,11 @@
 #include "finishing/Metadata.h"
 
 #include "base/ApplicationInfo.h"
+#include "finishing/DocumentInfo.h"
 #include "finishing/FinishingEntryPoints.h"
 #include "finishing/NavigationPdf.h"
 #include "finishing/PdfTools.h"
+#include "finishing/XmpPacket.h"
 #include "options/ExtraConversionOptions.h"
 #include "support/TestSupport.h"
 
