@@ -45,7 +45,8 @@ inline constexpr int kMaxJpegSide = 65500;
 // viewers show; the source's turn comes on top of it. With the image data option set to
 // keep the original, a JPEG file that the page shows unchanged goes in as it is (its turns
 // done by the page's matrix) and every other page image is stored without loss; pages
-// and placement are the same as with JPEG page images.
+// and placement are the same as with JPEG page images. Its page layout and placement are
+// defined in PageGeometry.cpp, its pages of original JPEG data in OriginalJpegPage.cpp.
 class ImagePageJob {
 public:
     ImagePageJob() = default;
@@ -139,19 +140,5 @@ private:
     QString m_warning;
     QString m_notice;
 };
-
-// The JPEG of a canvas at the settings' quality, naming the settings' resolutions as its
-// density, without any metadata of the source. Empty when encoding failed.
-QByteArray EncodePageImage(const PageImageSettings& settings, const vips::VImage& canvas);
-
-// Size and resolution of the current representation as viewers show it: turned a
-// quarter for the EXIF orientations that say so.
-struct UprightFacts {
-    int pixelWidth = 0;
-    int pixelHeight = 0;
-    double horizontalResolution = 72;
-    double verticalResolution = 72;
-};
-UprightFacts uprightFacts(const ImageSource& source);
 
 } // namespace folivo

@@ -3,6 +3,7 @@
 #include "engine/ConversionJob.h"
 #include "engine/ImageSource.h"
 #include "engine/JpegData.h"
+#include "engine/PageImageEncoding.h"
 #include "engine/PdfChecks.h"
 #include "engine/PdfOutputDocument.h"
 #include "support/TestSupport.h"
