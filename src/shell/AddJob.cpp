@@ -3,6 +3,7 @@
 #include "base/DisplayOrder.h"
 #include "engine/ImageSupport.h"
 #include "finishing/PdfSource.h"
+#include "platform/FolderListing.h"
 #include "shell/FileIcons.h"
 #include "shell/InputKinds.h"
 
@@ -12,8 +13,6 @@
 #include <QFileInfo>
 #include <QMutexLocker>
 
-#include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -65,45 +64,34 @@ struct FolderEntry {
 // of the tree, or anywhere), broken links and special files are refused with their reason.
 std::optional<std::vector<FolderEntry>> entriesForDisplay(const QString& folder)
 {
-    DIR* stream = ::opendir(QFile::encodeName(folder).constData());
-    if (!stream)
+    const std::optional<std::vector<FolderListingEntry>> listing = readFolder(folder);
+    if (!listing)
         return std::nullopt;
+    using Kind = FolderListingEntry::Kind;
     std::vector<FolderEntry> entries;
-    const int folderFd = ::dirfd(stream);
-    while (const dirent* entry = ::readdir(stream)) {
-        const QByteArray bytes(entry->d_name);
-        if (bytes.startsWith('.'))
-            continue;
+    for (const FolderListingEntry& listed : *listing) {
         FolderEntry e;
-        const std::optional<QString> name = decodedFileName(bytes);
-        e.name = name ? *name : QString::fromUtf8(bytes);
-        struct stat link;
-        struct stat target;
+        const std::optional<QString> name = decodedFileName(listed.name);
+        e.name = name ? *name : QString::fromUtf8(listed.name);
         if (!name) {
             e.type = FolderEntry::Type::Refused;
             e.reason = RefusalReason::UndecodableName;
-        } else if (::fstatat(folderFd, entry->d_name, &link, AT_SYMLINK_NOFOLLOW) != 0) {
-            continue; // gone since it was listed
-        } else if (S_ISLNK(link.st_mode)) {
-            if (::fstatat(folderFd, entry->d_name, &target, 0) != 0) {
-                e.type = FolderEntry::Type::Refused;
-                e.reason = RefusalReason::BrokenLink;
-            } else if (S_ISDIR(target.st_mode)) {
-                e.type = FolderEntry::Type::Refused;
-                e.reason = RefusalReason::LinkToFolder;
-            } else if (!S_ISREG(target.st_mode)) {
-                e.type = FolderEntry::Type::Refused;
-                e.reason = RefusalReason::NotAFile;
-            }
-        } else if (S_ISDIR(link.st_mode)) {
-            e.type = FolderEntry::Type::Folder;
-        } else if (!S_ISREG(link.st_mode)) {
+        } else if (listed.kind == Kind::Gone) {
+            continue;
+        } else if (listed.kind == Kind::BrokenLink) {
+            e.type = FolderEntry::Type::Refused;
+            e.reason = RefusalReason::BrokenLink;
+        } else if (listed.kind == Kind::LinkToFolder) {
+            e.type = FolderEntry::Type::Refused;
+            e.reason = RefusalReason::LinkToFolder;
+        } else if (listed.kind == Kind::Special) {
             e.type = FolderEntry::Type::Refused;
             e.reason = RefusalReason::NotAFile;
+        } else if (listed.kind == Kind::Folder) {
+            e.type = FolderEntry::Type::Folder;
         }
         entries.push_back(std::move(e));
     }
-    ::closedir(stream);
     std::stable_sort(entries.begin(), entries.end(),
                      [](const FolderEntry& a, const FolderEntry& b) {
                          return compareForDisplay(a.name, b.name) < 0;

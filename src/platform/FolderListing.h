@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace folivo {
+
+struct FolderListingEntry {
+    QByteArray name; // as the file system stores it, which need not be any text
+    enum class Kind {
+        File,         // a file, or a link to one
+        Folder,       // a folder itself, not a link to one
+        LinkToFolder, // not followed: it may lead out of the tree, or anywhere
+        BrokenLink,
+        Special, // neither file nor folder (a device, a socket, a pipe), or a link to one
+        Gone,    // removed since it was listed
+    } kind = Kind::File;
+};
+
+// The entries of folder in the order the file system lists them, hidden ones (a leading
+// dot) left out. None when the folder cannot be read.
+std::optional<std::vector<FolderListingEntry>> readFolder(const QString& folder);
+
+} // namespace folivo
