@@ -7,7 +7,6 @@
 #include "finishing/PdfFileInput.h"
 #include "finishing/Security.h"
 #include "finishing/ViewAndLinks.h"
-#include "platform/SystemVersion.h"
 
 #include <qpdf/Buffer.hh>
 #include <qpdf/Pipeline.hh>
@@ -595,7 +594,7 @@ void writeOutput(FinishingJobOptions& options, QPDF& primary)
         writer.registerProgressReporter(std::make_shared<CancelReporter>(options));
     if (options.linearize)
         writer.setLinearization(true);
-    if (options.objectStreamSet && CompareSystemVersion(10, 7, 0) >= 0)
+    if (options.objectStreamSet)
         writer.setObjectStreamMode(static_cast<qpdf_object_stream_e>(options.objectStreamMode));
     if (!options.minimumVersion.empty()) {
         const auto [version, level] = splitVersion(options.minimumVersion);
