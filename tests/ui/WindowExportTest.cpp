@@ -9,8 +9,8 @@
 #include "shell/SourceListFixtures.h"
 #include "shell/SourceListModel.h"
 #include "shell/ui/AlertSheet.h"
-#include "shell/ui/DockProgressIndicator.h"
 #include "shell/ui/ExportFlow.h"
+#include "shell/ui/IconProgressBar.h"
 #include "shell/ui/MainWindow.h"
 #include "shell/ui/MainWindowController.h"
 #include "shell/ui/ProgressSheet.h"
@@ -310,7 +310,7 @@ TEST(WindowExport, CancelStopsWithoutAnAlertOrScratchFiles)
     w.destination(1);
     Told told;
     // Cancel as soon as the first file is under way.
-    whenShown<ProgressSheet>([](ProgressSheet* sheet) { sheet->progressCancelOutlet->click(); });
+    whenShown<ProgressSheet>([](ProgressSheet* sheet) { sheet->cancelButton->click(); });
     w.exportAll();
     EXPECT_EQ(told.alerts, 0);
     EXPECT_LT(pdfsIn(out).size(), 6);
@@ -492,18 +492,18 @@ TEST(WindowExport, TheMergeIsSavedUnderTheNameInTheFieldThoughAFileIsSelected)
     }
 }
 
-TEST(DockProgress, TheBarGrowsAlongTheIconsBottomEdge)
+TEST(IconProgressBar, TheBarGrowsAlongTheIconsBottomEdge)
 {
     QIcon plain;
     QImage white(128, 128, QImage::Format_ARGB32);
     white.fill(Qt::white);
     plain.addPixmap(QPixmap::fromImage(white));
     QList<double> fractions;
-    VLTDockProgressIndicator dock(plain, {}, [&](double f) { fractions.append(f); });
-    dock.color = Qt::blue;
-    dock.maxValue = 8;
-    dock.setDoubleValue(4);
-    const QImage half = dock.render();
+    IconProgressBar bar(plain, {}, [&](double f) { fractions.append(f); });
+    bar.color = Qt::blue;
+    bar.maxValue = 8;
+    bar.setDoubleValue(4);
+    const QImage half = bar.render();
     // Bar colour inside the first half of the track, the track's white beyond it.
     EXPECT_GT(qBlue(half.pixel(30, 122)), 150);
     EXPECT_LT(qRed(half.pixel(30, 122)), 100);
@@ -511,14 +511,14 @@ TEST(DockProgress, TheBarGrowsAlongTheIconsBottomEdge)
     EXPECT_GT(qRed(half.pixel(64, 60)), 200); // the icon above stays
     if (const QByteArray folder = qgetenv("FOLIVO_SCREENSHOT_DIR"); !folder.isEmpty()) {
         // The application's own icon with the bar, for a look at it.
-        VLTDockProgressIndicator real(QIcon(QStringLiteral(":/icons/folivo.svg")), {}, {});
+        IconProgressBar real(QIcon(QStringLiteral(":/icons/folivo.svg")), {}, {});
         real.color = QColor::fromRgbF(43 / 255.0, 163 / 255.0, 1.0, 0.75);
         real.maxValue = 8;
         real.setDoubleValue(5);
         real.render().save(QString::fromLocal8Bit(folder) + QStringLiteral("/icon-progress.png"));
     }
-    dock.incrementBy(4); // at the maximum the bar goes
-    EXPECT_FALSE(dock.isShown());
+    bar.incrementBy(4); // at the maximum the bar goes
+    EXPECT_FALSE(bar.isShown());
     EXPECT_EQ(fractions, (QList<double>{0.5, -1}));
 }
 

@@ -10,8 +10,8 @@
 #include "shell/ExportDriver.h"
 #include "shell/SourceListModel.h"
 #include "shell/ui/AlertSheet.h"
-#include "shell/ui/DockProgressIndicator.h"
 #include "shell/ui/ExportSavePanel.h"
+#include "shell/ui/IconProgressBar.h"
 #include "shell/ui/MainWindow.h"
 #include "shell/ui/Prompts.h"
 #include "shell/ui/SourceListCommands.h"
@@ -57,7 +57,7 @@ void ExportFlow::setOptionPanels(OptionPanels* panels, OptionsOutline* outline)
 void ExportFlow::setUpProgress()
 {
     const QIcon plain = m_window->windowIcon();
-    m_progress = std::make_unique<VLTDockProgressIndicator>(
+    m_progress = std::make_unique<IconProgressBar>(
         plain, [this](const QIcon& icon) { m_window->setWindowIcon(icon); },
         [](double fraction) {
             sendLauncherProgress(QDBusConnection::sessionBus(),

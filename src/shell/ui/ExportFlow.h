@@ -18,7 +18,7 @@ class OptionsOutline;
 class Prompts;
 class SourceListCommands;
 class SourceListModel;
-class VLTDockProgressIndicator;
+class IconProgressBar;
 class WindowExport;
 struct ExportRequest;
 struct ExportResult;
@@ -48,7 +48,7 @@ public:
 
     // The export in progress or last run; null before the start-up built it.
     WindowExport* exportRun() const { return m_run.get(); }
-    VLTDockProgressIndicator* progressIndicator() const { return m_progress.get(); }
+    IconProgressBar* progressIndicator() const { return m_progress.get(); }
     // The merge accessory of the save panel: what becomes of the sources' bookmarks.
     QCheckBox* mergeBookmarksBox() const { return m_mergeBookmarksBox; }
     QCheckBox* groupBookmarksBox() const { return m_groupBookmarksBox; }
@@ -87,7 +87,7 @@ private:
     QWidget* m_mergeAccessory = nullptr;
     QCheckBox* m_mergeBookmarksBox = nullptr;
     QCheckBox* m_groupBookmarksBox = nullptr;
-    std::unique_ptr<VLTDockProgressIndicator> m_progress;
+    std::unique_ptr<IconProgressBar> m_progress;
     std::unique_ptr<WindowExport> m_run;
 };
 
