@@ -1,6 +1,5 @@
 #include "shell/ui/AddFilesDialog.h"
 
-#include "shell/ui/ExportFlow.h"
 #include "shell/ui/MainWindow.h"
 #include "shell/ui/MainWindowController.h"
 #include "shell/ui/Prompts.h"

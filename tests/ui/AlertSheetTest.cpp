@@ -1,10 +1,8 @@
 #include "shell/ui/AlertSheet.h"
 
-#include "shell/ui/ExportFlow.h"
 #include "shell/ui/MainWindow.h"
 #include "shell/ui/MainWindowController.h"
 #include "shell/ui/Prompts.h"
-#include "shell/ui/SourceListCommands.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,7 +1,5 @@
-#include "shell/ui/ExportFlow.h"
 #include "shell/ui/MainWindow.h"
 #include "shell/ui/MainWindowController.h"
-#include "shell/ui/Prompts.h"
 #include "shell/ui/SegmentedToolbarItem.h"
 #include "shell/ui/SourceListCommands.h"
 #include "ui/ListFixtures.h"

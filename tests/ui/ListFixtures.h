@@ -4,10 +4,7 @@
 
 #include "base/SourceItem.h"
 #include "shell/SourceListModel.h"
-#include "shell/ui/ExportFlow.h"
 #include "shell/ui/MainWindowController.h"
-#include "shell/ui/Prompts.h"
-#include "shell/ui/SourceListCommands.h"
 
 #include <QUrl>
 

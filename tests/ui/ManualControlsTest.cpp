@@ -1,10 +1,7 @@
 #include "shell/ui/AddSheets.h"
-#include "shell/ui/ExportFlow.h"
 #include "shell/ui/MainWindow.h"
 #include "shell/ui/MainWindowController.h"
 #include "shell/ui/ProgressSheet.h"
-#include "shell/ui/Prompts.h"
-#include "shell/ui/SourceListCommands.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>

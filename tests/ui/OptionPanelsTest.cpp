@@ -15,8 +15,6 @@
 #include "shell/ui/ExportFlow.h"
 #include "shell/ui/MainWindow.h"
 #include "shell/ui/MainWindowController.h"
-#include "shell/ui/Prompts.h"
-#include "shell/ui/SourceListCommands.h"
 #include "ui/ListFixtures.h"
 
 #include <QApplication>

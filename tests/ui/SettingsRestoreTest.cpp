@@ -9,11 +9,8 @@
 #include "options/ui/OptionPanels.h"
 #include "options/ui/PasswordField.h"
 #include "shell/ui/AlertSheet.h"
-#include "shell/ui/ExportFlow.h"
 #include "shell/ui/MainWindow.h"
 #include "shell/ui/MainWindowController.h"
-#include "shell/ui/Prompts.h"
-#include "shell/ui/SourceListCommands.h"
 #include "support/TestSupport.h"
 
 #include <QCheckBox>

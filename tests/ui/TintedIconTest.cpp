@@ -1,11 +1,8 @@
 #include "shell/ui/TintedIcon.h"
 
-#include "shell/ui/ExportFlow.h"
 #include "shell/ui/MainWindow.h"
 #include "shell/ui/MainWindowController.h"
-#include "shell/ui/Prompts.h"
 #include "shell/ui/SegmentedToolbarItem.h"
-#include "shell/ui/SourceListCommands.h"
 
 #include <QAction>
 #include <QIcon>

@@ -14,7 +14,6 @@
 #include "shell/ui/MainWindow.h"
 #include "shell/ui/MainWindowController.h"
 #include "shell/ui/ProgressSheet.h"
-#include "shell/ui/Prompts.h"
 #include "shell/ui/SourceListCommands.h"
 #include "support/TestSupport.h"
 
