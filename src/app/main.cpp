@@ -2,8 +2,10 @@
 #include "platform/QuitSignals.h"
 #include "platform/SingleInstance.h"
 #include "shell/ProcessStart.h"
-#include "shell/ui/AppDelegate.h"
 #include "shell/ui/MainWindow.h"
+#include "shell/ui/MainWindowController.h"
+#include "shell/ui/Prompts.h"
+#include "shell/ui/SourceListCommands.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -28,30 +30,33 @@ int main(int argc, char** argv)
     // closing while the main window is hidden must not end the program first.
     QApplication::setQuitOnLastWindowClosed(false);
 
-    folivo::AppDelegate delegate;
-    delegate.applicationDidFinishLaunching();
-    delegate.window()->show();
+    folivo::MainWindowController controller;
+    controller.startUp();
+    controller.window()->show();
     // Told once the window is there to carry the sheet.
     if (!problems.isEmpty())
-        QTimer::singleShot(0, &delegate,
-                           [&delegate, problems] { delegate.reportStartProblems(problems); });
+        QTimer::singleShot(0, controller.prompts(), [&controller, problems] {
+            controller.prompts()->reportStartProblems(problems);
+        });
 
     // A logout, a kill or Ctrl-C in the terminal closes the window as the user would: the
     // settings are saved first.
     folivo::QuitSignals quitSignals;
-    QObject::connect(&quitSignals, &folivo::QuitSignals::quitRequested, delegate.window(),
+    QObject::connect(&quitSignals, &folivo::QuitSignals::quitRequested, controller.window(),
                      &QWidget::close);
-    QObject::connect(&app, &QGuiApplication::commitDataRequest, &delegate,
-                     [&delegate] { delegate.WriteGeneralPrefOptions(); });
-    QObject::connect(&instance, &folivo::SingleInstance::openRequested, &delegate,
-                     &folivo::AppDelegate::openFiles);
-    QObject::connect(&instance, &folivo::SingleInstance::activateRequested, &delegate, [&delegate] {
-        delegate.window()->raise();
-        delegate.window()->activateWindow();
-    });
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &controller,
+                     [&controller] { controller.saveSettings(); });
+    QObject::connect(&instance, &folivo::SingleInstance::openRequested, controller.listCommands(),
+                     &folivo::SourceListCommands::openFiles);
+    QObject::connect(&instance, &folivo::SingleInstance::activateRequested, &controller,
+                     [&controller] {
+                         controller.window()->raise();
+                         controller.window()->activateWindow();
+                     });
     // Files named on the command line (as the desktop entry passes them) are
     // added once the event loop runs, like files opened from the file manager.
     if (!files.isEmpty())
-        QTimer::singleShot(0, &delegate, [&delegate, files] { delegate.openFiles(files); });
+        QTimer::singleShot(0, controller.listCommands(),
+                           [&controller, files] { controller.listCommands()->openFiles(files); });
     return app.exec();
 }

@@ -1,7 +1,9 @@
 #include "shell/ui/AddFilesDialog.h"
 
-#include "shell/ui/AppDelegate.h"
 #include "shell/ui/MainWindow.h"
+#include "shell/ui/MainWindowController.h"
+#include "shell/ui/Prompts.h"
+#include "shell/ui/SourceListCommands.h"
 #include "support/TestSupport.h"
 
 #include <QAbstractButton>
@@ -20,17 +22,29 @@
 namespace folivo {
 namespace {
 
-class RecordingDelegate : public AppDelegate {
+class RecordingCommands : public SourceListCommands {
 public:
-    using AppDelegate::AddUrlsIntoImageListView;
+    using SourceListCommands::SourceListCommands;
     QList<QList<QUrl>> added;
     QList<bool> recursive;
 
-    void AddUrlsIntoImageListView(const QList<QUrl>& urls, bool deep, int) override
+    void addUrls(const QList<QUrl>& urls, bool deep, int) override
     {
         added.append(urls);
         recursive.append(deep);
     }
+};
+
+class RecordingController : public MainWindowController {
+public:
+    RecordingController()
+        : MainWindowController(
+              [](MainWindow* window, SourceListModel* list, Prompts* prompts, QObject* owner) {
+                  return new RecordingCommands(window, list, prompts, owner);
+              },
+              nullptr)
+    {}
+    RecordingCommands& recorder() const { return *static_cast<RecordingCommands*>(listCommands()); }
 
 protected:
     void terminate() override {}
@@ -51,7 +65,7 @@ bool waitFor(const std::function<bool()>& condition)
 
 struct Fixture {
     QTemporaryDir folder{QDir::tempPath() + "/add-dialog-XXXXXX"};
-    RecordingDelegate delegate;
+    RecordingController controller;
     AddFilesDialog* dialog = nullptr;
     QAbstractItemView* list = nullptr;
 
@@ -60,9 +74,9 @@ struct Fixture {
         test::writeFile(folder.filePath("a.png"), "a");
         test::writeFile(folder.filePath("b.pdf"), "b");
         test::writeFile(folder.filePath("sub/c.png"), "c");
-        delegate.applicationDidFinishLaunching();
-        delegate.AddFilesOrFolder();
-        dialog = delegate.window()->findChild<AddFilesDialog*>();
+        controller.startUp();
+        controller.listCommands()->addFiles();
+        dialog = controller.window()->findChild<AddFilesDialog*>();
         ASSERT_NE(dialog, nullptr);
         EXPECT_TRUE(dialog->isVisible());
         EXPECT_EQ(dialog->windowModality(), Qt::WindowModal);
@@ -93,8 +107,8 @@ TEST(AddDialog, FilesAndFoldersAreChosenTogether)
 {
     Fixture f;
     ASSERT_NO_FATAL_FAILURE(f.open());
-    EXPECT_TRUE(f.delegate.mAddRecursiveCheckBoxButton->isVisible());
-    f.delegate.mAddRecursiveCheckBoxButton->setChecked(false);
+    EXPECT_TRUE(f.controller.listCommands()->addRecursivelyBox()->isVisible());
+    f.controller.listCommands()->addRecursivelyBox()->setChecked(false);
     ASSERT_NO_FATAL_FAILURE(f.select({"sub"}));
     // A selected folder is added, so the button must not promise to open it.
     ASSERT_NE(f.dialog->acceptButton(), nullptr);
@@ -102,17 +116,17 @@ TEST(AddDialog, FilesAndFoldersAreChosenTogether)
     EXPECT_TRUE(f.dialog->acceptButton()->isEnabled());
     ASSERT_NO_FATAL_FAILURE(f.select({"b.pdf"}));
     f.dialog->accept();
-    ASSERT_EQ(f.delegate.added.size(), 1);
+    ASSERT_EQ(f.controller.recorder().added.size(), 1);
     QStringList chosen;
-    for (const QUrl& url : f.delegate.added.first())
+    for (const QUrl& url : f.controller.recorder().added.first())
         chosen << url.toLocalFile();
     chosen.sort();
     EXPECT_EQ(chosen, (QStringList{f.folder.filePath("b.pdf"), f.folder.filePath("sub")}));
-    EXPECT_FALSE(f.delegate.recursive.first());
+    EXPECT_FALSE(f.controller.recorder().recursive.first());
     // The check box outlives the dialog.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(f.delegate.window()->findChild<AddFilesDialog*>(), nullptr);
-    EXPECT_EQ(f.delegate.mMaintainDirAccessoryView->parentWidget(), f.delegate.window());
+    EXPECT_EQ(f.controller.window()->findChild<AddFilesDialog*>(), nullptr);
+    EXPECT_EQ(f.controller.listCommands()->addAccessory()->parentWidget(), f.controller.window());
 }
 
 TEST(AddDialog, ATypedFolderIsAddedNotEntered)
@@ -123,9 +137,10 @@ TEST(AddDialog, ATypedFolderIsAddedNotEntered)
     ASSERT_NE(name, nullptr);
     name->setText("sub");
     f.dialog->accept();
-    ASSERT_EQ(f.delegate.added.size(), 1);
-    EXPECT_EQ(f.delegate.added.first(), QList<QUrl>{QUrl::fromLocalFile(f.folder.filePath("sub"))});
-    EXPECT_TRUE(f.delegate.recursive.first());
+    ASSERT_EQ(f.controller.recorder().added.size(), 1);
+    EXPECT_EQ(f.controller.recorder().added.first(),
+              QList<QUrl>{QUrl::fromLocalFile(f.folder.filePath("sub"))});
+    EXPECT_TRUE(f.controller.recorder().recursive.first());
 }
 
 TEST(AddDialog, CancelAddsNothing)
@@ -134,7 +149,7 @@ TEST(AddDialog, CancelAddsNothing)
     ASSERT_NO_FATAL_FAILURE(f.open());
     ASSERT_NO_FATAL_FAILURE(f.select({"a.png"}));
     f.dialog->reject();
-    EXPECT_TRUE(f.delegate.added.isEmpty());
+    EXPECT_TRUE(f.controller.recorder().added.isEmpty());
 }
 
 } // namespace

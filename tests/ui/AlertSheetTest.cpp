@@ -1,7 +1,8 @@
 #include "shell/ui/AlertSheet.h"
 
-#include "shell/ui/AppDelegate.h"
 #include "shell/ui/MainWindow.h"
+#include "shell/ui/MainWindowController.h"
+#include "shell/ui/Prompts.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -23,7 +24,7 @@
 namespace folivo {
 namespace {
 
-class QuietDelegate : public AppDelegate {
+class QuietController : public MainWindowController {
 public:
     int terminateCalls = 0;
 
@@ -111,37 +112,37 @@ void runLoopUntil(const std::function<bool()>& done)
 
 TEST(Alerts, EachButtonGivesItsAnswerOnTheMainThread)
 {
-    QuietDelegate delegate;
-    delegate.applicationDidFinishLaunching();
-    delegate.window()->show();
+    QuietController controller;
+    controller.startUp();
+    controller.window()->show();
     for (int answer : {1, 0, -1}) {
         SheetDriver driver(
-            delegate.window(), [] { return true; }, clickAnswer(answer));
-        const int result = delegate.CustomAlert("Title", "Message", "Yes", "No", "Other");
+            controller.window(), [] { return true; }, clickAnswer(answer));
+        const int result = controller.prompts()->ask("Title", "Message", "Yes", "No", "Other");
         EXPECT_EQ(result, answer);
         EXPECT_EQ(driver.seenModality, Qt::WindowModal);
-        EXPECT_EQ(driver.seenParent, delegate.window());
+        EXPECT_EQ(driver.seenParent, controller.window());
     }
     // Without a title the default button says OK.
     SheetDriver driver(
-        delegate.window(), [] { return true; },
+        controller.window(), [] { return true; },
         [](AlertSheet* sheet) {
             EXPECT_EQ(sheet->button(1)->text(), qtTrId("OkButtonString"));
             EXPECT_EQ(sheet->button(0), nullptr);
             EXPECT_EQ(sheet->button(-1), nullptr);
             sheet->button(1)->click();
         });
-    EXPECT_EQ(delegate.CustomAlert("Title", "Message", {}), 1);
+    EXPECT_EQ(controller.prompts()->ask("Title", "Message", {}), 1);
 }
 
 TEST(Alerts, EscapeClosesOnlyASheetWithoutAChoice)
 {
-    QuietDelegate delegate;
-    delegate.applicationDidFinishLaunching();
+    QuietController controller;
+    controller.startUp();
     {
         SheetDriver driver(
-            delegate.window(), [] { return true; }, pressEscape);
-        EXPECT_EQ(delegate.CustomAlert("T", "M", "OK"), 1);
+            controller.window(), [] { return true; }, pressEscape);
+        EXPECT_EQ(controller.prompts()->ask("T", "M", "OK"), 1);
     }
     // An alternate or other button may act (open a folder, keep overwriting), so
     // Escape must not pick one for the user.
@@ -154,7 +155,7 @@ TEST(Alerts, EscapeClosesOnlyASheetWithoutAChoice)
          {Case{"Open Folder", {}, 0}, Case{{}, "Other", -1}, Case{"Keep", "Other", 0}}) {
         bool escaped = false;
         SheetDriver driver(
-            delegate.window(), [] { return true; },
+            controller.window(), [] { return true; },
             [&](AlertSheet* sheet) {
                 pressEscape(sheet);
                 escaped = true;
@@ -162,33 +163,33 @@ TEST(Alerts, EscapeClosesOnlyASheetWithoutAChoice)
                 EXPECT_TRUE(sheet->isVisible());
                 sheet->button(c.clicked)->click();
             });
-        EXPECT_EQ(delegate.CustomAlert("T", "M", "OK", c.alternate, c.other), c.clicked);
+        EXPECT_EQ(controller.prompts()->ask("T", "M", "OK", c.alternate, c.other), c.clicked);
         EXPECT_TRUE(escaped);
     }
 }
 
 TEST(Alerts, AccessoryIsShownAndHandedBack)
 {
-    QuietDelegate delegate;
-    delegate.applicationDidFinishLaunching();
+    QuietController controller;
+    controller.startUp();
     QWidget holder;
     auto* accessory = new QLabel("failed.png", &holder);
     SheetDriver driver(
-        delegate.window(), [] { return true; },
+        controller.window(), [] { return true; },
         [&](AlertSheet* sheet) {
             EXPECT_EQ(accessory->window(), sheet);
             EXPECT_TRUE(accessory->isVisible());
             sheet->button(1)->click();
         });
-    EXPECT_EQ(delegate.CustomAlert("T", "M", "OK", {}, {}, accessory), 1);
+    EXPECT_EQ(controller.prompts()->ask("T", "M", "OK", {}, {}, accessory), 1);
     EXPECT_EQ(accessory->parentWidget(), &holder);
 }
 
 TEST(Alerts, WorkerWaitsForTheAnswerWhileTheWindowKeepsRunning)
 {
-    QuietDelegate delegate;
-    delegate.applicationDidFinishLaunching();
-    delegate.window()->show();
+    QuietController controller;
+    controller.startUp();
+    controller.window()->show();
     for (int answer : {1, 0, -1}) {
         std::atomic<bool> workerDone{false};
         std::atomic<int> result{42};
@@ -200,7 +201,7 @@ TEST(Alerts, WorkerWaitsForTheAnswerWhileTheWindowKeepsRunning)
         int ticksWhileOpen = 0;
         int ticksAtOpen = -1;
         SheetDriver driver(
-            delegate.window(),
+            controller.window(),
             [&] {
                 // Answer only once the main thread has demonstrably gone on
                 // running timers while the sheet was up.
@@ -214,7 +215,7 @@ TEST(Alerts, WorkerWaitsForTheAnswerWhileTheWindowKeepsRunning)
                 clickAnswer(answer)(sheet);
             });
         std::thread worker([&] {
-            result = delegate.CustomAlert("Title", "From a worker", "Yes", "No", "Other");
+            result = controller.prompts()->ask("Title", "From a worker", "Yes", "No", "Other");
             workerDone = true;
         });
         runLoopUntil([&] { return workerDone.load(); });
@@ -232,25 +233,25 @@ TEST(Alerts, ClosingTheWindowEndsOpenSheets)
     const bool quitOnLast = QGuiApplication::quitOnLastWindowClosed();
     QGuiApplication::setQuitOnLastWindowClosed(false);
     for (bool fromWorker : {false, true}) {
-        AppDelegate delegate;
-        delegate.applicationDidFinishLaunching();
-        delegate.window()->show();
+        MainWindowController controller;
+        controller.startUp();
+        controller.window()->show();
         QWidget holder;
         QPointer<QLabel> accessory = new QLabel("list", &holder);
         std::atomic<int> result{42};
         std::atomic<bool> asked{false};
         std::thread worker;
         SheetDriver driver(
-            delegate.window(), [] { return true; },
-            [&](AlertSheet*) { delegate.window()->close(); });
-        QTimer::singleShot(0, &delegate, [&] {
+            controller.window(), [] { return true; },
+            [&](AlertSheet*) { controller.window()->close(); });
+        QTimer::singleShot(0, &controller, [&] {
             if (fromWorker) {
                 worker = std::thread([&] {
-                    result = delegate.CustomAlert("T", "M", "Keep", "Replace");
+                    result = controller.prompts()->ask("T", "M", "Keep", "Replace");
                     asked = true;
                 });
             } else {
-                result = delegate.CustomAlert("T", "M", "Keep", "Replace", {}, accessory);
+                result = controller.prompts()->ask("T", "M", "Keep", "Replace", {}, accessory);
                 asked = true;
             }
         });
@@ -266,8 +267,8 @@ TEST(Alerts, ClosingTheWindowEndsOpenSheets)
         ASSERT_TRUE(accessory);
         EXPECT_EQ(accessory->parentWidget(), &holder);
         // Nobody is left to answer: later questions return at once.
-        EXPECT_EQ(delegate.CustomAlert("T", "M", "Keep", "Replace"), 1);
-        EXPECT_EQ(openSheet(delegate.window()), nullptr);
+        EXPECT_EQ(controller.prompts()->ask("T", "M", "Keep", "Replace"), 1);
+        EXPECT_EQ(openSheet(controller.window()), nullptr);
     }
     QGuiApplication::setQuitOnLastWindowClosed(quitOnLast);
 }

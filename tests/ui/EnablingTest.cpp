@@ -1,6 +1,7 @@
-#include "shell/ui/AppDelegate.h"
 #include "shell/ui/MainWindow.h"
+#include "shell/ui/MainWindowController.h"
 #include "shell/ui/SegmentedToolbarItem.h"
+#include "shell/ui/SourceListCommands.h"
 #include "ui/ListFixtures.h"
 
 #include <QAction>
@@ -14,22 +15,22 @@
 namespace folivo {
 namespace {
 
-class QuietDelegate : public AppDelegate {
+class QuietController : public MainWindowController {
 protected:
     void terminate() override {}
 };
 
 TEST(Enabling, EmptyListDisablesEveryListCommand)
 {
-    QuietDelegate delegate;
-    delegate.applicationDidFinishLaunching();
-    MainWindow* w = delegate.window();
+    QuietController controller;
+    controller.startUp();
+    MainWindow* w = controller.window();
     for (QAction* item :
          {w->exportMenuItem, w->exportAllMenuItem, w->selectAllMenuItem, w->removeMenuItem,
           w->removeAllMenuItem, w->rotateLeftMenuItem, w->rotateRightMenuItem, w->moveTopMenuItem,
           w->moveUpMenuItem, w->moveDownMenuItem, w->moveBottomMenuItem}) {
         EXPECT_FALSE(item->isEnabled()) << item->text().toStdString();
-        EXPECT_FALSE(delegate.validateMenuItem(item)) << item->text().toStdString();
+        EXPECT_FALSE(controller.isMenuItemUsable(item)) << item->text().toStdString();
     }
     for (QAction* item : {w->addMenuItem, w->quitMenuItem, w->userManualMenuItem, w->aboutMenuItem})
         EXPECT_TRUE(item->isEnabled()) << item->text().toStdString();
@@ -52,9 +53,9 @@ TEST(Enabling, EmptyListDisablesEveryListCommand)
 // Every menu item follows exactly one toolbar control, and only that one.
 TEST(Enabling, MenuItemsMirrorTheirToolbarControl)
 {
-    QuietDelegate delegate;
-    delegate.applicationDidFinishLaunching();
-    MainWindow* w = delegate.window();
+    QuietController controller;
+    controller.startUp();
+    MainWindow* w = controller.window();
     auto enableAll = [w] {
         for (QAction* a :
              {w->addToolbarItem, w->removeToolbarItem, w->removeAllToolbarItem,
@@ -105,7 +106,7 @@ TEST(Enabling, MenuItemsMirrorTheirToolbarControl)
         enableAll();
         c.disable();
         for (QAction* item : w->menuItems()) {
-            EXPECT_EQ(delegate.validateMenuItem(item), !c.affected.contains(item))
+            EXPECT_EQ(controller.isMenuItemUsable(item), !c.affected.contains(item))
                 << c.name << ": " << item->text().toStdString();
         }
     }
@@ -120,9 +121,9 @@ TEST(Enabling, MenuItemsMirrorTheirToolbarControl)
 
 TEST(Enabling, SelectionDecidesTheMoveCommands)
 {
-    QuietDelegate delegate;
-    delegate.applicationDidFinishLaunching();
-    MainWindow* w = delegate.window();
+    QuietController controller;
+    controller.startUp();
+    MainWindow* w = controller.window();
     const struct {
         int rows;
         QList<int> selected;
@@ -134,11 +135,11 @@ TEST(Enabling, SelectionDecidesTheMoveCommands)
         {5, {1, 2, 4}, true, false}, {5, {0, 3}, false, true},
     };
     for (const auto& c : cases) {
-        uitest::fillList(delegate, c.rows);
-        QItemSelectionModel* selection = delegate.selectionModel();
+        uitest::fillList(controller, c.rows);
+        QItemSelectionModel* selection = controller.listCommands()->selectionModel();
         ASSERT_NE(selection, nullptr);
         for (int row : c.selected)
-            selection->select(delegate.imageArray()->index(row, 0),
+            selection->select(controller.sourceList()->index(row, 0),
                               QItemSelectionModel::Select | QItemSelectionModel::Rows);
         const std::string label = "rows " + std::to_string(c.rows) + ", selection of " +
                                   std::to_string(c.selected.size());
@@ -165,39 +166,40 @@ TEST(Enabling, SelectionDecidesTheMoveCommands)
 
 TEST(Enabling, MoveCommandsStayOffWhileAddingIsOff)
 {
-    QuietDelegate delegate;
-    delegate.applicationDidFinishLaunching();
-    MainWindow* w = delegate.window();
-    uitest::fillList(delegate, 3);
+    QuietController controller;
+    controller.startUp();
+    MainWindow* w = controller.window();
+    uitest::fillList(controller, 3);
     w->addToolbarItem->setEnabled(false);
-    delegate.selectionModel()->select(delegate.imageArray()->index(1, 0),
-                                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    controller.listCommands()->selectionModel()->select(controller.sourceList()->index(1, 0),
+                                                        QItemSelectionModel::Select |
+                                                            QItemSelectionModel::Rows);
     EXPECT_FALSE(w->moveUpMenuItem->isEnabled());
     EXPECT_FALSE(w->moveDownMenuItem->isEnabled());
     EXPECT_FALSE(w->addMenuItem->isEnabled());
     w->addToolbarItem->setEnabled(true);
-    delegate.ResetUIControls();
+    controller.updateActions();
     EXPECT_TRUE(w->moveUpMenuItem->isEnabled());
     EXPECT_TRUE(w->addMenuItem->isEnabled());
 }
 
 TEST(Enabling, ListChangesReachTheControls)
 {
-    QuietDelegate delegate;
-    delegate.applicationDidFinishLaunching();
-    MainWindow* w = delegate.window();
+    QuietController controller;
+    controller.startUp();
+    MainWindow* w = controller.window();
     EXPECT_FALSE(w->exportMenuItem->isEnabled());
-    uitest::fillList(delegate, 1);
+    uitest::fillList(controller, 1);
     EXPECT_TRUE(w->exportMenuItem->isEnabled());
     EXPECT_TRUE(w->removeToolbarItem->isEnabled());
-    delegate.imageArray()->remove({0});
+    controller.sourceList()->remove({0});
     EXPECT_FALSE(w->exportMenuItem->isEnabled());
     EXPECT_FALSE(w->removeToolbarItem1->isEnabled());
 
     // Select all selects every row and keeps the commands in step.
-    uitest::fillList(delegate, 2);
+    uitest::fillList(controller, 2);
     w->selectAllMenuItem->trigger();
-    EXPECT_EQ(delegate.selectionModel()->selectedRows().size(), 2);
+    EXPECT_EQ(controller.listCommands()->selectionModel()->selectedRows().size(), 2);
     EXPECT_FALSE(w->moveUpMenuItem->isEnabled());
     EXPECT_FALSE(w->moveDownMenuItem->isEnabled());
 }

@@ -4,16 +4,16 @@
 
 #include "base/SourceItem.h"
 #include "shell/SourceListModel.h"
-#include "shell/ui/AppDelegate.h"
+#include "shell/ui/MainWindowController.h"
 
 #include <QUrl>
 
 namespace folivo::uitest {
 
 // Empties the list, then adds count items named "/r/0" to "/r/<count - 1>".
-inline void fillList(AppDelegate& delegate, int count)
+inline void fillList(MainWindowController& controller, int count)
 {
-    SourceListModel* list = delegate.imageArray();
+    SourceListModel* list = controller.sourceList();
     list->removeAll();
     for (int i = 0; i < count; ++i) {
         SourceItem item;
@@ -25,10 +25,10 @@ inline void fillList(AppDelegate& delegate, int count)
 }
 
 // The rows' names, which tell where each item came from.
-inline QList<int> listOrder(AppDelegate& delegate)
+inline QList<int> listOrder(MainWindowController& controller)
 {
     QList<int> names;
-    SourceListModel* list = delegate.imageArray();
+    SourceListModel* list = controller.sourceList();
     for (int row = 0; row < list->rowCount(); ++row)
         names.append(list->index(row, FilePathColumn).data().toString().toInt());
     return names;

@@ -1,6 +1,6 @@
 #include "shell/ui/AddSheets.h"
-#include "shell/ui/AppDelegate.h"
 #include "shell/ui/MainWindow.h"
+#include "shell/ui/MainWindowController.h"
 #include "shell/ui/ProgressSheet.h"
 
 #include <QAbstractButton>
@@ -23,7 +23,7 @@ namespace {
 // a name that is missing from the window is usually a manual that needs fixing.
 const QSet<QString> kNotControls = {};
 
-class QuietDelegate : public AppDelegate {
+class QuietController : public MainWindowController {
 protected:
     void terminate() override {}
 };
@@ -90,9 +90,9 @@ QSet<QString> controlNames(QWidget* root)
 
 TEST(ManualControls, EveryControlTheManualNamesIsInTheWindow)
 {
-    QuietDelegate delegate;
-    delegate.applicationDidFinishLaunching();
-    MainWindow* window = delegate.window();
+    QuietController controller;
+    controller.startUp();
+    MainWindow* window = controller.window();
     // The sheets the manual describes come up only while files are added or exported; made
     // here on the window, they are part of what it shows.
     new PasswordSheet(window);

@@ -12,8 +12,9 @@
 #include "options/ui/PanelWidgets.h"
 #include "options/ui/PasswordField.h"
 #include "shell/ui/AlertSheet.h"
-#include "shell/ui/AppDelegate.h"
+#include "shell/ui/ExportFlow.h"
 #include "shell/ui/MainWindow.h"
+#include "shell/ui/MainWindowController.h"
 #include "ui/ListFixtures.h"
 
 #include <QApplication>
@@ -62,7 +63,7 @@ private:
     std::map<QString, QString> items;
 };
 
-class QuietDelegate : public AppDelegate {
+class QuietController : public MainWindowController {
 public:
     SecretStore* secretStore() override { return &m_store; }
 
@@ -135,11 +136,11 @@ void confirmWith(const QString& text)
 struct Window {
     Window()
     {
-        delegate.applicationDidFinishLaunching();
-        delegate.window()->show();
-        p = delegate.panels();
+        controller.startUp();
+        controller.window()->show();
+        p = controller.panels();
     }
-    QuietDelegate delegate;
+    QuietController controller;
     OptionPanels* p = nullptr;
 };
 
@@ -323,7 +324,8 @@ TEST(OptionPanelHandlers, KeepLabelsAndEnabledStatesInStep)
     EXPECT_FALSE(p->destinationPathMaintainDirCheckBoxOutlet->isChecked());
     EXPECT_TRUE(p->destinationPathOverwriteExistingFileCheckBoxOutlet->isChecked());
     EXPECT_FALSE(p->destinationPathOverwriteExistingFileCheckBoxOutlet->isEnabled());
-    EXPECT_EQ(w.delegate.m_TempControlState.value(key(keys::DestinationPathMaintainDir)), true);
+    EXPECT_EQ(w.controller.forcedControlStates().value(key(keys::DestinationPathMaintainDir)),
+              true);
     p->destinationOptionRadio->button(0)->click();
     EXPECT_TRUE(p->destinationPathMaintainDirCheckBoxOutlet->isChecked());
     EXPECT_FALSE(p->destinationPathOverwriteExistingFileCheckBoxOutlet->isChecked());
@@ -338,7 +340,7 @@ TEST(OptionPanelHandlers, KeepLabelsAndEnabledStatesInStep)
 TEST(OptionsOutline, OneGroupAtATimeAndAWholeRowClickToggles)
 {
     Window w;
-    OptionsOutline* outline = w.delegate.outline();
+    OptionsOutline* outline = w.controller.outline();
     ASSERT_EQ(outline->groupCount(), 7);
     EXPECT_EQ(outline->expandedGroup(), 6); // Destination Path at start
     QTest::mouseClick(outline->header(1), Qt::LeftButton, {}, QPoint(200, 5));
@@ -417,21 +419,21 @@ TEST(ExportCheck, TheFirstBadValueIsToldItsGroupOpenedAndItsFieldFocused)
     p->downsampleImageComboBoxOutlet->setEditText(QString());
     QString told;
     answerAlert(AlertSheet::AlternateAnswer, &told); // Discard Value
-    EXPECT_FALSE(w.delegate.ISExportOptionValid());
+    EXPECT_FALSE(w.controller.exportFlow()->validateOptions());
     EXPECT_TRUE(told.contains(QStringLiteral("width"))) << told.toStdString();
-    EXPECT_EQ(w.delegate.outline()->expandedGroup(), 1);
+    EXPECT_EQ(w.controller.outline()->expandedGroup(), 1);
     EXPECT_TRUE(p->widthEditFieldOutlet->text().isEmpty());
-    EXPECT_EQ(w.delegate.window()->focusWidget(), p->widthEditFieldOutlet);
+    EXPECT_EQ(w.controller.window()->focusWidget(), p->widthEditFieldOutlet);
 
     p->widthEditFieldOutlet->setText(QStringLiteral("210"));
     answerAlert(AlertSheet::DefaultAnswer, &told);
-    EXPECT_FALSE(w.delegate.ISExportOptionValid());
-    EXPECT_EQ(w.delegate.outline()->expandedGroup(), 0);
-    QWidget* focused = w.delegate.window()->focusWidget();
+    EXPECT_FALSE(w.controller.exportFlow()->validateOptions());
+    EXPECT_EQ(w.controller.outline()->expandedGroup(), 0);
+    QWidget* focused = w.controller.window()->focusWidget();
     EXPECT_TRUE(focused == p->downsampleImageComboBoxOutlet ||
                 p->downsampleImageComboBoxOutlet->isAncestorOf(focused));
     p->downsampleImageCheckBoxOutlet->setChecked(false);
-    EXPECT_TRUE(w.delegate.ISExportOptionValid());
+    EXPECT_TRUE(w.controller.exportFlow()->validateOptions());
 }
 
 TEST(ExportCheck, PasswordsAreConfirmedInASheetBeforeAnExport)
@@ -462,20 +464,20 @@ TEST(ExportCheck, PasswordsAreConfirmedInASheetBeforeAnExport)
             sheet->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
         },
         "confirmPasswordWindowOutlet");
-    EXPECT_TRUE(w.delegate.ISExportOptionValid());
+    EXPECT_TRUE(w.controller.exportFlow()->validateOptions());
     EXPECT_EQ(wrong, 1);
 
     // Cancel in the sheet stops the export without a word.
     whenShown<QDialog>([](QDialog* sheet) { sheet->reject(); }, "confirmPasswordWindowOutlet");
-    EXPECT_FALSE(w.delegate.ISExportOptionValid());
+    EXPECT_FALSE(w.controller.exportFlow()->validateOptions());
 
     // Equal passwords are refused, with the permissions field to change.
     p->permissionPasswordSecureTextFieldOutlet->setText(QStringLiteral("open sesame"));
     QString told;
     answerAlert(AlertSheet::DefaultAnswer, &told);
-    EXPECT_FALSE(w.delegate.ISExportOptionValid());
+    EXPECT_FALSE(w.controller.exportFlow()->validateOptions());
     EXPECT_EQ(told, qtTrId("PasswordSame"));
-    EXPECT_EQ(w.delegate.outline()->expandedGroup(), 4);
+    EXPECT_EQ(w.controller.outline()->expandedGroup(), 4);
 }
 
 } // namespace

@@ -9,8 +9,8 @@
 #include "options/ui/OptionPanels.h"
 #include "options/ui/PasswordField.h"
 #include "shell/ui/AlertSheet.h"
-#include "shell/ui/AppDelegate.h"
 #include "shell/ui/MainWindow.h"
+#include "shell/ui/MainWindowController.h"
 #include "support/TestSupport.h"
 
 #include <QCheckBox>
@@ -62,10 +62,13 @@ public:
     void removeSecret(const QString& name) override { items.erase(name); }
 };
 
-class StoreDelegate : public AppDelegate {
+class StoreController : public MainWindowController {
 public:
-    explicit StoreDelegate(SecretStore* store) : m_store(store) {}
-    SecretStore* secretStore() override { return m_store ? m_store : AppDelegate::secretStore(); }
+    explicit StoreController(SecretStore* store) : m_store(store) {}
+    SecretStore* secretStore() override
+    {
+        return m_store ? m_store : MainWindowController::secretStore();
+    }
 
 protected:
     void terminate() override {}
@@ -150,9 +153,9 @@ TEST(SettingsRestore, EachStoredValueIsRestoredByItsRule)
         clearSettings();
         for (const auto& [name, value] : c.stored)
             WritePreference(value, name);
-        StoreDelegate delegate(nullptr);
-        delegate.applicationDidFinishLaunching();
-        c.check(delegate.panels());
+        StoreController controller(nullptr);
+        controller.startUp();
+        c.check(controller.panels());
     }
 
     // What is written back: an opening page of 0 leaves the stored one, no fixed folder
@@ -161,10 +164,10 @@ TEST(SettingsRestore, EachStoredValueIsRestoredByItsRule)
     WritePreference(3, key(keys::InitialPage));
     WritePreference(QStringLiteral("/nowhere"), key(keys::DestinationURL));
     {
-        StoreDelegate delegate(nullptr);
-        delegate.applicationDidFinishLaunching();
-        delegate.panels()->openPageTextFieldOutlet->setText(QStringLiteral("0"));
-        delegate.WriteGeneralPrefOptions();
+        StoreController controller(nullptr);
+        controller.startUp();
+        controller.panels()->openPageTextFieldOutlet->setText(QStringLiteral("0"));
+        controller.saveSettings();
     }
     EXPECT_EQ(ReadPreference(key(keys::InitialPage)).toInt(), 3);
     EXPECT_FALSE(ReadPreference(key(keys::DestinationURL)).isValid());
@@ -186,25 +189,25 @@ TEST(SettingsRestore, PasswordsLiveInTheKeyStoreOnly)
     clearSettings();
     MemoryStore store;
     {
-        StoreDelegate delegate(&store);
-        delegate.applicationDidFinishLaunching();
-        setPasswords(delegate.panels(), QStringLiteral("open sesame"),
+        StoreController controller(&store);
+        controller.startUp();
+        setPasswords(controller.panels(), QStringLiteral("open sesame"),
                      QStringLiteral("master key"));
-        delegate.WriteGeneralPrefOptions();
+        controller.saveSettings();
     }
     EXPECT_EQ(store.items[key(keys::OpenPass)], QStringLiteral("open sesame"));
     EXPECT_FALSE(configFolderContains(QStringLiteral("open sesame")));
     EXPECT_FALSE(configFolderContains(QStringLiteral("master key")));
     {
-        StoreDelegate delegate(&store);
-        delegate.applicationDidFinishLaunching();
-        EXPECT_EQ(delegate.panels()->docOpenPasswordSecureTextFieldOutlet->text(),
+        StoreController controller(&store);
+        controller.startUp();
+        EXPECT_EQ(controller.panels()->docOpenPasswordSecureTextFieldOutlet->text(),
                   QStringLiteral("open sesame"));
-        EXPECT_EQ(delegate.panels()->permissionPasswordSecureTextFieldOutlet->text(),
+        EXPECT_EQ(controller.panels()->permissionPasswordSecureTextFieldOutlet->text(),
                   QStringLiteral("master key"));
         // Unticked, the password leaves the store too.
-        delegate.panels()->reqdDocOpenPasswordCheckboxOutlet->click();
-        delegate.WriteGeneralPrefOptions();
+        controller.panels()->reqdDocOpenPasswordCheckboxOutlet->click();
+        controller.saveSettings();
     }
     EXPECT_EQ(store.items.count(key(keys::OpenPass)), 0u);
 
@@ -214,9 +217,9 @@ TEST(SettingsRestore, PasswordsLiveInTheKeyStoreOnly)
     WritePreference(true, key(keys::ReqdDocLOpenPass));
     WritePreference(QStringLiteral("from the file"), key(keys::OpenPass));
     {
-        StoreDelegate delegate(&store);
-        delegate.applicationDidFinishLaunching();
-        EXPECT_EQ(delegate.panels()->docOpenPasswordSecureTextFieldOutlet->text(),
+        StoreController controller(&store);
+        controller.startUp();
+        EXPECT_EQ(controller.panels()->docOpenPasswordSecureTextFieldOutlet->text(),
                   QStringLiteral("from the file"));
     }
     EXPECT_FALSE(ReadPreference(key(keys::OpenPass)).isValid());
@@ -224,15 +227,15 @@ TEST(SettingsRestore, PasswordsLiveInTheKeyStoreOnly)
     clearSettings();
 }
 
-// Runs answer on the alert sheet of the delegate's window once one is up (within the event
+// Runs answer on the alert sheet of the controller's window once one is up (within the event
 // loop of the sheet itself); true when one came within the time.
-bool answerAlertWithin(AppDelegate& delegate, const std::function<void(AlertSheet*)>& answer,
-                       int milliseconds = 10000)
+bool answerAlertWithin(MainWindowController& controller,
+                       const std::function<void(AlertSheet*)>& answer, int milliseconds = 10000)
 {
     bool came = false;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        for (AlertSheet* sheet : delegate.window()->findChildren<AlertSheet*>()) {
+        for (AlertSheet* sheet : controller.window()->findChildren<AlertSheet*>()) {
             if (sheet->isVisible() && !sheet->answer()) {
                 poll.stop();
                 came = true;
@@ -256,12 +259,12 @@ TEST(SettingsRestore, WithoutAKeyStoreTheUserIsToldOnceWhileTheWindowIsOpen)
     none.available = false;
     const QString told = QStringLiteral("NoKeyStoreTold");
     {
-        StoreDelegate delegate(&none);
-        delegate.applicationDidFinishLaunching();
-        delegate.window()->show();
-        delegate.panels()->docOpenPasswordSecureTextFieldOutlet->setText(QStringLiteral("typed"));
+        StoreController controller(&none);
+        controller.startUp();
+        controller.window()->show();
+        controller.panels()->docOpenPasswordSecureTextFieldOutlet->setText(QStringLiteral("typed"));
         QString title;
-        EXPECT_TRUE(answerAlertWithin(delegate, [&](AlertSheet* sheet) {
+        EXPECT_TRUE(answerAlertWithin(controller, [&](AlertSheet* sheet) {
             title = sheet->findChild<QLabel*>(QStringLiteral("alertTitle"))->text();
             // Not marked while the sheet is up: it may yet go unread.
             EXPECT_FALSE(ReadPreference(told).isValid());
@@ -270,12 +273,12 @@ TEST(SettingsRestore, WithoutAKeyStoreTheUserIsToldOnceWhileTheWindowIsOpen)
         EXPECT_EQ(title, qtTrId("NoKeyStoreTitle"));
         EXPECT_TRUE(ReadPreference(told).toBool());
         // Typing more in this run asks nothing again.
-        delegate.panels()->permissionPasswordSecureTextFieldOutlet->setText(QStringLiteral("x"));
+        controller.panels()->permissionPasswordSecureTextFieldOutlet->setText(QStringLiteral("x"));
         // (The store's answer is two turns of the event loop away; a sheet would be up long
         // before this ends.)
         EXPECT_FALSE(answerAlertWithin(
-            delegate, [](AlertSheet* sheet) { sheet->dismiss(); }, 300));
-        delegate.windowWillClose();
+            controller, [](AlertSheet* sheet) { sheet->dismiss(); }, 300));
+        controller.windowClosing();
     }
     EXPECT_TRUE(ReadPreference(told).toBool());
     EXPECT_FALSE(configFolderContains(QStringLiteral("typed")));
@@ -285,12 +288,13 @@ TEST(SettingsRestore, WithoutAKeyStoreTheUserIsToldOnceWhileTheWindowIsOpen)
     clearSettings();
     for (bool atStart : {false, true}) {
         SCOPED_TRACE(atStart ? "told at start" : "told on typing");
-        StoreDelegate delegate(&none);
-        delegate.applicationDidFinishLaunching();
-        delegate.window()->show();
+        StoreController controller(&none);
+        controller.startUp();
+        controller.window()->show();
         if (!atStart)
-            setPasswords(delegate.panels(), QStringLiteral("open"), QStringLiteral("perm"));
-        EXPECT_TRUE(answerAlertWithin(delegate, [&](AlertSheet*) { delegate.window()->close(); }));
+            setPasswords(controller.panels(), QStringLiteral("open"), QStringLiteral("perm"));
+        EXPECT_TRUE(
+            answerAlertWithin(controller, [&](AlertSheet*) { controller.window()->close(); }));
         EXPECT_FALSE(ReadPreference(told).isValid());
     }
     clearSettings();
@@ -317,17 +321,17 @@ TEST(SettingsRestore, ASettingsFileThatCannotBeMovedAsideIsLeftAlone)
     MemoryStore store;
     QString message;
     {
-        StoreDelegate delegate(&store);
-        delegate.applicationDidFinishLaunching();
-        delegate.window()->show();
-        EXPECT_TRUE(answerAlertWithin(delegate, [&](AlertSheet* sheet) {
+        StoreController controller(&store);
+        controller.startUp();
+        controller.window()->show();
+        EXPECT_TRUE(answerAlertWithin(controller, [&](AlertSheet* sheet) {
             message = sheet->findChild<QLabel*>(QStringLiteral("alertMessage"))->text();
             sheet->button(AlertSheet::DefaultAnswer)->click();
         }));
-        EXPECT_EQ(delegate.panels()->imageCompressionQuaitySliderOutlet->value(), 85);
+        EXPECT_EQ(controller.panels()->imageCompressionQuaitySliderOutlet->value(), 85);
         QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), folder});
-        delegate.panels()->mTitleEditFieldOutlet->setText(QStringLiteral("changed"));
-        delegate.windowWillClose();
+        controller.panels()->mTitleEditFieldOutlet->setText(QStringLiteral("changed"));
+        controller.windowClosing();
     }
     EXPECT_TRUE(message.contains(path)) << message.toStdString();
     EXPECT_EQ(test::readFile(path), bytes);
@@ -355,25 +359,25 @@ TEST(RealKeyring, APasswordSurvivesARestartOfTheWindow)
         EXPECT_EQ(available, std::optional<bool>(true));
     }
     {
-        StoreDelegate delegate(nullptr);
-        delegate.applicationDidFinishLaunching();
-        ASSERT_TRUE(delegate.secretStore()->isAvailable());
-        setPasswords(delegate.panels(), QStringLiteral("kept in the keyring"),
+        StoreController controller(nullptr);
+        controller.startUp();
+        ASSERT_TRUE(controller.secretStore()->isAvailable());
+        setPasswords(controller.panels(), QStringLiteral("kept in the keyring"),
                      QStringLiteral("also kept"));
-        delegate.WriteGeneralPrefOptions();
+        controller.saveSettings();
     }
     EXPECT_FALSE(configFolderContains(QStringLiteral("kept in the keyring")));
     {
-        StoreDelegate delegate(nullptr);
-        delegate.applicationDidFinishLaunching();
-        EXPECT_EQ(delegate.panels()->docOpenPasswordSecureTextFieldOutlet->text(),
+        StoreController controller(nullptr);
+        controller.startUp();
+        EXPECT_EQ(controller.panels()->docOpenPasswordSecureTextFieldOutlet->text(),
                   QStringLiteral("kept in the keyring"));
-        EXPECT_EQ(delegate.panels()->permissionPasswordSecureTextFieldOutlet->text(),
+        EXPECT_EQ(controller.panels()->permissionPasswordSecureTextFieldOutlet->text(),
                   QStringLiteral("also kept"));
         // No level any more: both leave the keyring.
-        delegate.panels()->encryptionLevelPopupButtonOutlet->setCurrentIndex(0);
-        delegate.panels()->setEncryptionLevel();
-        delegate.WriteGeneralPrefOptions();
+        controller.panels()->encryptionLevelPopupButtonOutlet->setCurrentIndex(0);
+        controller.panels()->setEncryptionLevel();
+        controller.saveSettings();
     }
     EXPECT_FALSE(KeychainSecretStore().readSecret(key(keys::OpenPass)));
     clearSettings();

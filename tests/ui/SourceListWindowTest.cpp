@@ -6,9 +6,10 @@
 #include "shell/SourceListModel.h"
 #include "shell/ui/AddSheets.h"
 #include "shell/ui/AlertSheet.h"
-#include "shell/ui/AppDelegate.h"
 #include "shell/ui/MainWindow.h"
+#include "shell/ui/MainWindowController.h"
 #include "shell/ui/SegmentedToolbarItem.h"
+#include "shell/ui/SourceListCommands.h"
 #include "shell/ui/SourceTableView.h"
 #include "ui/ListFixtures.h"
 
@@ -32,7 +33,7 @@
 namespace folivo {
 namespace {
 
-class QuietDelegate : public AppDelegate {
+class QuietController : public MainWindowController {
 protected:
     void terminate() override {}
 };
@@ -48,9 +49,9 @@ bool waitUntil(const std::function<bool()>& done)
     return true;
 }
 
-QString fileNameAt(AppDelegate& delegate, int row)
+QString fileNameAt(MainWindowController& controller, int row)
 {
-    return delegate.imageArray()->index(row, FilePathColumn).data().toString();
+    return controller.sourceList()->index(row, FilePathColumn).data().toString();
 }
 
 void dropFiles(SourceTableView* view, const QList<QUrl>& urls, QPoint at)
@@ -73,33 +74,33 @@ TEST(SourceListWindow, FilesDroppedBetweenRowsLandThereAndAreSelected)
     const QString folder = dir.filePath(QStringLiteral("dropped"));
     listtest::writeImage(folder + QStringLiteral("/x1.png"), 30, 20);
     listtest::writeImage(folder + QStringLiteral("/z/x2.png"), 20, 30);
-    QuietDelegate delegate;
-    delegate.applicationDidFinishLaunching();
-    delegate.window()->show();
+    QuietController controller;
+    controller.startUp();
+    controller.window()->show();
     // Dropped folders are read to the bottom even with the box off.
-    delegate.mAddRecursiveCheckBoxButton->setChecked(false);
-    uitest::fillList(delegate, 4);
-    SourceTableView* view = delegate.window()->imageListView;
+    controller.listCommands()->addRecursivelyBox()->setChecked(false);
+    uitest::fillList(controller, 4);
+    SourceTableView* view = controller.window()->imageListView;
 
     // Just above the middle of the third row: the gap between rows 2 and 3.
     const int third = view->rowViewportPosition(2);
     dropFiles(view, {QUrl::fromLocalFile(folder)}, QPoint(40, third + view->rowHeight(2) / 2 - 2));
-    ASSERT_TRUE(waitUntil([&] { return delegate.runningAddJobs() == 0; }));
-    ASSERT_EQ(delegate.imageArray()->rowCount(), 6);
-    EXPECT_EQ(fileNameAt(delegate, 2), QStringLiteral("x1.png"));
-    EXPECT_EQ(fileNameAt(delegate, 3), QStringLiteral("x2.png"));
-    EXPECT_EQ(fileNameAt(delegate, 4), QStringLiteral("2"));
-    EXPECT_EQ(delegate.selectedRows(), (QList<int>{2, 3}));
-    EXPECT_EQ(delegate.window()->imageCountLabel->text(), QStringLiteral("6 files"));
+    ASSERT_TRUE(waitUntil([&] { return controller.listCommands()->runningAddJobs() == 0; }));
+    ASSERT_EQ(controller.sourceList()->rowCount(), 6);
+    EXPECT_EQ(fileNameAt(controller, 2), QStringLiteral("x1.png"));
+    EXPECT_EQ(fileNameAt(controller, 3), QStringLiteral("x2.png"));
+    EXPECT_EQ(fileNameAt(controller, 4), QStringLiteral("2"));
+    EXPECT_EQ(controller.listCommands()->selectedRows(), (QList<int>{2, 3}));
+    EXPECT_EQ(controller.window()->imageCountLabel->text(), QStringLiteral("6 files"));
     // The thumbnail was made off the window's thread and reached the cell.
-    EXPECT_FALSE(delegate.imageArray()->index(2, IconColumn).data(Qt::DecorationRole).isNull());
+    EXPECT_FALSE(controller.sourceList()->index(2, IconColumn).data(Qt::DecorationRole).isNull());
 
     // Rows dragged inside the table: only between rows, and as one block.
     EXPECT_EQ(view->dropGapAt(QPoint(40, third + view->rowHeight(2) / 2), true), -1);
     EXPECT_EQ(view->dropGapAt(QPoint(40, third + 1), true), 2);
-    delegate.rowsDropped({0, 1}, 5);
-    EXPECT_EQ(fileNameAt(delegate, 3), QStringLiteral("0"));
-    EXPECT_EQ(delegate.selectedRows(), (QList<int>{3, 4}));
+    controller.listCommands()->rowsDropped({0, 1}, 5);
+    EXPECT_EQ(fileNameAt(controller, 3), QStringLiteral("0"));
+    EXPECT_EQ(controller.listCommands()->selectedRows(), (QList<int>{3, 4}));
 }
 
 TEST(SourceListWindow, ThePasswordSheetAsksAgainAndAppliesToTheRestOfTheJob)
@@ -109,11 +110,11 @@ TEST(SourceListWindow, ThePasswordSheetAsksAgainAndAppliesToTheRestOfTheJob)
     for (const char* name : {"a.pdf", "b.pdf", "c.pdf"})
         listtest::writePdf(folder + QLatin1Char('/') + QLatin1String(name),
                            {.pages = 2, .userPassword = "u", .ownerPassword = "o"});
-    QuietDelegate delegate;
-    delegate.applicationDidFinishLaunching();
-    delegate.window()->show();
-    delegate.AddUrlsIntoImageListView({QUrl::fromLocalFile(folder)}, true, -1);
-    WindowInteraction* interaction = delegate.currentAddInteraction();
+    QuietController controller;
+    controller.startUp();
+    controller.window()->show();
+    controller.listCommands()->addUrls({QUrl::fromLocalFile(folder)}, true, -1);
+    WindowInteraction* interaction = controller.listCommands()->currentAddInteraction();
     ASSERT_NE(interaction, nullptr);
 
     // Wrong, then right with apply-to-all: two questions for three locked files.
@@ -136,61 +137,62 @@ TEST(SourceListWindow, ThePasswordSheetAsksAgainAndAppliesToTheRestOfTheJob)
             EXPECT_TRUE(sheet->field()->text().isEmpty());
         });
     });
-    ASSERT_TRUE(waitUntil([&] { return delegate.runningAddJobs() == 0; }));
+    ASSERT_TRUE(waitUntil([&] { return controller.listCommands()->runningAddJobs() == 0; }));
     EXPECT_EQ(retries, (QList<bool>{false, true}));
-    ASSERT_EQ(delegate.imageArray()->rowCount(), 3);
+    ASSERT_EQ(controller.sourceList()->rowCount(), 3);
     for (int row = 0; row < 3; ++row) {
-        EXPECT_EQ(delegate.imageArray()->item(row).value(QLatin1String(item::Password)).toString(),
-                  QStringLiteral("u"));
-        EXPECT_EQ(delegate.imageArray()->index(row, PageCountColumn).data().toString(),
+        EXPECT_EQ(
+            controller.sourceList()->item(row).value(QLatin1String(item::Password)).toString(),
+            QStringLiteral("u"));
+        EXPECT_EQ(controller.sourceList()->index(row, PageCountColumn).data().toString(),
                   QStringLiteral("2"));
     }
-    EXPECT_EQ(delegate.selectedRows(), (QList<int>{0, 1, 2}));
+    EXPECT_EQ(controller.listCommands()->selectedRows(), (QList<int>{0, 1, 2}));
 }
 
 TEST(SourceListWindow, ToolbarCommandsEditTheListAndItsSelection)
 {
-    QuietDelegate delegate;
-    delegate.applicationDidFinishLaunching();
-    MainWindow* w = delegate.window();
-    uitest::fillList(delegate, 5);
+    QuietController controller;
+    controller.startUp();
+    MainWindow* w = controller.window();
+    uitest::fillList(controller, 5);
     // Rows 2, 3 and 5 (1-based) moved up give 2, 3, 1, 5, 4 with rows 1, 2 and 4 selected.
-    delegate.applySelection({{1, 2, 4}, -1});
+    controller.listCommands()->applySelection({{1, 2, 4}, -1});
     w->moveSegmentedToolbarItem->segment(1)->trigger();
-    EXPECT_EQ(uitest::listOrder(delegate), (QList<int>{1, 2, 0, 4, 3}));
-    EXPECT_EQ(delegate.selectedRows(), (QList<int>{0, 1, 3}));
+    EXPECT_EQ(uitest::listOrder(controller), (QList<int>{1, 2, 0, 4, 3}));
+    EXPECT_EQ(controller.listCommands()->selectedRows(), (QList<int>{0, 1, 3}));
     // Move up is now off (the first row is selected); the menu says the same.
     EXPECT_FALSE(w->moveSegmentedToolbarItem->segment(1)->isEnabled());
     EXPECT_FALSE(w->moveUpMenuItem->isEnabled());
 
     w->moveBottomMenuItem->trigger();
-    EXPECT_EQ(uitest::listOrder(delegate), (QList<int>{0, 3, 1, 2, 4}));
-    EXPECT_EQ(delegate.selectedRows(), (QList<int>{2, 3, 4}));
+    EXPECT_EQ(uitest::listOrder(controller), (QList<int>{0, 3, 1, 2, 4}));
+    EXPECT_EQ(controller.listCommands()->selectedRows(), (QList<int>{2, 3, 4}));
 
     // Turning: the compact bar and the menu act on the same rows.
     w->rotateToolbarItem1->segment(1)->trigger();
     w->rotateLeftMenuItem->trigger();
     w->rotateLeftMenuItem->trigger();
-    EXPECT_EQ(delegate.imageArray()->index(2, AngleColumn).data().toString(),
+    EXPECT_EQ(controller.sourceList()->index(2, AngleColumn).data().toString(),
               QString::fromUtf8("-90˚"));
-    EXPECT_EQ(delegate.imageArray()->index(0, AngleColumn).data().toString(),
+    EXPECT_EQ(controller.sourceList()->index(0, AngleColumn).data().toString(),
               QString::fromUtf8("0˚"));
 
     // Removing the last rows selects the new last row.
     w->removeToolbarItem1->trigger();
-    EXPECT_EQ(uitest::listOrder(delegate), (QList<int>{0, 3}));
-    EXPECT_EQ(delegate.selectedRows(), QList<int>{1});
+    EXPECT_EQ(uitest::listOrder(controller), (QList<int>{0, 3}));
+    EXPECT_EQ(controller.listCommands()->selectedRows(), QList<int>{1});
     EXPECT_EQ(w->imageCountLabel->text(), QStringLiteral("2 files"));
     w->removeAllMenuItem->trigger();
-    EXPECT_EQ(delegate.imageArray()->rowCount(), 0);
+    EXPECT_EQ(controller.sourceList()->rowCount(), 0);
     EXPECT_FALSE(w->exportAllButton->isEnabled());
 }
 
 TEST(SourceListWindow, HeaderClicksSortAndSizeCyclesThroughWidthAndHeight)
 {
-    QuietDelegate delegate;
-    delegate.applicationDidFinishLaunching();
-    SourceListModel* list = delegate.imageArray();
+    QuietController controller;
+    controller.startUp();
+    SourceListModel* list = controller.sourceList();
     const QList<QSizeF> sizes{{30, 10}, {10, 20}, {20, 30}};
     for (int i = 0; i < sizes.size(); ++i) {
         SourceItem item;
@@ -200,12 +202,12 @@ TEST(SourceListWindow, HeaderClicksSortAndSizeCyclesThroughWidthAndHeight)
         item.insert(QLatin1String(item::Height), sizes[i].height());
         list->insertItem(-1, item);
     }
-    QHeaderView* header = delegate.window()->imageListView->horizontalHeader();
+    QHeaderView* header = controller.window()->imageListView->horizontalHeader();
     const int size = sourceColumn(QStringLiteral("Size"));
     const QList<QList<int>> expected{{1, 2, 0}, {0, 2, 1}, {0, 1, 2}, {2, 1, 0}};
     for (int click = 0; click < 4; ++click) {
         header->setSortIndicator(size, click % 2 ? Qt::DescendingOrder : Qt::AscendingOrder);
-        EXPECT_EQ(uitest::listOrder(delegate), expected[click]) << "click " << click + 1;
+        EXPECT_EQ(uitest::listOrder(controller), expected[click]) << "click " << click + 1;
     }
 }
 
@@ -222,26 +224,28 @@ TEST(SourceListWindow, FilesLeftOutAreNamedOnceWithTheirReasons)
         file.write("not a picture\n");
     }
     listtest::writeImage(good, 10, 10);
-    QuietDelegate delegate;
-    delegate.applicationDidFinishLaunching();
-    delegate.window()->show();
+    QuietController controller;
+    controller.startUp();
+    controller.window()->show();
     int shown = 0;
-    QObject::connect(&delegate, &AppDelegate::refusedFilesShown, &delegate, [&] {
-        ++shown;
-        auto* list = delegate.window()->findChild<QPlainTextEdit*>(
-            QStringLiteral("refusedFilesList"), Qt::FindChildrenRecursively);
-        ASSERT_NE(list, nullptr);
-        EXPECT_TRUE(list->toPlainText().contains(QStringLiteral("empty.png")));
-        EXPECT_TRUE(list->toPlainText().contains(QStringLiteral("notes.txt")));
-        auto* sheet = qobject_cast<AlertSheet*>(list->window());
-        ASSERT_NE(sheet, nullptr);
-        sheet->button(AlertSheet::DefaultAnswer)->click();
-    });
-    delegate.AddUrlsIntoImageListView(
+    QObject::connect(controller.listCommands(), &SourceListCommands::refusedFilesShown, &controller,
+                     [&] {
+                         ++shown;
+                         auto* list = controller.window()->findChild<QPlainTextEdit*>(
+                             QStringLiteral("refusedFilesList"), Qt::FindChildrenRecursively);
+                         ASSERT_NE(list, nullptr);
+                         EXPECT_TRUE(list->toPlainText().contains(QStringLiteral("empty.png")));
+                         EXPECT_TRUE(list->toPlainText().contains(QStringLiteral("notes.txt")));
+                         auto* sheet = qobject_cast<AlertSheet*>(list->window());
+                         ASSERT_NE(sheet, nullptr);
+                         sheet->button(AlertSheet::DefaultAnswer)->click();
+                     });
+    controller.listCommands()->addUrls(
         {QUrl::fromLocalFile(empty), QUrl::fromLocalFile(good), QUrl::fromLocalFile(text)}, true,
         -1);
-    ASSERT_TRUE(waitUntil([&] { return delegate.runningAddJobs() == 0 && shown == 1; }));
-    EXPECT_EQ(delegate.imageArray()->rowCount(), 1);
+    ASSERT_TRUE(
+        waitUntil([&] { return controller.listCommands()->runningAddJobs() == 0 && shown == 1; }));
+    EXPECT_EQ(controller.sourceList()->rowCount(), 1);
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #include "shell/ui/TintedIcon.h"
 
-#include "shell/ui/AppDelegate.h"
 #include "shell/ui/MainWindow.h"
+#include "shell/ui/MainWindowController.h"
 #include "shell/ui/SegmentedToolbarItem.h"
 
 #include <QAction>
@@ -16,7 +16,7 @@
 namespace folivo {
 namespace {
 
-class QuietDelegate : public AppDelegate {
+class QuietController : public MainWindowController {
 protected:
     void terminate() override {}
 };
@@ -73,9 +73,9 @@ TEST(ToolbarImages, RenderingTintsEveryCoveredPixel)
 
 TEST(ToolbarImages, FollowThePalette)
 {
-    QuietDelegate delegate;
-    delegate.applicationDidFinishLaunching();
-    MainWindow* w = delegate.window();
+    QuietController controller;
+    controller.startUp();
+    MainWindow* w = controller.window();
     const QPalette before = w->palette();
     EXPECT_EQ(inkOf(render(w->addToolbarItem->icon())).rgb(),
               before.color(QPalette::Active, QPalette::ButtonText).rgb());

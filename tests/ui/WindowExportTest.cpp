@@ -9,10 +9,12 @@
 #include "shell/SourceListFixtures.h"
 #include "shell/SourceListModel.h"
 #include "shell/ui/AlertSheet.h"
-#include "shell/ui/AppDelegate.h"
-#include "shell/ui/DockProgressIndicator.h"
+#include "shell/ui/ExportFlow.h"
+#include "shell/ui/IconProgressBar.h"
 #include "shell/ui/MainWindow.h"
+#include "shell/ui/MainWindowController.h"
 #include "shell/ui/ProgressSheet.h"
+#include "shell/ui/SourceListCommands.h"
 #include "support/TestSupport.h"
 
 #include <QAbstractItemView>
@@ -71,7 +73,7 @@ public Q_SLOTS:
 
 namespace {
 
-class QuietDelegate : public AppDelegate {
+class QuietController : public MainWindowController {
 protected:
     void terminate() override {}
 };
@@ -166,32 +168,32 @@ struct FileDialogMessages {
 struct Window {
     explicit Window(const QStringList& files)
     {
-        delegate.applicationDidFinishLaunching();
-        delegate.window()->show();
+        controller.startUp();
+        controller.window()->show();
         QList<QUrl> urls;
         for (const QString& file : files)
             urls.append(QUrl::fromLocalFile(file));
-        delegate.AddUrlsIntoImageListView(urls, true, -1);
-        EXPECT_TRUE(waitUntil([this] { return delegate.runningAddJobs() == 0; }));
+        controller.listCommands()->addUrls(urls, true, -1);
+        EXPECT_TRUE(waitUntil([this] { return controller.listCommands()->runningAddJobs() == 0; }));
     }
     void destination(int option)
     {
-        delegate.panels()->destinationOptionRadio->button(option)->click();
+        controller.panels()->destinationOptionRadio->button(option)->click();
     }
     // Convert All, then waits for the export and its alert.
-    void exportAll() { run(delegate.window()->exportAllButton); }
+    void exportAll() { run(controller.window()->exportAllButton); }
     // Convert, of the selected rows.
-    void exportSelected() { run(delegate.window()->exportButton); }
+    void exportSelected() { run(controller.window()->exportButton); }
     void run(QPushButton* button)
     {
         finished = false;
         QObject::connect(
-            &delegate, &AppDelegate::exportFinished, &delegate, [this] { finished = true; },
-            Qt::SingleShotConnection);
+            controller.exportFlow(), &ExportFlow::exportFinished, &controller,
+            [this] { finished = true; }, Qt::SingleShotConnection);
         button->click();
         EXPECT_TRUE(waitUntil([this] { return finished; }));
     }
-    QuietDelegate delegate;
+    QuietController controller;
     bool finished = false;
 };
 
@@ -227,16 +229,16 @@ TEST(WindowExport, EachDestinationModeWritesItsFilesWithTheProgressAndAlertOfAnE
     // A fixed folder: one PDF per source, the bars through all 2n + 2 steps.
     {
         Window w({a, b});
-        w.delegate.panels()->SetDestinationURL(out);
+        w.controller.panels()->SetDestinationURL(out);
         w.destination(1);
         Told told;
         w.exportAll();
         EXPECT_EQ(pdfsIn(out), (QStringList{"a.pdf", "b.pdf"}));
-        const WindowExport* run = w.delegate.exportRun();
+        const WindowExport* run = w.controller.exportFlow()->exportRun();
         EXPECT_EQ(countedSteps(run->statuses()), (QList<int>{1, 2, 4, 2, 4, 5}));
         EXPECT_EQ(run->counters().mainValue(), 6);
         EXPECT_EQ(told.title, qtTrId("SuccessfullConvertMsgTitle"));
-        EXPECT_FALSE(w.delegate.dockProgressIndicator()->isShown());
+        EXPECT_FALSE(w.controller.exportFlow()->progressIndicator()->isShown());
         EXPECT_EQ(run->sheet(), nullptr);
     }
     // Beside each source.
@@ -269,14 +271,14 @@ TEST(WindowExport, EachDestinationModeWritesItsFilesWithTheProgressAndAlertOfAnE
     // beside it above, is taken; the pages come in list order.
     {
         Window w({b, a});
-        w.delegate.window()->mergeFilesToSinglePDF->setChecked(true);
+        w.controller.window()->mergeFilesToSinglePDF->setChecked(true);
         FileDialogMessages messages;
         const QString merged = dir.filePath(QStringLiteral("out/all.pdf"));
         QString proposed;
         whenShown<QFileDialog>([&](QFileDialog* panel) {
             EXPECT_EQ(panel->acceptMode(), QFileDialog::AcceptSave);
             proposed = panel->selectedFiles().value(0);
-            EXPECT_TRUE(w.delegate.mergeOutlinesCheckboxOutlet->isVisible());
+            EXPECT_TRUE(w.controller.exportFlow()->mergeBookmarksBox()->isVisible());
             nameField(panel)->setText(merged);
             static_cast<QDialog*>(panel)->accept();
         });
@@ -287,7 +289,7 @@ TEST(WindowExport, EachDestinationModeWritesItsFilesWithTheProgressAndAlertOfAnE
         ASSERT_EQ(pages.size(), 2u);
         EXPECT_NEAR(pages[0].mediaWidth, 20, 1e-6);
         EXPECT_NEAR(pages[1].mediaWidth, 40, 1e-6);
-        EXPECT_TRUE(w.delegate.exportRun()->statuses().contains(8)); // merging
+        EXPECT_TRUE(w.controller.exportFlow()->exportRun()->statuses().contains(8)); // merging
         EXPECT_EQ(told.title, qtTrId("SuccessfullConvertMsgTitle"));
     }
 }
@@ -303,11 +305,11 @@ TEST(WindowExport, CancelStopsWithoutAnAlertOrScratchFiles)
     const QString out = dir.filePath(QStringLiteral("out"));
     QDir().mkpath(out);
     Window w(files);
-    w.delegate.panels()->SetDestinationURL(out);
+    w.controller.panels()->SetDestinationURL(out);
     w.destination(1);
     Told told;
     // Cancel as soon as the first file is under way.
-    whenShown<ProgressSheet>([](ProgressSheet* sheet) { sheet->progressCancelOutlet->click(); });
+    whenShown<ProgressSheet>([](ProgressSheet* sheet) { sheet->cancelButton->click(); });
     w.exportAll();
     EXPECT_EQ(told.alerts, 0);
     EXPECT_LT(pdfsIn(out).size(), 6);
@@ -315,7 +317,7 @@ TEST(WindowExport, CancelStopsWithoutAnAlertOrScratchFiles)
     for (const QFileInfo& entry :
          QDir(out).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
         EXPECT_EQ(entry.suffix(), QStringLiteral("pdf")) << entry.fileName().toStdString();
-    EXPECT_FALSE(w.delegate.dockProgressIndicator()->isShown());
+    EXPECT_FALSE(w.controller.exportFlow()->progressIndicator()->isShown());
 }
 
 TEST(WindowExport, ASourceThatFailsIsNamedInTheAlertsLog)
@@ -329,7 +331,7 @@ TEST(WindowExport, ASourceThatFailsIsNamedInTheAlertsLog)
     QDir().mkpath(out);
     Window w({good, gone});
     QFile::remove(gone);
-    w.delegate.panels()->SetDestinationURL(out);
+    w.controller.panels()->SetDestinationURL(out);
     w.destination(1);
     Told told;
     w.exportAll();
@@ -350,9 +352,9 @@ TEST(WindowExport, AListedPdfReplacedByTheMergeIsRefreshed)
     listtest::writeImage(image, 30, 20);
     listtest::writeImage(second, 20, 30);
     Window w({pdf, image, second});
-    w.delegate.imageArray()->rotateRight({0});
-    w.delegate.window()->mergeFilesToSinglePDF->setChecked(true);
-    w.delegate.applySelection({.rows = {1, 2}});
+    w.controller.sourceList()->rotateRight({0});
+    w.controller.window()->mergeFilesToSinglePDF->setChecked(true);
+    w.controller.listCommands()->applySelection({.rows = {1, 2}});
     whenShown<QFileDialog>([pdf](QFileDialog* panel) {
         nameField(panel)->setText(pdf);
         // The panel asks before replacing; the answer is yes.
@@ -363,9 +365,9 @@ TEST(WindowExport, AListedPdfReplacedByTheMergeIsRefreshed)
     w.exportSelected();
     EXPECT_EQ(told.title, qtTrId("SuccessfullConvertMsgTitle"));
     EXPECT_EQ(enginetest::readPages(pdf).size(), 2u);
-    EXPECT_EQ(w.delegate.imageArray()->index(0, PageCountColumn).data().toString(),
+    EXPECT_EQ(w.controller.sourceList()->index(0, PageCountColumn).data().toString(),
               QStringLiteral("2"));
-    EXPECT_EQ(w.delegate.imageArray()->item(0).value(QLatin1String(item::Angle)).toInt(), 0);
+    EXPECT_EQ(w.controller.sourceList()->item(0).value(QLatin1String(item::Angle)).toInt(), 0);
 }
 
 // The visible sheet a file dialog put up over itself and nobody answered yet.
@@ -392,7 +394,7 @@ TEST(WindowExport, TheMergeIsNeverSavedOverOneOfItsSources)
     ASSERT_TRUE(QFile::link(report, dir.filePath(QStringLiteral("in/link.pdf"))));
     const QByteArray before = test::readFile(report);
     Window w({report, rose});
-    w.delegate.window()->mergeFilesToSinglePDF->setChecked(true);
+    w.controller.window()->mergeFilesToSinglePDF->setChecked(true);
     FileDialogMessages messages;
     QString proposed;
     QStringList titles;
@@ -444,7 +446,7 @@ TEST(WindowExport, TheMergeIsSavedUnderTheNameInTheFieldThoughAFileIsSelected)
         const QString fresh = dir.filePath(fieldHasFocus ? QStringLiteral("in/typed.pdf")
                                                          : QStringLiteral("in/set.pdf"));
         Window w({rose});
-        w.delegate.window()->mergeFilesToSinglePDF->setChecked(true);
+        w.controller.window()->mergeFilesToSinglePDF->setChecked(true);
         FileDialogMessages messages;
         whenShown<QFileDialog>([&](QFileDialog* panel) {
             // The list or the detail view, whichever is shown; they share one selection.
@@ -489,18 +491,18 @@ TEST(WindowExport, TheMergeIsSavedUnderTheNameInTheFieldThoughAFileIsSelected)
     }
 }
 
-TEST(DockProgress, TheBarGrowsAlongTheIconsBottomEdge)
+TEST(IconProgressBar, TheBarGrowsAlongTheIconsBottomEdge)
 {
     QIcon plain;
     QImage white(128, 128, QImage::Format_ARGB32);
     white.fill(Qt::white);
     plain.addPixmap(QPixmap::fromImage(white));
     QList<double> fractions;
-    VLTDockProgressIndicator dock(plain, {}, [&](double f) { fractions.append(f); });
-    dock.color = Qt::blue;
-    dock.maxValue = 8;
-    dock.setDoubleValue(4);
-    const QImage half = dock.render();
+    IconProgressBar bar(plain, {}, [&](double f) { fractions.append(f); });
+    bar.color = Qt::blue;
+    bar.maxValue = 8;
+    bar.setDoubleValue(4);
+    const QImage half = bar.render();
     // Bar colour inside the first half of the track, the track's white beyond it.
     EXPECT_GT(qBlue(half.pixel(30, 122)), 150);
     EXPECT_LT(qRed(half.pixel(30, 122)), 100);
@@ -508,14 +510,14 @@ TEST(DockProgress, TheBarGrowsAlongTheIconsBottomEdge)
     EXPECT_GT(qRed(half.pixel(64, 60)), 200); // the icon above stays
     if (const QByteArray folder = qgetenv("FOLIVO_SCREENSHOT_DIR"); !folder.isEmpty()) {
         // The application's own icon with the bar, for a look at it.
-        VLTDockProgressIndicator real(QIcon(QStringLiteral(":/icons/folivo.svg")), {}, {});
+        IconProgressBar real(QIcon(QStringLiteral(":/icons/folivo.svg")), {}, {});
         real.color = QColor::fromRgbF(43 / 255.0, 163 / 255.0, 1.0, 0.75);
         real.maxValue = 8;
         real.setDoubleValue(5);
         real.render().save(QString::fromLocal8Bit(folder) + QStringLiteral("/icon-progress.png"));
     }
-    dock.incrementBy(4); // at the maximum the bar goes
-    EXPECT_FALSE(dock.isShown());
+    bar.incrementBy(4); // at the maximum the bar goes
+    EXPECT_FALSE(bar.isShown());
     EXPECT_EQ(fractions, (QList<double>{0.5, -1}));
 }
 

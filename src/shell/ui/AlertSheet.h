@@ -12,7 +12,7 @@ namespace folivo {
 
 // The window-modal question the shell asks: a title, a message, an optional
 // accessory widget and up to three buttons. It only records which button ended
-// it; waiting for that answer is the caller's business (AppDelegate::CustomAlert).
+// it; waiting for that answer is the caller's business (Prompts::ask).
 class AlertSheet : public QDialog {
     Q_OBJECT
 

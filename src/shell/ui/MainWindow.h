@@ -29,7 +29,7 @@ int sourceColumn(const QString& identifier);
 
 // The main window and its controls. It lays them out and keeps the toolbar
 // images in the palette's colours; what the controls do is decided by the
-// AppDelegate, which wires them.
+// MainWindowController, which wires them.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 
@@ -65,7 +65,7 @@ public:
     QSplitter* splitter = nullptr;
     QToolBar* toolbar = nullptr;
 
-    // Menus. Their items mirror the toolbar; see AppDelegate::validateMenuItem.
+    // Menus. Their items mirror the toolbar; see MainWindowController::isMenuItemUsable.
     QMenu* fileMenu = nullptr;
     QMenu* editMenu = nullptr;
     QMenu* arrangeMenu = nullptr;

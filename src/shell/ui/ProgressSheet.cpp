@@ -28,14 +28,14 @@ ProgressSheet::ProgressSheet(QWidget* window) : QDialog(window)
     secondaryProgressIndicator->setTextVisible(false);
     secondaryProgressIndicator->setAccessibleName(qtTrId("ProgressStepAccessibleName"));
     auto* buttons = new QDialogButtonBox(this);
-    progressCancelOutlet = buttons->addButton(QDialogButtonBox::Cancel);
+    cancelButton = buttons->addButton(QDialogButtonBox::Cancel);
     layout->addWidget(conversionFileNumberStaticText);
     layout->addWidget(conversionProgressIndicator);
     layout->addWidget(secondaryProgressStaticText);
     layout->addWidget(secondaryProgressIndicator);
     layout->addWidget(buttons);
-    connect(progressCancelOutlet, &QPushButton::clicked, this, [this] {
-        progressCancelOutlet->setEnabled(false);
+    connect(cancelButton, &QPushButton::clicked, this, [this] {
+        cancelButton->setEnabled(false);
         Q_EMIT cancelRequested();
     });
 }
@@ -61,8 +61,8 @@ void ProgressSheet::apply(const ProgressCounters& counters)
 
 void ProgressSheet::reject()
 {
-    if (progressCancelOutlet->isEnabled())
-        progressCancelOutlet->click();
+    if (cancelButton->isEnabled())
+        cancelButton->click();
 }
 
 } // namespace folivo

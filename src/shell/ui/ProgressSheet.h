@@ -25,7 +25,7 @@ public:
     QProgressBar* conversionProgressIndicator = nullptr;
     QLabel* secondaryProgressStaticText = nullptr;
     QProgressBar* secondaryProgressIndicator = nullptr;
-    QPushButton* progressCancelOutlet = nullptr;
+    QPushButton* cancelButton = nullptr;
 
 Q_SIGNALS:
     void cancelRequested();

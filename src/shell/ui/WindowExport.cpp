@@ -2,7 +2,7 @@
 
 #include "base/ProgressStatus.h"
 #include "shell/SourceListModel.h"
-#include "shell/ui/DockProgressIndicator.h"
+#include "shell/ui/IconProgressBar.h"
 #include "shell/ui/ProgressSheet.h"
 
 #include <QCoreApplication>
@@ -23,8 +23,8 @@ bool countsAStep(int status)
 
 } // namespace
 
-WindowExport::WindowExport(QWidget* window, SourceListModel* list, VLTDockProgressIndicator* dock)
-    : m_window(window), m_list(list), m_dock(dock)
+WindowExport::WindowExport(QWidget* window, SourceListModel* list, IconProgressBar* iconProgress)
+    : m_window(window), m_list(list), m_iconProgress(iconProgress)
 {}
 
 WindowExport::~WindowExport()
@@ -56,11 +56,11 @@ void WindowExport::start(const ExportRequest& request)
     connect(m_sheet, &ProgressSheet::cancelRequested, this, &WindowExport::cancel);
     m_sheet->apply(m_counters);
     m_sheet->open();
-    if (m_dock) {
-        m_dock->minValue = 0;
-        m_dock->maxValue = 2.0 * items + 2;
-        m_dock->setDoubleValue(0);
-        m_dock->display();
+    if (m_iconProgress) {
+        m_iconProgress->minValue = 0;
+        m_iconProgress->maxValue = 2.0 * items + 2;
+        m_iconProgress->setDoubleValue(0);
+        m_iconProgress->display();
     }
     m_thread = QThread::create([this] { m_result = ExportToPDF(m_request, this); });
     m_thread->setObjectName(QStringLiteral("folivo-export"));
@@ -79,8 +79,8 @@ void WindowExport::ended()
         m_sheet = nullptr;
     }
     m_counters.EndProgressSheet();
-    if (m_dock)
-        m_dock->hide();
+    if (m_iconProgress)
+        m_iconProgress->hide();
     Q_EMIT finished(m_request, m_result);
 }
 
@@ -111,8 +111,8 @@ void WindowExport::reportStatus(int status)
     onWindowThread([this, status] {
         m_statuses.append(status);
         m_counters.ChangeProgressStatus(status);
-        if (m_dock && countsAStep(status))
-            m_dock->incrementBy(1);
+        if (m_iconProgress && countsAStep(status))
+            m_iconProgress->incrementBy(1);
         if (m_sheet)
             m_sheet->apply(m_counters);
     });

@@ -17,7 +17,7 @@ namespace folivo {
 
 class ProgressSheet;
 class SourceListModel;
-class VLTDockProgressIndicator;
+class IconProgressBar;
 
 // One export from the window: ExportToPDF on a thread of its own (16 MiB of stack, as the
 // decoders' deep recursions need), its statuses drawn on the progress sheet over the window
@@ -27,7 +27,7 @@ class WindowExport : public QObject, public ExportHost {
     Q_OBJECT
 
 public:
-    WindowExport(QWidget* window, SourceListModel* list, VLTDockProgressIndicator* dock);
+    WindowExport(QWidget* window, SourceListModel* list, IconProgressBar* iconProgress);
     ~WindowExport() override;
 
     void start(const ExportRequest& request);
@@ -62,7 +62,7 @@ private:
 
     QPointer<QWidget> m_window;
     SourceListModel* m_list = nullptr;
-    VLTDockProgressIndicator* m_dock = nullptr;
+    IconProgressBar* m_iconProgress = nullptr;
     ProgressSheet* m_sheet = nullptr;
     QThread* m_thread = nullptr;
     ExportRequest m_request;

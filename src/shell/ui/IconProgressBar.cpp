@@ -1,4 +1,4 @@
-#include "shell/ui/DockProgressIndicator.h"
+#include "shell/ui/IconProgressBar.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -8,13 +8,12 @@
 
 namespace folivo {
 
-VLTDockProgressIndicator::VLTDockProgressIndicator(QIcon applicationIcon,
-                                                   std::function<void(const QIcon&)> show,
-                                                   std::function<void(double)> fraction)
+IconProgressBar::IconProgressBar(QIcon applicationIcon, std::function<void(const QIcon&)> show,
+                                 std::function<void(double)> fraction)
     : m_icon(std::move(applicationIcon)), m_show(std::move(show)), m_fraction(std::move(fraction))
 {}
 
-void VLTDockProgressIndicator::setDoubleValue(double value)
+void IconProgressBar::setDoubleValue(double value)
 {
     current = value;
     if (minValue < current && current < maxValue)
@@ -23,18 +22,18 @@ void VLTDockProgressIndicator::setDoubleValue(double value)
         hide();
 }
 
-void VLTDockProgressIndicator::incrementBy(double delta)
+void IconProgressBar::incrementBy(double delta)
 {
     setDoubleValue(current + delta);
 }
 
-void VLTDockProgressIndicator::setProgressColor(const QColor& colour)
+void IconProgressBar::setProgressColor(const QColor& colour)
 {
     color = colour;
     setDoubleValue(current);
 }
 
-void VLTDockProgressIndicator::hide()
+void IconProgressBar::hide()
 {
     m_shown = false;
     if (m_show)
@@ -43,7 +42,7 @@ void VLTDockProgressIndicator::hide()
         m_fraction(-1);
 }
 
-QImage VLTDockProgressIndicator::render() const
+QImage IconProgressBar::render() const
 {
     QImage image(128, 128, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
@@ -71,7 +70,7 @@ QImage VLTDockProgressIndicator::render() const
     return image;
 }
 
-void VLTDockProgressIndicator::updateProgress()
+void IconProgressBar::updateProgress()
 {
     m_shown = true;
     if (m_show)

@@ -9,13 +9,13 @@
 namespace folivo {
 
 // The export's progress drawn over the application icon, as a bar along its bottom edge, and
-// sent to docks that show progress themselves. Hiding gives the plain icon back.
-class VLTDockProgressIndicator {
+// sent to taskbars and launchers that show progress themselves. Hiding gives the plain icon back.
+class IconProgressBar {
 public:
     // show receives the icon to show (the plain one when hidden); fraction receives the
     // progress from 0 to 1, or a negative value when there is none.
-    VLTDockProgressIndicator(QIcon applicationIcon, std::function<void(const QIcon&)> show,
-                             std::function<void(double fraction)> fraction);
+    IconProgressBar(QIcon applicationIcon, std::function<void(const QIcon&)> show,
+                    std::function<void(double fraction)> fraction);
 
     double minValue = 0;
     double maxValue = 100;

@@ -1,0 +1,107 @@
+#include "shell/ui/Prompts.h"
+
+#include "base/EventPump.h"
+#include "base/Preferences.h"
+#include "options/OptionSettings.h"
+#include "shell/ui/AlertSheet.h"
+
+#include <QDir>
+#include <QMetaObject>
+#include <QThread>
+#include <QTimer>
+#include <QWidget>
+
+namespace folivo {
+
+Prompts::Prompts(QWidget* window, QObject* parent) : QObject(parent), m_window(window) {}
+
+Prompts::~Prompts()
+{
+    dismissAll();
+}
+
+int Prompts::ask(const QString& title, const QString& message, const QString& defaultButton,
+                 const QString& alternateButton, const QString& otherButton, QWidget* accessory)
+{
+    if (m_windowClosed)
+        return AlertSheet::DefaultAnswer;
+    if (QThread::currentThread() != thread()) {
+        int answer = AlertSheet::DefaultAnswer;
+        QMetaObject::invokeMethod(
+            this,
+            [&] {
+                answer =
+                    ask(title, message, defaultButton, alternateButton, otherButton, accessory);
+            },
+            Qt::BlockingQueuedConnection);
+        return answer;
+    }
+
+    QPointer<AlertSheet> sheet = new AlertSheet(m_window, title, message, defaultButton,
+                                                alternateButton, otherButton, accessory);
+    m_openSheets.append(sheet);
+    sheet->open();
+    while (sheet && !sheet->answer())
+        PumpOneEvent();
+    m_openSheets.removeAll(sheet);
+    m_openSheets.removeAll(nullptr);
+    if (!sheet)
+        return AlertSheet::DefaultAnswer;
+    const int answer = *sheet->answer();
+    sheet->deleteLater();
+    return answer;
+}
+
+void Prompts::dismissAll()
+{
+    for (const QPointer<AlertSheet>& sheet : std::as_const(m_openSheets)) {
+        if (sheet)
+            sheet->dismiss();
+    }
+}
+
+void Prompts::reportStartProblems(const QStringList& problems)
+{
+    if (!problems.isEmpty())
+        ask(qtTrId("StartProblemsTitle"), problems.join(QLatin1Char('\n')), QString());
+}
+
+void Prompts::tellSettingsSetAside(const SetAsidePreferences& setAside)
+{
+    const QString path = QDir::toNativeSeparators(setAside.path);
+    const QString message =
+        setAside.keptPath.isEmpty()
+            ? qtTrId("SettingsNotSetAsideMsg").arg(path, setAside.error)
+            : qtTrId("SettingsSetAsideMsg").arg(path, QDir::toNativeSeparators(setAside.keptPath));
+    QTimer::singleShot(0, this,
+                       [this, message] { ask(qtTrId("SettingsUnreadableTitle"), message, {}); });
+}
+
+void Prompts::checkPasswordsKept(SecretStore* store)
+{
+    if (m_keyStoreAsked || m_windowClosed)
+        return;
+    m_keyStoreAsked = true;
+    store->checkAvailable(this, [this](bool available) {
+        // Shown from the event loop, not from within the store's answer.
+        if (!available)
+            QTimer::singleShot(0, this, &Prompts::tellPasswordsNotKept);
+    });
+}
+
+void Prompts::tellPasswordsNotKept()
+{
+    if (m_passwordsNotKeptShown || m_windowClosed)
+        return;
+    m_passwordsNotKeptShown = true;
+    m_keyStoreAsked = true;
+    Q_EMIT passwordsNotKept();
+    if (noKeyStoreNoticeGiven())
+        return;
+    ask(qtTrId("NoKeyStoreTitle"), qtTrId("NoKeyStoreMsg"), {});
+    // A sheet the closing window took away was not read: the next run tells again.
+    if (!m_windowClosed && m_settingsWritable)
+        markNoKeyStoreNoticeGiven();
+}
+
+} // namespace folivo
