@@ -1,7 +1,7 @@
 #include "shell/ui/ExportSavePanel.h"
 
-#include "base/VLTUtil.h"
 #include "base/SameFile.h"
+#include "base/VLTUtil.h"
 #include "shell/ui/AlertSheet.h"
 
 #include <QAbstractItemView>
