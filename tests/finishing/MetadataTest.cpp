@@ -289,9 +289,10 @@ TEST(EditXmpPacket, EditsOnlyWhatTheJobReplaces)
         QXmlStreamReader reader(QByteArray::fromStdString(*edited));
         while (!reader.atEnd()) {
             if (reader.readNext() == QXmlStreamReader::StartElement &&
-                reader.namespaceUri() == rdf && reader.name() == QLatin1String("Description"))
+                reader.namespaceUri() == rdf && reader.name() == QLatin1String("Description")) {
                 EXPECT_EQ(reader.attributes().value(rdf, QStringLiteral("about")).toString(),
                           QString::fromUtf8(c.about));
+            }
         }
     }
 }
@@ -367,7 +368,9 @@ TEST(Metadata, ReplacedPropertiesKeepNoOldValueForOutsideReaders)
         ExtraConversionOptions extra;
         extra.metadata.title = QStringLiteral("New\u0001 title");
         extra.metadata.author = QStringLiteral("Zo\u00EB\u001B");
-        const OutputItem item{QUrl::fromLocalFile(input), QUrl::fromLocalFile(output)};
+        OutputItem item;
+        item.filePath = QUrl::fromLocalFile(input);
+        item.destinationFileURL = QUrl::fromLocalFile(output);
         const Result result = ApplyOptionsToOutputPDFFile(item, extra, std::nullopt, nullptr);
         ASSERT_TRUE(result) << result.message().toStdString();
 
@@ -375,11 +378,12 @@ TEST(Metadata, ReplacedPropertiesKeepNoOldValueForOutsideReaders)
         const auto info = test::pdfinfo(output);
         EXPECT_EQ(info.value("Title"), QStringLiteral("New title"));
         EXPECT_EQ(info.value("Author"), QStringLiteral("Zo\u00EB"));
-        const test::ToolResult meta =
+        const test::ProcessRun meta =
             test::runTool(QStringLiteral("pdfinfo"), {QStringLiteral("-meta"), output});
         ASSERT_EQ(meta.exitCode, 0);
-        const XmpReading xmp = readXmp(meta.out.toStdString());
-        ASSERT_TRUE(xmp.wellFormed) << xmp.error.toStdString() << "\n" << meta.out.toStdString();
+        const XmpReading xmp = readXmp(meta.outText().toStdString());
+        ASSERT_TRUE(xmp.wellFormed) << xmp.error.toStdString() << "\n"
+                                    << meta.outText().toStdString();
         expectOneElement(xmp, kDc, "title", QJsonArray{"New title"});
         expectOneElement(xmp, kDc, "creator", QJsonArray{"Zo\u00EB"});
         expectOneElement(xmp, kPdf, "Producer",
@@ -399,7 +403,9 @@ TEST(Metadata, RealDocumentGetsInfoAndXmpEdits)
     ExtraConversionOptions extra;
     extra.metadata.title = QStringLiteral("Caf\u00E9 & Co \u2713");
     extra.metadata.author = QStringLiteral("Zo\u00EB");
-    const OutputItem item{QUrl::fromLocalFile(input), QUrl::fromLocalFile(output)};
+    OutputItem item;
+    item.filePath = QUrl::fromLocalFile(input);
+    item.destinationFileURL = QUrl::fromLocalFile(output);
     const Result result = ApplyOptionsToOutputPDFFile(item, extra, std::nullopt, nullptr);
     ASSERT_TRUE(result) << result.message().toStdString();
 
@@ -418,7 +424,8 @@ TEST(Metadata, RealDocumentGetsInfoAndXmpEdits)
 
     const std::string xmp =
         test::runTool(QStringLiteral("pdfinfo"), QStringList{QStringLiteral("-meta"), output})
-            .out.toUtf8()
+            .outText()
+            .toUtf8()
             .toStdString();
     EXPECT_TRUE(readXmp(xmp).wellFormed);
     EXPECT_NE(xmp.find("<rdf:li xml:lang=\"x-default\">Caf\xC3\xA9 &amp; Co \xE2\x9C\x93</rdf:li>"),
@@ -434,8 +441,9 @@ TEST(Metadata, DocumentWithoutXmpGetsNone)
 {
     QTemporaryDir dir;
     const QString output = dir.filePath(QStringLiteral("out.pdf"));
-    const OutputItem item{QUrl::fromLocalFile(test::corpusPdf("qpdf-rotated.pdf")),
-                          QUrl::fromLocalFile(output)};
+    OutputItem item;
+    item.filePath = QUrl::fromLocalFile(test::corpusPdf("qpdf-rotated.pdf"));
+    item.destinationFileURL = QUrl::fromLocalFile(output);
     ExtraConversionOptions extra;
     extra.metadata.title = QStringLiteral("T");
     ASSERT_TRUE(ApplyOptionsToOutputPDFFile(item, extra, std::nullopt, nullptr));

@@ -14,6 +14,7 @@
 #include "shell/ui/AlertSheet.h"
 #include "shell/ui/AppDelegate.h"
 #include "shell/ui/MainWindow.h"
+#include "support/TestSupport.h"
 #include "ui/ListFixtures.h"
 
 #include <QApplication>
@@ -73,10 +74,7 @@ private:
     MemoryStore m_store;
 };
 
-QString key(const char* name)
-{
-    return QString::fromLatin1(name);
-}
+using test::key;
 
 // Types text into a field as a user does, key by key.
 void type(QWidget* field, const QString& text)
