@@ -41,9 +41,7 @@ std::vector<std::string> allPageContents(const QString& path, const std::string&
 
 OutputItem itemFor(const QString& path, int angle = 0, const QString& password = {})
 {
-    OutputItem item;
-    item.filePath = QUrl::fromLocalFile(path);
-    item.angle = angle;
+    OutputItem item{QUrl::fromLocalFile(path), {}, angle};
     if (!password.isEmpty())
         item.password = password;
     return item;

@@ -368,9 +368,7 @@ TEST(Metadata, ReplacedPropertiesKeepNoOldValueForOutsideReaders)
         ExtraConversionOptions extra;
         extra.metadata.title = QStringLiteral("New\u0001 title");
         extra.metadata.author = QStringLiteral("Zo\u00EB\u001B");
-        OutputItem item;
-        item.filePath = QUrl::fromLocalFile(input);
-        item.destinationFileURL = QUrl::fromLocalFile(output);
+        const OutputItem item{QUrl::fromLocalFile(input), QUrl::fromLocalFile(output)};
         const Result result = ApplyOptionsToOutputPDFFile(item, extra, std::nullopt, nullptr);
         ASSERT_TRUE(result) << result.message().toStdString();
 
@@ -403,9 +401,7 @@ TEST(Metadata, RealDocumentGetsInfoAndXmpEdits)
     ExtraConversionOptions extra;
     extra.metadata.title = QStringLiteral("Caf\u00E9 & Co \u2713");
     extra.metadata.author = QStringLiteral("Zo\u00EB");
-    OutputItem item;
-    item.filePath = QUrl::fromLocalFile(input);
-    item.destinationFileURL = QUrl::fromLocalFile(output);
+    const OutputItem item{QUrl::fromLocalFile(input), QUrl::fromLocalFile(output)};
     const Result result = ApplyOptionsToOutputPDFFile(item, extra, std::nullopt, nullptr);
     ASSERT_TRUE(result) << result.message().toStdString();
 
@@ -441,9 +437,8 @@ TEST(Metadata, DocumentWithoutXmpGetsNone)
 {
     QTemporaryDir dir;
     const QString output = dir.filePath(QStringLiteral("out.pdf"));
-    OutputItem item;
-    item.filePath = QUrl::fromLocalFile(test::corpusPdf("qpdf-rotated.pdf"));
-    item.destinationFileURL = QUrl::fromLocalFile(output);
+    const OutputItem item{QUrl::fromLocalFile(test::corpusPdf("qpdf-rotated.pdf")),
+                          QUrl::fromLocalFile(output)};
     ExtraConversionOptions extra;
     extra.metadata.title = QStringLiteral("T");
     ASSERT_TRUE(ApplyOptionsToOutputPDFFile(item, extra, std::nullopt, nullptr));
