@@ -4,7 +4,6 @@
 
 #include <QDir>
 #include <QFile>
-
 #include <qpdf/QPDF.hh>
 
 #include <set>
@@ -86,8 +85,8 @@ void checkFinishedDocument(const QString& path, int expectedPages)
 
 void checkFolderHoldsOnly(const QString& folder, const QString& name)
 {
-    const QStringList entries =
-        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    const QStringList entries = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden |
+                                                       QDir::System | QDir::NoDotAndDotDot);
     const QStringList expected = name.isEmpty() ? QStringList() : QStringList{name};
     if (entries != expected)
         fail("the destination folder holds something else than the finished document",

@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <sys/types.h>
+#include <unistd.h>
 #include <vips/vips.h>
 
 #include <csignal>
@@ -16,9 +18,6 @@
 #include <map>
 #include <memory>
 #include <string>
-
-#include <sys/types.h>
-#include <unistd.h>
 
 namespace folivo::fuzz {
 
@@ -48,7 +47,8 @@ void removeFoldersOfDeadProcesses(const QString& parent)
     const QStringList names =
         dir.entryList({QString::fromLatin1(kRootPrefix) + QStringLiteral("*")}, QDir::Dirs);
     for (const QString& name : names) {
-        const QString pidText = name.mid(int(sizeof kRootPrefix) - 1).section(QLatin1Char('-'), 0, 0);
+        const QString pidText =
+            name.mid(int(sizeof kRootPrefix) - 1).section(QLatin1Char('-'), 0, 0);
         bool ok = false;
         const qint64 pid = pidText.toLongLong(&ok);
         if (!ok || pid <= 0 || pid == qint64(getpid()))

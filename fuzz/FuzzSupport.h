@@ -34,8 +34,8 @@ const FuzzTarget* findTarget(std::string_view name);
 QString targetNames();
 
 // Sets the process up once, before any input: a private folder under /dev/shm (else the
-// system temporary folder) with its own config, cache and temporary folders (XDG_* and TMPDIR point there, so
-// settings, the ImageMagick policy and libvips' spill files land in it), a
+// system temporary folder) with its own config, cache and temporary folders (XDG_* and TMPDIR point
+// there, so settings, the ImageMagick policy and libvips' spill files land in it), a
 // QCoreApplication with Folivo's identity and catalogues, and libvips on one thread.
 // Folders left by fuzzing processes that died are removed. The folder itself goes when the
 // process exits normally.

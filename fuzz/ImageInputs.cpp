@@ -15,9 +15,8 @@ namespace folivo::fuzz {
 namespace {
 
 constexpr std::array<std::string_view, 26> kExtensions = {
-    "jpg",  "png", "gif", "tif",  "webp", "heic", "jp2", "exr", "bmp",
-    "ico",  "psd", "tga", "sgi",  "xbm",  "pntg", "fax", "g3",  "icns",
-    "dng",  "cr2", "nef", "raw",  "ppm",  "hdr",  "x3f", "img",
+    "jpg", "png",  "gif", "tif", "webp", "heic", "jp2", "exr", "bmp", "ico", "psd", "tga", "sgi",
+    "xbm", "pntg", "fax", "g3",  "icns", "dng",  "cr2", "nef", "raw", "ppm", "hdr", "x3f", "img",
 };
 
 bool withinBudget(std::int64_t width, std::int64_t height, std::int64_t count)

@@ -39,9 +39,9 @@ inline constexpr std::int64_t kMaxDecodedPixelsPerFile = std::int64_t(1) << 23;
 // Pages, frames or sizes of one file that a target visits.
 inline constexpr int kMaxRepresentations = 8;
 
-// True when each of the first kMaxRepresentations representations Folivo would decode from the file is small enough for the
-// budget above: read through Folivo's own reader (headers only) and, for a WebP file the
-// reader refuses, through libwebp's header parser as the fallback would. With
+// True when each of the first kMaxRepresentations representations Folivo would decode from the file
+// is small enough for the budget above: read through Folivo's own reader (headers only) and, for a
+// WebP file the reader refuses, through libwebp's header parser as the fallback would. With
 // allRepresentations set, a file with more than kMaxRepresentations of them is too large as
 // well (for entry points that visit every one).
 bool smallEnoughToDecode(const QString& path, bool allRepresentations = false);

@@ -4,7 +4,6 @@
 
 #include "FinishingChecks.h"
 #include "FuzzSupport.h"
-
 #include "base/SourceItem.h"
 #include "finishing/FinishingEntryPoints.h"
 
@@ -15,8 +14,8 @@ using namespace folivo::fuzz;
 
 FOLIVO_FUZZ_TARGET(finishing_apply, 1 << 20)
 {
-    const QString input = writeInput(QStringLiteral("input.pdf"),
-                                      reinterpret_cast<const char*>(data), size);
+    const QString input =
+        writeInput(QStringLiteral("input.pdf"), reinterpret_cast<const char*>(data), size);
     const int pages = pageCountOf(input);
 
     OutputItem item;

@@ -9,7 +9,6 @@
 
 #include "FinishingChecks.h"
 #include "FuzzSupport.h"
-
 #include "base/SourceItem.h"
 #include "finishing/FinishingEntryPoints.h"
 
@@ -18,9 +17,9 @@ using namespace folivo::fuzz;
 
 FOLIVO_FUZZ_TARGET(finishing_merge, 1 << 20)
 {
-    const auto [first, second] = splitInput(
-        QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size)),
-        "%%FOLIVO-NEXT%%");
+    const auto [first, second] =
+        splitInput(QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size)),
+                   "%%FOLIVO-NEXT%%");
     const QString a = writeInput(QStringLiteral("a.pdf"), first);
     const QString b = writeInput(QStringLiteral("b.pdf"), second);
     const int pagesA = pageCountOf(a);

@@ -7,7 +7,6 @@
 
 #include "FuzzSupport.h"
 #include "ImageInputs.h"
-
 #include "engine/ImagePageJob.h"
 #include "engine/PdfOutputDocument.h"
 #include "finishing/PdfSource.h"
@@ -66,7 +65,8 @@ FOLIVO_FUZZ_TARGET(image_page, 256 << 10)
 {
     if (size <= kOptionBytes)
         return;
-    const std::optional<ImageInput> input = splitImageInput(data + kOptionBytes, size - kOptionBytes);
+    const std::optional<ImageInput> input =
+        splitImageInput(data + kOptionBytes, size - kOptionBytes);
     if (!input)
         return;
     const QString path = writeInput(QStringLiteral("page.") + input->extension, input->content);
@@ -77,8 +77,8 @@ FOLIVO_FUZZ_TARGET(image_page, 256 << 10)
     ImagePageJob job(options);
     PdfOutputDocument document;
     std::uint64_t insertionIndex = 0;
-    const bool made =
-        job.AppendImagePages(QUrl::fromLocalFile(path), angleFrom(data[7]), document, insertionIndex);
+    const bool made = job.AppendImagePages(QUrl::fromLocalFile(path), angleFrom(data[7]), document,
+                                           insertionIndex);
     if (made != (document.pageCount() > 0) || insertionIndex != std::uint64_t(document.pageCount()))
         fail("the page count disagrees with what the job reported");
     if (!made)

@@ -5,7 +5,6 @@
 
 #include "FuzzSupport.h"
 #include "ImageInputs.h"
-
 #include "engine/ImageProbe.h"
 #include "engine/ImageSource.h"
 #include "engine/RawDecoder.h"

@@ -7,7 +7,6 @@
 // what was loaded, then loading again, gives the same controls.
 
 #include "FuzzSupport.h"
-
 #include "options/OptionSettings.h"
 
 #include <QDateTime>

@@ -1,5 +1,6 @@
 #include "cli/ConvertCommand.h"
 
+#include "base/SameFile.h"
 #include "cli/CliApplication.h"
 #include "cli/CliInteraction.h"
 #include "cli/CliText.h"
@@ -8,7 +9,6 @@
 #include "platform/QuitSignals.h"
 #include "shell/AddJob.h"
 #include "shell/ExportDriver.h"
-#include "base/SameFile.h"
 
 #include <QDir>
 #include <QFileInfo>

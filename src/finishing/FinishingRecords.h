@@ -11,15 +11,17 @@ class QPDF;
 namespace folivo {
 
 // One PDF for the finishing job: a source PDF as it is, or the engine's intermediate file.
+// Every member has an initialiser, so a brace list naming the first few leaves the rest empty
+// without a missing-initialiser warning; the same holds for ExtraConversionOptions.
 struct OutputItem {
-    QUrl filePath;                   // the PDF to read
-    QUrl destinationFileURL;         // where a single apply writes it; unused by a merge
-    int angle = 0;                   // clockwise degrees added to every page
-    std::optional<QString> password; // opens filePath
-    int fileType = 0;                // input kind code of the source
+    QUrl filePath{};                   // the PDF to read
+    QUrl destinationFileURL{};         // where a single apply writes it; unused by a merge
+    int angle = 0;                     // clockwise degrees added to every page
+    std::optional<QString> password{}; // opens filePath
+    int fileType = 0;                  // input kind code of the source
     // filePath as the add job opened it with password, taken instead of reading the file again;
     // the job changes it, so it serves one job only.
-    std::shared_ptr<QPDF> document;
+    std::shared_ptr<QPDF> document{};
 
     bool operator==(const OutputItem&) const = default;
 };
@@ -62,9 +64,9 @@ struct MetadataOverride {
 
 // Everything of an export the finishing job needs besides the security.
 struct ExtraConversionOptions {
-    InitialViewOptions view;
-    InterfaceOptions userInterface;
-    MetadataOverride metadata;
+    InitialViewOptions view{};
+    InterfaceOptions userInterface{};
+    MetadataOverride metadata{};
 
     bool operator==(const ExtraConversionOptions&) const = default;
 };

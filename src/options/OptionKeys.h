@@ -53,10 +53,10 @@ enum class OptionStorage {
 // The values an option may hold. A control or a flag never sets a value outside them; a
 // stored value outside restoreDomain is ignored when the settings are read back.
 struct OptionDomain {
-    std::optional<double> min;
-    std::optional<double> max;
+    std::optional<double> min{};
+    std::optional<double> max{};
     bool minExclusive = false;
-    std::vector<int> values; // the allowed values of a pop-up or radio option; empty: any
+    std::vector<int> values{}; // the allowed values of a pop-up or radio option; empty: any
 
     bool contains(const QVariant& value, OptionKind kind) const;
 };

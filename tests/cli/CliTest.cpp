@@ -16,30 +16,15 @@
 namespace folivo::cli {
 namespace {
 
-struct ProgramRun {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-ProgramRun runProgram(const QString& program, const QStringList& arguments,
-                      const QStringList& prefix = {})
+// A program of this build, started through prefix (a program and its first arguments) when
+// one is given.
+test::ProcessRun runProgram(const QString& program, const QStringList& arguments,
+                            const QStringList& prefix = {})
 {
-    QProcess process;
-    process.setProcessChannelMode(QProcess::SeparateChannels);
-    if (prefix.isEmpty()) {
-        process.start(test::builtProgram(program), arguments);
-    } else {
-        process.start(prefix.first(),
-                      prefix.mid(1) + QStringList{test::builtProgram(program)} + arguments);
-    }
-    ProgramRun run;
-    if (!process.waitForFinished(60000))
-        return run;
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
+    const QString built = test::builtProgram(program);
+    if (prefix.isEmpty())
+        return test::runTool(built, arguments);
+    return test::runTool(prefix.first(), prefix.mid(1) + QStringList{built} + arguments);
 }
 
 TEST(CliArguments, ParsesFlagsAndSources)
@@ -231,31 +216,31 @@ TEST(CliArguments, EveryFlagOfTheOptionsTableSetsTheValueItNames)
 
 TEST(CliProgram, HelpAndVersionGoToStandardOutput)
 {
-    const ProgramRun help = runProgram("folivo-cli", {"--help"});
+    const test::ProcessRun help = runProgram("folivo-cli", {"--help"});
     EXPECT_EQ(help.exitCode, 0);
-    EXPECT_TRUE(help.out.startsWith("Usage: folivo-cli")) << help.out.toStdString();
-    EXPECT_TRUE(help.err.isEmpty());
+    EXPECT_TRUE(help.outText().startsWith("Usage: folivo-cli")) << help.outText().toStdString();
+    EXPECT_TRUE(help.errText().isEmpty());
 
-    const ProgramRun version = runProgram("folivo-cli", {"--version"});
+    const test::ProcessRun version = runProgram("folivo-cli", {"--version"});
     EXPECT_EQ(version.exitCode, 0);
     // The command line and the window are one product with one version.
-    EXPECT_EQ(version.out, versionText());
-    EXPECT_TRUE(version.out.contains(QCoreApplication::applicationVersion()));
+    EXPECT_EQ(version.outText(), versionText());
+    EXPECT_TRUE(version.outText().contains(QCoreApplication::applicationVersion()));
 }
 
 TEST(CliProgram, UnknownOptionIsAUsageError)
 {
-    const ProgramRun run = runProgram("folivo-cli", {"--frobnicate"});
+    const test::ProcessRun run = runProgram("folivo-cli", {"--frobnicate"});
     EXPECT_EQ(run.exitCode, ExitUsage);
-    EXPECT_TRUE(run.out.isEmpty());
-    EXPECT_TRUE(run.err.contains("--frobnicate")) << run.err.toStdString();
+    EXPECT_TRUE(run.outText().isEmpty());
+    EXPECT_TRUE(run.errText().contains("--frobnicate")) << run.errText().toStdString();
 }
 
 TEST(CliProgram, StartsUnderAHardOpenFileLimitBelow10000)
 {
-    const ProgramRun run =
+    const test::ProcessRun run =
         runProgram("folivo-cli", {"--version"}, {"prlimit", "--nofile=256:4096"});
-    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.exitCode, 0) << run.errText().toStdString();
 }
 
 } // namespace

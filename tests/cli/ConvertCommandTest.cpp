@@ -19,30 +19,18 @@
 namespace folivo::cli {
 namespace {
 
-QString key(const char* name)
-{
-    return QString::fromLatin1(name);
-}
-
-QString workFolder()
-{
-    const QString folder = test::privateRoot() + QStringLiteral("/convert-command");
-    QDir().mkpath(folder);
-    return folder;
-}
+using test::key;
 
 QString image(const char* name, int width, int height)
 {
-    const QString path = workFolder() + QStringLiteral("/") + QLatin1String(name);
+    const QString path = test::workFolder(QStringLiteral("convert-command")) + QStringLiteral("/") +
+                         QLatin1String(name);
     if (!QFile::exists(path))
         enginetest::saveImage(enginetest::flatImage(width, height, {200, 30, 30}), path);
     return path;
 }
 
-enginetest::ProcessResult runCli(const QStringList& arguments)
-{
-    return enginetest::runTool(test::builtProgram(QStringLiteral("folivo-cli")), arguments);
-}
+using test::runCli;
 
 CliJob parsed(const QStringList& arguments)
 {
@@ -207,7 +195,8 @@ TEST(ConvertOptions, BadValuesAreUsageErrors)
 
 TEST(ConvertProgram, UsageErrorsWriteNothing)
 {
-    const QString output = workFolder() + QStringLiteral("/usage.pdf");
+    const QString output =
+        test::workFolder(QStringLiteral("convert-command")) + QStringLiteral("/usage.pdf");
     const QString source = image("usage.png", 20, 20);
     const QList<QStringList> cases = {
         {"--quality", "7", "-o", output, source},
@@ -229,7 +218,8 @@ TEST(ConvertProgram, UsageErrorsWriteNothing)
 
 TEST(ConvertProgram, WritesEveryImageInOrderWithItsTurn)
 {
-    const QString output = workFolder() + QStringLiteral("/all.pdf");
+    const QString output =
+        test::workFolder(QStringLiteral("convert-command")) + QStringLiteral("/all.pdf");
     test::writeFile(output, "an older file");
     const enginetest::ProcessResult run = runCli(
         {"-o", output, image("first.png", 40, 20), "--rotate", "90", image("second.jpg", 60, 30),
@@ -253,7 +243,8 @@ TEST(ConvertProgram, WritesEveryImageInOrderWithItsTurn)
 
 TEST(ConvertProgram, SetupPagesOnANamedPaper)
 {
-    const QString output = workFolder() + QStringLiteral("/letter.pdf");
+    const QString output =
+        test::workFolder(QStringLiteral("convert-command")) + QStringLiteral("/letter.pdf");
     const enginetest::ProcessResult run =
         runCli({"-o", output, "--page", "setup", "--paper", "Letter", "--center", "both", "--color",
                 "gray", image("setup.jpg", 200, 100)});
@@ -275,13 +266,15 @@ TEST(ConvertProgram, SetupPagesOnANamedPaper)
 // area, so each keeps its real size, whatever its pixel count.
 TEST(ConvertProgram, SetupPagesKeepThePhysicalSizeOfSmallPictures)
 {
-    const QString output = workFolder() + QStringLiteral("/gradients.pdf");
+    const QString output =
+        test::workFolder(QStringLiteral("convert-command")) + QStringLiteral("/gradients.pdf");
     QStringList sources;
     for (const int width : {530, 545})
         sources << enginetest::saveImage(
             enginetest::withResolution(enginetest::flatImage(width, 300, {128, 128, 128}), 300,
                                        300),
-            workFolder() + QStringLiteral("/w%1.png").arg(width));
+            test::workFolder(QStringLiteral("convert-command")) +
+                QStringLiteral("/w%1.png").arg(width));
     const enginetest::ProcessResult run = runCli(
         QStringList{"-o", output, "--page", "setup", "--paper", "A4", "--margins", "10"} + sources);
     ASSERT_EQ(run.exitCode, ExitAllWritten) << run.err.toStdString();
@@ -304,8 +297,10 @@ TEST(ConvertProgram, ImagePagesKeepADensityGivenPerCentimetre)
     vips::VImage picture =
         enginetest::withResolution(enginetest::flatImage(711, 200, {10, 20, 30}), 71.12, 71.12);
     picture.set("resolution-unit", "cm");
-    const QString source = enginetest::saveImage(picture, workFolder() + QStringLiteral("/cm.jpg"));
-    const QString output = workFolder() + QStringLiteral("/cm.pdf");
+    const QString source = enginetest::saveImage(
+        picture, test::workFolder(QStringLiteral("convert-command")) + QStringLiteral("/cm.jpg"));
+    const QString output =
+        test::workFolder(QStringLiteral("convert-command")) + QStringLiteral("/cm.pdf");
     const enginetest::ProcessResult run = runCli({"-o", output, source});
     ASSERT_EQ(run.exitCode, ExitAllWritten) << run.err.toStdString();
     const std::vector<enginetest::PageFacts> pages = enginetest::readPages(output);
@@ -375,9 +370,11 @@ QByteArray doubleRgbTiff(int width, int height, int pages)
 // scaled to 8 bits as a 16-bit one is.
 TEST(ConvertProgram, SixtyFourBitFloatTiffPagesAreConverted)
 {
-    const QString source = workFolder() + QStringLiteral("/double.tif");
+    const QString source =
+        test::workFolder(QStringLiteral("convert-command")) + QStringLiteral("/double.tif");
     test::writeFile(source, doubleRgbTiff(40, 30, 2));
-    const QString output = workFolder() + QStringLiteral("/double.pdf");
+    const QString output =
+        test::workFolder(QStringLiteral("convert-command")) + QStringLiteral("/double.pdf");
     const enginetest::ProcessResult run = runCli({"-o", output, source});
     ASSERT_EQ(run.exitCode, ExitAllWritten) << run.err.toStdString();
     const std::vector<enginetest::PageFacts> pages = enginetest::readPages(output);
@@ -400,11 +397,13 @@ TEST(ConvertProgram, SixtyFourBitFloatTiffPagesAreConverted)
 // naming the file on stderr and in the report, and the exit status of a run with problems.
 TEST(ConvertProgram, DamagedImageDataIsReportedAndItsPageStillMade)
 {
-    const QString damaged = workFolder() + QStringLiteral("/damaged.jpg");
+    const QString damaged =
+        test::workFolder(QStringLiteral("convert-command")) + QStringLiteral("/damaged.jpg");
     test::writeFile(damaged,
                     enginetest::withDamagedInterval(enginetest::noiseJpeg(256, 192, 4), 5, 200));
     const QString intact = image("intact.png", 30, 20);
-    const QString output = workFolder() + QStringLiteral("/damaged.pdf");
+    const QString output =
+        test::workFolder(QStringLiteral("convert-command")) + QStringLiteral("/damaged.pdf");
     const enginetest::ProcessResult run = runCli({"--json", "-o", output, damaged, intact});
     EXPECT_EQ(run.exitCode, ExitSomeFailed) << run.err.toStdString();
     EXPECT_TRUE(QString::fromUtf8(run.err).contains(damaged)) << run.err.toStdString();
@@ -463,7 +462,8 @@ TEST(ConvertProgram, AJpegsDataGivesTheSameResultInEveryRun)
     constexpr int kCopies = 30;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const QString folder = workFolder() + QStringLiteral("/same-result/") + c.name;
+        const QString folder = test::workFolder(QStringLiteral("convert-command")) +
+                               QStringLiteral("/same-result/") + c.name;
         QDir(folder).removeRecursively();
         QStringList sources;
         for (int i = 0; i < kCopies; ++i) {
@@ -561,9 +561,11 @@ QByteArray tiffWithAnUnreadableSecondPage()
 
 TEST(ConvertProgram, PagesOfAFileThatCannotBeReadAreToldAndTheOthersMade)
 {
-    const QString tiff = workFolder() + QStringLiteral("/two-pages.tif");
+    const QString tiff =
+        test::workFolder(QStringLiteral("convert-command")) + QStringLiteral("/two-pages.tif");
     test::writeFile(tiff, tiffWithAnUnreadableSecondPage());
-    const QString output = workFolder() + QStringLiteral("/two-pages.pdf");
+    const QString output =
+        test::workFolder(QStringLiteral("convert-command")) + QStringLiteral("/two-pages.pdf");
     const enginetest::ProcessResult run = runCli({"--json", "-o", output, tiff});
     EXPECT_EQ(run.exitCode, ExitSomeFailed) << run.err.toStdString();
     EXPECT_TRUE(QString::fromUtf8(run.err).contains(tiff)) << run.err.toStdString();
@@ -592,20 +594,23 @@ QStringList listedImages(const QString& pdf)
 
 TEST(ConvertProgram, OriginalImageDataKeepsAPhotographAsItIsAndTheRestWithoutLoss)
 {
-    const QString photo = workFolder() + QStringLiteral("/keep-photo.jpg");
+    const QString photo =
+        test::workFolder(QStringLiteral("convert-command")) + QStringLiteral("/keep-photo.jpg");
     test::writeFile(photo, enginetest::noiseJpeg(120, 80));
     const vips::VImage red = enginetest::flatImage(40, 30, {220, 20, 20});
     const QString rgba = enginetest::saveImage(
         red.bandjoin(enginetest::flatImage(40, 30, {128}, VIPS_INTERPRETATION_B_W)),
-        workFolder() + QStringLiteral("/keep-rgba.png"));
-    const QString output = workFolder() + QStringLiteral("/kept.pdf");
+        test::workFolder(QStringLiteral("convert-command")) + QStringLiteral("/keep-rgba.png"));
+    const QString output =
+        test::workFolder(QStringLiteral("convert-command")) + QStringLiteral("/kept.pdf");
     const enginetest::ProcessResult run =
         runCli({"--image-data", "original", "-o", output, photo, rgba});
     ASSERT_EQ(run.exitCode, ExitAllWritten) << run.err.toStdString();
     EXPECT_EQ(listedImages(output),
               (QStringList{"1 image jpeg rgb 8", "2 image image rgb 8", "2 smask image gray 8"}));
     // poppler writes a JPEG stream out as it is stored.
-    const QString prefix = workFolder() + QStringLiteral("/extracted");
+    const QString prefix =
+        test::workFolder(QStringLiteral("convert-command")) + QStringLiteral("/extracted");
     ASSERT_EQ(
         enginetest::runTool(QStringLiteral("pdfimages"),
                             {QStringLiteral("-all"), QStringLiteral("-f"), QStringLiteral("1"),
@@ -621,12 +626,16 @@ TEST(ConvertProgram, OriginalImageDataKeepsAPhotographAsItIsAndTheRestWithoutLos
 
 TEST(ConvertProgram, SourcesThatCannotBeConvertedAreNamedAndSkipped)
 {
-    const QString output = workFolder() + QStringLiteral("/partial.pdf");
-    const QString missing = workFolder() + QStringLiteral("/missing.jpg");
-    const QString text = workFolder() + QStringLiteral("/notes.txt");
+    const QString output =
+        test::workFolder(QStringLiteral("convert-command")) + QStringLiteral("/partial.pdf");
+    const QString missing =
+        test::workFolder(QStringLiteral("convert-command")) + QStringLiteral("/missing.jpg");
+    const QString text =
+        test::workFolder(QStringLiteral("convert-command")) + QStringLiteral("/notes.txt");
     test::writeFile(text, "just some words");
     const QString pdf = test::corpusPath(QStringLiteral("pdfs/pdfjs-bug2009627-all-nav.pdf"));
-    const QString emptyFolder = workFolder() + QStringLiteral("/empty-folder");
+    const QString emptyFolder =
+        test::workFolder(QStringLiteral("convert-command")) + QStringLiteral("/empty-folder");
     QDir().mkpath(emptyFolder);
     const enginetest::ProcessResult some =
         runCli({"-o", output, missing, image("good.png", 20, 20), text, pdf, emptyFolder});
@@ -637,13 +646,15 @@ TEST(ConvertProgram, SourcesThatCannotBeConvertedAreNamedAndSkipped)
         EXPECT_TRUE(QString::fromUtf8(some.err).contains(named)) << named.toStdString();
     EXPECT_FALSE(QString::fromUtf8(some.err).contains(pdf)) << some.err.toStdString();
 
-    const QString none = workFolder() + QStringLiteral("/none.pdf");
+    const QString none =
+        test::workFolder(QStringLiteral("convert-command")) + QStringLiteral("/none.pdf");
     const enginetest::ProcessResult nothing = runCli({"-o", none, missing, text});
     EXPECT_EQ(nothing.exitCode, ExitNothingWritten);
     EXPECT_FALSE(QFile::exists(none));
 
     // A file that claims to be an image but decodes to nothing.
-    const QString broken = workFolder() + QStringLiteral("/broken.jpg");
+    const QString broken =
+        test::workFolder(QStringLiteral("convert-command")) + QStringLiteral("/broken.jpg");
     const QByteArray whole = test::readFile(image("whole.jpg", 300, 200));
     test::writeFile(broken, whole.left(whole.size() / 3));
     const enginetest::ProcessResult undecodable = runCli({"-o", none, broken});
@@ -654,13 +665,15 @@ TEST(ConvertProgram, SourcesThatCannotBeConvertedAreNamedAndSkipped)
 
 TEST(ConvertProgram, AnOutputInAMissingFolderNamesTheFolder)
 {
-    const QString output = workFolder() + QStringLiteral("/no/such/folder/out.pdf");
+    const QString output = test::workFolder(QStringLiteral("convert-command")) +
+                           QStringLiteral("/no/such/folder/out.pdf");
     const enginetest::ProcessResult run = runCli({"-o", output, image("good.png", 20, 20)});
     EXPECT_EQ(run.exitCode, ExitUsage);
-    EXPECT_TRUE(
-        QString::fromUtf8(run.err).contains(workFolder() + QStringLiteral("/no/such/folder")))
+    EXPECT_TRUE(QString::fromUtf8(run.err).contains(
+        test::workFolder(QStringLiteral("convert-command")) + QStringLiteral("/no/such/folder")))
         << run.err.toStdString();
-    EXPECT_FALSE(QFileInfo::exists(workFolder() + QStringLiteral("/no")));
+    EXPECT_FALSE(QFileInfo::exists(test::workFolder(QStringLiteral("convert-command")) +
+                                   QStringLiteral("/no")));
 }
 
 TEST(ConvertProgram, HelpListsThePaperNames)

@@ -17,16 +17,10 @@
 namespace folivo::cli {
 namespace {
 
-QString workFolder()
-{
-    const QString folder = test::privateRoot() + QStringLiteral("/convert-sources");
-    QDir().mkpath(folder);
-    return folder;
-}
-
 QString image(const QString& relative, int width, int height)
 {
-    const QString path = workFolder() + QLatin1Char('/') + relative;
+    const QString path =
+        test::workFolder(QStringLiteral("convert-sources")) + QLatin1Char('/') + relative;
     if (!QFile::exists(path))
         enginetest::saveImage(enginetest::flatImage(width, height, {30, 90, 200}), path);
     return path;
@@ -34,15 +28,13 @@ QString image(const QString& relative, int width, int height)
 
 QString passwordFile(const char* name, const QByteArray& content)
 {
-    const QString file = workFolder() + QLatin1Char('/') + QLatin1String(name);
+    const QString file = test::workFolder(QStringLiteral("convert-sources")) + QLatin1Char('/') +
+                         QLatin1String(name);
     test::writeFile(file, content);
     return file;
 }
 
-enginetest::ProcessResult runCli(const QStringList& arguments)
-{
-    return enginetest::runTool(test::builtProgram(QStringLiteral("folivo-cli")), arguments);
-}
+using test::runCli;
 
 std::vector<int> widths(const QString& pdf)
 {
@@ -68,7 +60,8 @@ int pdfinfoPages(const QString& file, const QString& password)
 // and a file that is not convertible.
 QString scanFolder()
 {
-    const QString root = workFolder() + QStringLiteral("/scans");
+    const QString root =
+        test::workFolder(QStringLiteral("convert-sources")) + QStringLiteral("/scans");
     image(QStringLiteral("scans/scan 10.png"), 100, 30);
     image(QStringLiteral("scans/scan 2.png"), 20, 30);
     image(QStringLiteral("scans/.hidden.png"), 33, 30);
@@ -80,13 +73,15 @@ QString scanFolder()
 TEST(ConvertSources, AFolderGivesItsFilesInDisplayOrderAndItsSubfoldersOnlyWithRecursive)
 {
     const QString folder = scanFolder();
-    const QString flat = workFolder() + QStringLiteral("/flat.pdf");
+    const QString flat =
+        test::workFolder(QStringLiteral("convert-sources")) + QStringLiteral("/flat.pdf");
     const enginetest::ProcessResult top = runCli({"-o", flat, folder});
     EXPECT_EQ(top.exitCode, ExitAllWritten) << top.err.toStdString();
     EXPECT_TRUE(top.err.isEmpty()) << top.err.toStdString();
     EXPECT_EQ(widths(flat), (std::vector<int>{20, 100}));
 
-    const QString deep = workFolder() + QStringLiteral("/deep.pdf");
+    const QString deep =
+        test::workFolder(QStringLiteral("convert-sources")) + QStringLiteral("/deep.pdf");
     const enginetest::ProcessResult all = runCli({"-r", "-o", deep, folder});
     // The text file in the subfolder is refused, named, and makes the run a partial one.
     EXPECT_EQ(all.exitCode, ExitSomeFailed);
@@ -96,9 +91,11 @@ TEST(ConvertSources, AFolderGivesItsFilesInDisplayOrderAndItsSubfoldersOnlyWithR
     EXPECT_EQ(widths(deep), (std::vector<int>{50, 20, 100}));
     EXPECT_TRUE(enginetest::qpdfChecksClean(deep));
 
-    const QString empty = workFolder() + QStringLiteral("/nothing-here");
+    const QString empty =
+        test::workFolder(QStringLiteral("convert-sources")) + QStringLiteral("/nothing-here");
     QDir().mkpath(empty);
-    const QString none = workFolder() + QStringLiteral("/none.pdf");
+    const QString none =
+        test::workFolder(QStringLiteral("convert-sources")) + QStringLiteral("/none.pdf");
     const enginetest::ProcessResult nothing = runCli({"-o", none, empty});
     EXPECT_EQ(nothing.exitCode, ExitNothingWritten);
     EXPECT_TRUE(nothing.err.contains(empty.toUtf8())) << nothing.err.toStdString();
@@ -108,7 +105,8 @@ TEST(ConvertSources, AFolderGivesItsFilesInDisplayOrderAndItsSubfoldersOnlyWithR
 TEST(ConvertSources, RotateTurnsEveryFileOfAFolderAfterIt)
 {
     const QString folder = scanFolder();
-    const QString output = workFolder() + QStringLiteral("/turned.pdf");
+    const QString output =
+        test::workFolder(QStringLiteral("convert-sources")) + QStringLiteral("/turned.pdf");
     const QString single = image(QStringLiteral("single.png"), 70, 40);
     const enginetest::ProcessResult run = runCli({"-o", output, single, "--rotate", "270", folder});
     EXPECT_EQ(run.exitCode, ExitAllWritten) << run.err.toStdString();
@@ -137,9 +135,11 @@ TEST(ConvertSources, WithoutItsImageModuleImagesFailWithTheReasonAndPdfsStillMer
     QByteArray flipped = module;
     flipped[module.size() / 2] = char(flipped[module.size() / 2] ^ 0x20);
 
-    const QString picture = workFolder() + QStringLiteral("/lone.jpg");
+    const QString picture =
+        test::workFolder(QStringLiteral("convert-sources")) + QStringLiteral("/lone.jpg");
     enginetest::saveImage(enginetest::flatImage(40, 30, {30, 90, 200}), picture);
-    const QString pdf = workFolder() + QStringLiteral("/lone-source.pdf");
+    const QString pdf =
+        test::workFolder(QStringLiteral("convert-sources")) + QStringLiteral("/lone-source.pdf");
     ASSERT_EQ(runCli({"-q", "-o", pdf, image(QStringLiteral("lone.png"), 40, 30)}).exitCode,
               ExitAllWritten);
 
@@ -155,7 +155,8 @@ TEST(ConvertSources, WithoutItsImageModuleImagesFailWithTheReasonAndPdfsStillMer
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const QString root = workFolder() + QStringLiteral("/lone-") + QLatin1String(c.name);
+        const QString root = test::workFolder(QStringLiteral("convert-sources")) +
+                             QStringLiteral("/lone-") + QLatin1String(c.name);
         QDir(root).removeRecursively();
         const QString lone = root + QStringLiteral("/bin/folivo-cli");
         QDir().mkpath(QFileInfo(lone).absolutePath());
@@ -209,7 +210,8 @@ TEST(ConvertSources, LockedPDFsTakeThePasswordFileLinesInOrder)
     const QString good = image(QStringLiteral("plain.png"), 40, 40);
 
     // The second line opens it, after the first was refused.
-    const QString output = workFolder() + QStringLiteral("/unlocked.pdf");
+    const QString output =
+        test::workFolder(QStringLiteral("convert-sources")) + QStringLiteral("/unlocked.pdf");
     const enginetest::ProcessResult opened =
         runCli({"--password-file", passwordFile("lines.txt", "wrong\npassword\n"), "-o", output,
                 good, locked});
@@ -226,7 +228,8 @@ TEST(ConvertSources, LockedPDFsTakeThePasswordFileLinesInOrder)
     for (const QStringList& passwordFlags :
          {QStringList{"--password-file", passwordFile("wrong.txt", "wrong\nworse\n")},
           QStringList{}}) {
-        const QString partial = workFolder() + QStringLiteral("/partial.pdf");
+        const QString partial =
+            test::workFolder(QStringLiteral("convert-sources")) + QStringLiteral("/partial.pdf");
         QFile::remove(partial);
         const enginetest::ProcessResult skipped =
             runCli(passwordFlags + QStringList{"-o", partial, good, locked});

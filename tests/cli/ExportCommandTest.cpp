@@ -21,24 +21,13 @@
 namespace folivo::cli {
 namespace {
 
-QString workFolder(const char* name)
-{
-    const QString folder = test::privateRoot() + QStringLiteral("/export-command/") + name;
-    QDir(folder).removeRecursively();
-    QDir().mkpath(folder);
-    return folder;
-}
-
 QString image(const QString& path, int width = 30, int height = 20)
 {
     enginetest::saveImage(enginetest::flatImage(width, height, {20, 90, 200}), path);
     return path;
 }
 
-enginetest::ProcessResult runCli(const QStringList& arguments)
-{
-    return enginetest::runTool(test::builtProgram(QStringLiteral("folivo-cli")), arguments);
-}
+using test::runCli;
 
 QStringList everythingUnder(const QString& folder)
 {
@@ -62,7 +51,7 @@ QStringList jsonStrings(const QJsonValue& value)
 // root/a.png, root/sub/b.png and root/sub/report.pdf (three pages).
 QString sourceTree(const char* name)
 {
-    const QString root = workFolder(name);
+    const QString root = test::freshFolder(QStringLiteral("export-command/") + name);
     image(root + QStringLiteral("/a.png"));
     image(root + QStringLiteral("/sub/b.png"));
     QFile::copy(test::corpusPath(QStringLiteral("pdfs/pdfjs-three_pages_tagged.pdf")),
@@ -99,7 +88,7 @@ TEST(ExportCommand, KeepTreeMirrorsTheFoldersAndPreserveDatesCopiesTheTimes)
     ASSERT_TRUE(b.open(QIODevice::Append));
     b.setFileTime(then, QFileDevice::FileModificationTime);
     b.close();
-    const QString out = workFolder("tree-out");
+    const QString out = test::freshFolder("export-command/tree-out");
     const enginetest::ProcessResult run =
         runCli({"-r", "-d", out, "--keep-tree", "--preserve-dates", root});
     EXPECT_EQ(run.exitCode, ExitAllWritten) << run.err.toStdString();
@@ -110,7 +99,7 @@ TEST(ExportCommand, KeepTreeMirrorsTheFoldersAndPreserveDatesCopiesTheTimes)
 
 TEST(ExportCommand, AFailedSourceOfAMergeIsNamedInTheReport)
 {
-    const QString folder = workFolder("merge-failure");
+    const QString folder = test::freshFolder("export-command/merge-failure");
     // It passes for a JPEG when listed; its data ends early.
     const QString broken = folder + QStringLiteral("/broken.jpg");
     const QByteArray whole = enginetest::noiseJpeg(200, 150);
@@ -132,7 +121,7 @@ TEST(ExportCommand, AFailedSourceOfAMergeIsNamedInTheReport)
 
 TEST(ExportCommand, AJpegWhoseDataEndsEarlyFailsByNameAndTheRestIsWritten)
 {
-    const QString folder = workFolder("data-ends-early");
+    const QString folder = test::freshFolder("export-command/data-ends-early");
     // Its frame claims 15000 x 15000 pixels; its scan data holds 200 x 150.
     const QString claims = folder + QStringLiteral("/claims.jpg");
     test::writeFile(claims,
@@ -161,7 +150,7 @@ TEST(ExportCommand, AJpegWhoseDataEndsEarlyFailsByNameAndTheRestIsWritten)
 
 TEST(ExportCommand, InterruptKeepsFinishedOutputsAndLeavesNoIntermediate)
 {
-    const QString folder = workFolder("interrupt");
+    const QString folder = test::freshFolder("export-command/interrupt");
     CliJob job;
     QString error;
     const QString out = folder + QStringLiteral("/out");
@@ -197,7 +186,7 @@ TEST(ExportCommand, InterruptKeepsFinishedOutputsAndLeavesNoIntermediate)
 
 TEST(ExportCommand, TheProgressBarShowsOnlyWhereItIsWanted)
 {
-    const QString folder = workFolder("progress");
+    const QString folder = test::freshFolder("export-command/progress");
     const QString a = image(folder + QStringLiteral("/a.png"));
     const QString b = image(folder + QStringLiteral("/b.png"));
     const QString out = folder + QStringLiteral("/out");
@@ -219,7 +208,7 @@ TEST(ExportCommand, TheProgressBarShowsOnlyWhereItIsWanted)
 
 TEST(ExportCommand, ChecksTheOptionsAndTheDestinationBeforeWriting)
 {
-    const QString folder = workFolder("checks");
+    const QString folder = test::freshFolder("export-command/checks");
     const QString a = image(folder + QStringLiteral("/a.png"));
     const QString bare = folder + QStringLiteral("/noextension");
     QFile::rename(image(folder + QStringLiteral("/bare.png")), bare);
@@ -271,7 +260,7 @@ TEST(ExportCommand, SettingsStartFromWhatTheWindowSavedAndFlagsWin)
 // say): the run stops, says which file, and leaves it as it was.
 TEST(ExportCommand, UnreadableSettingsStopTheRunAndStayAsTheyWere)
 {
-    const QString folder = workFolder("unreadable-settings");
+    const QString folder = test::freshFolder("export-command/unreadable-settings");
     const QString settings = preferenceFilePath();
     QByteArray junk(2048, Qt::Uninitialized);
     for (qsizetype i = 0; i < junk.size(); ++i)
@@ -302,7 +291,7 @@ TEST(ExportCommand, UnreadableSettingsStopTheRunAndStayAsTheyWere)
 // uses it from there and leaves the file as it is.
 TEST(ExportCommand, SettingsAreReadAndNeverWritten)
 {
-    const QString folder = workFolder("settings-read-only");
+    const QString folder = test::freshFolder("export-command/settings-read-only");
     const QString settings = preferenceFilePath();
     test::writeFile(settings,
                     "[General]\nEncryptLevel=3\nReqdDocLOpenPass=true\nOpenPass=sesame\n");
@@ -323,7 +312,7 @@ TEST(ExportCommand, SettingsAreReadAndNeverWritten)
 // report success.
 TEST(ExportCommand, AnEncryptionTypedOnTheLineBeatsSavedPdfAOutput)
 {
-    const QString folder = workFolder("pdfa-encrypt");
+    const QString folder = test::freshFolder("export-command/pdfa-encrypt");
     WritePreference(true, QStringLiteral("PDFA1A"));
     test::writeFile(folder + QStringLiteral("/open.txt"), "sesame\n");
     const QString output = folder + QStringLiteral("/locked.pdf");
@@ -346,7 +335,7 @@ TEST(ExportCommand, AnEncryptionTypedOnTheLineBeatsSavedPdfAOutput)
 // copies: the folder holds what one run wrote.
 TEST(ExportCommand, RepeatedRunsLeaveTheFilesOfOneRun)
 {
-    const QString folder = workFolder("repeated");
+    const QString folder = test::freshFolder("export-command/repeated");
     const QString bmp = folder + QStringLiteral("/photo.bmp");
     image(folder + QStringLiteral("/photo.png"));
     QFile::rename(folder + QStringLiteral("/photo.png"), bmp);
@@ -378,7 +367,7 @@ TEST(ExportCommand, RepeatedRunsLeaveTheFilesOfOneRun)
 // says the run was cancelled.
 TEST(ExportCommand, TermAndHangupStopEvenTheFinalSave)
 {
-    const QString folder = workFolder("terminate");
+    const QString folder = test::freshFolder("export-command/terminate");
     test::writeFile(folder + QStringLiteral("/open.txt"), "sesame\n");
     const QString output = folder + QStringLiteral("/all.pdf");
     test::writeFile(output, "an older file");

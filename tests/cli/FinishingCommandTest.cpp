@@ -16,21 +16,12 @@
 namespace folivo::cli {
 namespace {
 
-QString key(const char* name)
-{
-    return QString::fromLatin1(name);
-}
-
-QString workFolder()
-{
-    const QString folder = test::privateRoot() + QStringLiteral("/finishing-command");
-    QDir().mkpath(folder);
-    return folder;
-}
+using test::key;
 
 QString path(const char* name)
 {
-    return workFolder() + QStringLiteral("/") + QLatin1String(name);
+    return test::workFolder(QStringLiteral("finishing-command")) + QStringLiteral("/") +
+           QLatin1String(name);
 }
 
 QString image(const char* name)
@@ -53,15 +44,9 @@ QString passwordFile(const char* name, const QByteArray& content)
     return file;
 }
 
-enginetest::ProcessResult runCli(const QStringList& arguments)
-{
-    return enginetest::runTool(test::builtProgram(QStringLiteral("folivo-cli")), arguments);
-}
+using test::runCli;
 
-enginetest::ProcessResult runTool(const char* program, const QStringList& arguments)
-{
-    return enginetest::runTool(QString::fromLatin1(program), arguments);
-}
+using test::runTool;
 
 int pdfinfoPages(const QString& file, const QString& password = {})
 {

@@ -150,10 +150,7 @@ TEST(Identify, JsonIsOneArrayWithAnObjectPerFile)
     EXPECT_TRUE(bomb[QStringLiteral("problem")].isString());
 }
 
-enginetest::ProcessResult runCli(const QStringList& arguments)
-{
-    return enginetest::runTool(test::builtProgram(QStringLiteral("folivo-cli")), arguments);
-}
+using test::runCli;
 
 // --identify says what an export does: every file it accepts, an export takes, and every file
 // it refuses, an export leaves out, for the same reason.
@@ -194,10 +191,11 @@ TEST(Identify, TheVerdictIsWhatAnExportDoes)
             const QJsonObject exported = QJsonDocument::fromJson(runCli(line).out).object();
             const bool skipped = !exported.value("skipped").toArray().isEmpty();
             EXPECT_EQ(report.value("accepted").toBool(), !skipped);
-            if (skipped)
+            if (skipped) {
                 EXPECT_EQ(
                     report.value("problem").toString(),
                     exported.value("skipped").toArray()[0].toObject().value("reason").toString());
+            }
         }
         EXPECT_EQ(reports[2].toObject().value("encrypted").toBool(), true);
         EXPECT_EQ(reports[2].toObject().value("accepted").toBool(), !given.isEmpty());

@@ -11,10 +11,7 @@
 namespace folivo::cli {
 namespace {
 
-QString key(const char* name)
-{
-    return QString::fromLatin1(name);
-}
+using test::key;
 
 class PaperPresets : public ::testing::Test {
 protected:

@@ -28,49 +28,9 @@
 namespace folivo::cli {
 namespace {
 
-struct CliRun {
-    int exitCode = -1;
-    QString out;
-    QString err;
-    QJsonObject json() const { return QJsonDocument::fromJson(out.toUtf8()).object(); }
-};
-
-CliRun runCli(const QStringList& arguments, const QString& workingFolder = {},
-              const QMap<QString, QString>& environment = {})
-{
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (auto it = environment.cbegin(); it != environment.cend(); ++it)
-        env.insert(it.key(), it.value());
-    process.setProcessEnvironment(env);
-    if (!workingFolder.isEmpty())
-        process.setWorkingDirectory(workingFolder);
-    process.start(test::builtProgram(QStringLiteral("folivo-cli")), arguments);
-    CliRun run;
-    if (!process.waitForFinished(120000)) {
-        process.kill();
-        process.waitForFinished();
-        return run;
-    }
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
-}
-
-CliRun runTool(const QString& program, const QStringList& arguments)
-{
-    const enginetest::ProcessResult r = enginetest::runTool(program, arguments);
-    return {r.exitCode, QString::fromUtf8(r.out), QString::fromUtf8(r.err)};
-}
-
-QString folderFor(const char* name)
-{
-    const QString folder = test::privateRoot() + QStringLiteral("/safety/") + name;
-    QDir(folder).removeRecursively();
-    QDir().mkpath(folder);
-    return folder;
-}
+using test::ProcessRun;
+using test::runCli;
+using test::runTool;
 
 QString jpeg(const QString& path)
 {
@@ -113,7 +73,7 @@ QString passwordFile(const QString& folder, const QByteArray& content)
 // its place.
 TEST(Safety, AnOutputNeverReplacesASourceTheAddJobLeftOut)
 {
-    const QString folder = folderFor("left-out");
+    const QString folder = test::freshFolder("safety/left-out");
     jpeg(folder + QStringLiteral("/contract.jpg"));
     lockedPdf(folder + QStringLiteral("/contract.pdf"));
     test::writeFile(folder + QStringLiteral("/report.pdf"), "%PDF-1.7 damaged beyond repair");
@@ -123,8 +83,8 @@ TEST(Safety, AnOutputNeverReplacesASourceTheAddJobLeftOut)
     for (const QStringList& line :
          {QStringList{"--beside", folder}, QStringList{"-d", folder, "--overwrite", folder}}) {
         SCOPED_TRACE(line.join(' ').toStdString());
-        const CliRun run = runCli(QStringList{"-q", "--json"} + QStringList(line));
-        EXPECT_EQ(run.exitCode, ExitSomeFailed) << run.err.toStdString();
+        const ProcessRun run = runCli(QStringList{"-q", "--json"} + QStringList(line));
+        EXPECT_EQ(run.exitCode, ExitSomeFailed) << run.errText().toStdString();
         EXPECT_EQ(sha256(folder + QStringLiteral("/contract.pdf")), locked);
         EXPECT_EQ(sha256(folder + QStringLiteral("/report.pdf")), damaged);
         EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/contract 1.pdf")));
@@ -135,34 +95,35 @@ TEST(Safety, AnOutputNeverReplacesASourceTheAddJobLeftOut)
 // 2. A locked PDF finished in place stays locked, and every replaced file keeps its bits.
 TEST(Safety, ReplacedFilesKeepTheirEncryptionAndPermissionBits)
 {
-    const QString folder = folderFor("replaced");
+    const QString folder = test::freshFolder("safety/replaced");
     const QString pdf = lockedPdf(folder + QStringLiteral("/p.pdf"));
     ASSERT_EQ(::chmod(QFile::encodeName(pdf).constData(), 0600), 0);
     const QString passwords = passwordFile(folder, "u\n");
-    CliRun run = runCli({"-q", "--beside", "--password-file", passwords, pdf});
-    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    ProcessRun run = runCli({"-q", "--beside", "--password-file", passwords, pdf});
+    ASSERT_EQ(run.exitCode, 0) << run.errText().toStdString();
     EXPECT_EQ(modeOf(pdf), mode_t(0600));
-    const CliRun shown =
+    const ProcessRun shown =
         runTool(QStringLiteral("qpdf"), {"--show-encryption", "--password=u", pdf});
-    EXPECT_TRUE(shown.out.contains(QStringLiteral("R = 6"))) << shown.out.toStdString();
+    EXPECT_TRUE(shown.outText().contains(QStringLiteral("R = 6"))) << shown.outText().toStdString();
     EXPECT_NE(runTool(QStringLiteral("qpdf"), {"--check", pdf}).exitCode, 0) << "opens without "
                                                                                 "its password";
     // The owner password still opens it as the owner.
     EXPECT_TRUE(runTool(QStringLiteral("qpdf"), {"--show-encryption", "--password=o", pdf})
-                    .out.contains(QStringLiteral("owner password")));
+                    .outText()
+                    .contains(QStringLiteral("owner password")));
 
     const QString merged = folder + QStringLiteral("/merged.pdf");
     test::writeFile(merged, "old");
     ASSERT_EQ(::chmod(QFile::encodeName(merged).constData(), 0640), 0);
     run = runCli({"-q", "-o", merged, jpeg(folder + QStringLiteral("/a.jpg"))});
-    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    ASSERT_EQ(run.exitCode, 0) << run.errText().toStdString();
     EXPECT_EQ(modeOf(merged), mode_t(0640));
 }
 
 // 3. Passwords that no reader could use, or that two different files would share.
 TEST(Safety, PasswordsNoLevelCanUseAreRefusedAtOnce)
 {
-    const QString folder = folderFor("passwords");
+    const QString folder = test::freshFolder("safety/passwords");
     const QString image = jpeg(folder + QStringLiteral("/a.jpg"));
     const QString output = folder + QStringLiteral("/out.pdf");
     const struct {
@@ -178,23 +139,25 @@ TEST(Safety, PasswordsNoLevelCanUseAreRefusedAtOnce)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const CliRun run = runCli({"-o", output, "--encrypt", c.level, "--open-password-file",
-                                   passwordFile(folder, c.content), image});
+        const ProcessRun run = runCli({"-o", output, "--encrypt", c.level, "--open-password-file",
+                                       passwordFile(folder, c.content), image});
         EXPECT_EQ(run.exitCode, ExitUsage);
-        EXPECT_TRUE(run.err.contains(QLatin1String(c.mentions))) << run.err.toStdString();
+        EXPECT_TRUE(run.errText().contains(QLatin1String(c.mentions)))
+            << run.errText().toStdString();
         EXPECT_FALSE(QFile::exists(output));
     }
     // The same rules for the passwords of locked sources.
-    const CliRun sources =
+    const ProcessRun sources =
         runCli({"-o", output, "--password-file", passwordFile(folder, "fine\ncaf\xe9\n"), image});
     EXPECT_EQ(sources.exitCode, ExitUsage);
-    EXPECT_TRUE(sources.err.contains(QStringLiteral("UTF-8"))) << sources.err.toStdString();
+    EXPECT_TRUE(sources.errText().contains(QStringLiteral("UTF-8")))
+        << sources.errText().toStdString();
 }
 
 // 4. While a run works, what it keeps in the temporary folder is this user's alone.
 TEST(Safety, IntermediateFilesArePrivateWhateverTheUmask)
 {
-    const QString folder = folderFor("private");
+    const QString folder = test::freshFolder("safety/private");
     test::writeFile(folder + QStringLiteral("/open.txt"), "sesame\n");
     CliJob job;
     QString error;
@@ -236,14 +199,16 @@ TEST(Safety, IntermediateFilesArePrivateWhateverTheUmask)
 // 8. An unusable TMPDIR is said, and nothing lands in the working folder instead.
 TEST(Safety, AMissingTemporaryFolderIsToldAndNothingLandsElsewhere)
 {
-    const QString folder = folderFor("tmpdir");
+    const QString folder = test::freshFolder("safety/tmpdir");
     const QString work = folder + QStringLiteral("/work");
     QDir().mkpath(work);
     const QString image = jpeg(folder + QStringLiteral("/a.jpg"));
-    const CliRun run = runCli({"-q", "-o", folder + QStringLiteral("/out.pdf"), image}, work,
-                              {{QStringLiteral("TMPDIR"), QStringLiteral("/nonexistent-folivo")}});
-    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
-    EXPECT_TRUE(run.err.contains(QStringLiteral("/nonexistent-folivo"))) << run.err.toStdString();
+    const ProcessRun run =
+        runCli({"-q", "-o", folder + QStringLiteral("/out.pdf"), image}, work,
+               {{QStringLiteral("TMPDIR"), QStringLiteral("/nonexistent-folivo")}});
+    EXPECT_EQ(run.exitCode, 0) << run.errText().toStdString();
+    EXPECT_TRUE(run.errText().contains(QStringLiteral("/nonexistent-folivo")))
+        << run.errText().toStdString();
     EXPECT_TRUE(QDir(work).isEmpty());
     EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/out.pdf")));
 }
@@ -252,20 +217,21 @@ TEST(Safety, AMissingTemporaryFolderIsToldAndNothingLandsElsewhere)
 // a link to nothing is a place like any other for -o.
 TEST(Safety, MessagesSayWhatHappenedAndNeverSteerTheTerminal)
 {
-    const QString folder = folderFor("messages");
+    const QString folder = test::freshFolder("safety/messages");
     const QString image = jpeg(folder + QStringLiteral("/a.jpg"));
 
     const QString dangling = folder + QStringLiteral("/dangling.pdf");
     ASSERT_TRUE(QFile::link(folder + QStringLiteral("/nowhere/x.pdf"), dangling));
-    CliRun run = runCli({"-q", "-o", dangling, image});
-    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    ProcessRun run = runCli({"-q", "-o", dangling, image});
+    EXPECT_EQ(run.exitCode, 0) << run.errText().toStdString();
     EXPECT_FALSE(QFileInfo(dangling).isSymLink());
     EXPECT_EQ(enginetest::readPages(dangling).size(), 1u);
 
     run = runCli({"-o", folder + QStringLiteral("/missing/x.pdf"), image});
     EXPECT_EQ(run.exitCode, ExitUsage);
-    EXPECT_TRUE(run.err.contains(folder + QStringLiteral("/missing"))) << run.err.toStdString();
-    EXPECT_FALSE(run.err.contains(QStringLiteral("write protected")));
+    EXPECT_TRUE(run.errText().contains(folder + QStringLiteral("/missing")))
+        << run.errText().toStdString();
+    EXPECT_FALSE(run.errText().contains(QStringLiteral("write protected")));
 
     // A source name of 253 bytes gives an output name of 257 with its extension kept.
     const QString longName =
@@ -274,22 +240,22 @@ TEST(Safety, MessagesSayWhatHappenedAndNeverSteerTheTerminal)
     run = runCli(
         {"-q", "--json", "-d", folder + QStringLiteral("/out"), "--keep-extension", longName});
     EXPECT_EQ(run.exitCode, ExitNothingWritten);
-    EXPECT_TRUE(run.err.contains(QString::fromLocal8Bit(std::strerror(ENAMETOOLONG))))
-        << run.err.toStdString();
+    EXPECT_TRUE(run.errText().contains(QString::fromLocal8Bit(std::strerror(ENAMETOOLONG))))
+        << run.errText().toStdString();
     EXPECT_EQ(run.json().value("outcome").toInt() & 1, 0);
 
     const QString steering = folder + QStringLiteral("/evil\x1b]0;owned\x07\x1b[2J.png");
     test::writeFile(steering, "not an image");
     run = runCli({"-o", folder + QStringLiteral("/x.pdf"), image, steering});
     EXPECT_EQ(run.exitCode, ExitSomeFailed);
-    EXPECT_FALSE(run.err.contains(QChar(0x1b))) << run.err.toStdString();
-    EXPECT_TRUE(run.err.contains(QStringLiteral("\\x1b"))) << run.err.toStdString();
+    EXPECT_FALSE(run.errText().contains(QChar(0x1b))) << run.errText().toStdString();
+    EXPECT_TRUE(run.errText().contains(QStringLiteral("\\x1b"))) << run.errText().toStdString();
 }
 
 // 14. A picture beyond the pixel limit is told as such, not as an unreadable file.
 TEST(Safety, APictureBeyondThePixelLimitIsToldAsTooLarge)
 {
-    const QString folder = folderFor("too-large");
+    const QString folder = test::freshFolder("safety/too-large");
     QByteArray bytes = test::readFile(jpeg(folder + QStringLiteral("/small.jpg")));
     // The frame header (SOF0): marker, length, precision, then height and width.
     const qsizetype sof = bytes.indexOf(QByteArray::fromHex("ffc0"));
@@ -300,12 +266,13 @@ TEST(Safety, APictureBeyondThePixelLimitIsToldAsTooLarge)
     }
     const QString huge = folder + QStringLiteral("/huge.jpg");
     test::writeFile(huge, bytes);
-    const CliRun run = runCli({"-o", folder + QStringLiteral("/out.pdf"), huge});
+    const ProcessRun run = runCli({"-o", folder + QStringLiteral("/out.pdf"), huge});
     EXPECT_EQ(run.exitCode, ExitNothingWritten);
-    EXPECT_TRUE(run.err.contains(QStringLiteral("megapixels"))) << run.err.toStdString();
-    const CliRun identified = runCli({"--identify", huge});
-    EXPECT_TRUE(identified.out.contains(QStringLiteral("megapixels")))
-        << identified.out.toStdString();
+    EXPECT_TRUE(run.errText().contains(QStringLiteral("megapixels")))
+        << run.errText().toStdString();
+    const ProcessRun identified = runCli({"--identify", huge});
+    EXPECT_TRUE(identified.outText().contains(QStringLiteral("megapixels")))
+        << identified.outText().toStdString();
 }
 
 // 14. A full disk is told as one, naming the user's file, and the report claims nothing
@@ -322,12 +289,13 @@ TEST(Safety, AFullDiskIsToldAsOne)
     for (const QStringList& line : {QStringList{"-o", mountPoint + QStringLiteral("/all.pdf")},
                                     QStringList{"-d", mountPoint}}) {
         SCOPED_TRACE(line.join(' ').toStdString());
-        const CliRun run =
+        const ProcessRun run =
             runCli(QStringList{"-q", "--json", "--quality", "1"} + line + QStringList{image});
         EXPECT_EQ(run.exitCode, ExitNothingWritten);
-        EXPECT_TRUE(run.err.contains(QString::fromLocal8Bit(std::strerror(ENOSPC))))
-            << run.err.toStdString();
-        EXPECT_FALSE(run.err.contains(QStringLiteral(".folivo-"))) << run.err.toStdString();
+        EXPECT_TRUE(run.errText().contains(QString::fromLocal8Bit(std::strerror(ENOSPC))))
+            << run.errText().toStdString();
+        EXPECT_FALSE(run.errText().contains(QStringLiteral(".folivo-")))
+            << run.errText().toStdString();
         EXPECT_EQ(run.json().value("outcome").toInt() & 1, 0);
         EXPECT_TRUE(QDir(mountPoint).isEmpty());
     }
@@ -339,12 +307,12 @@ TEST(Safety, AFullDiskIsToldAsOne)
 // moved by the first read).
 TEST(Safety, PreservedDatesKeepTheirNanosecondsAndTheAccessTimeBeforeReading)
 {
-    const QString folder = folderFor("dates");
+    const QString folder = test::freshFolder("safety/dates");
     const QString image = jpeg(folder + QStringLiteral("/a.jpg"));
     const timespec times[2] = {{1700000000, 123456789}, {1700000100, 987654321}};
     ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(image).constData(), times, 0), 0);
-    const CliRun run = runCli({"-q", "--beside", "--preserve-dates", image});
-    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const ProcessRun run = runCli({"-q", "--beside", "--preserve-dates", image});
+    ASSERT_EQ(run.exitCode, 0) << run.errText().toStdString();
     struct stat output;
     ASSERT_EQ(::stat(QFile::encodeName(folder + QStringLiteral("/a.pdf")).constData(), &output), 0);
     EXPECT_EQ(output.st_mtim.tv_sec, times[1].tv_sec);
@@ -357,7 +325,7 @@ TEST(Safety, PreservedDatesKeepTheirNanosecondsAndTheAccessTimeBeforeReading)
 // file stays, and the output takes the next free name.
 TEST(Safety, ANameTakenWhileTheOutputIsMadeIsKept)
 {
-    const QString folder = folderFor("taken");
+    const QString folder = test::freshFolder("safety/taken");
     const QString dest = folder + QStringLiteral("/out");
     CliJob job;
     QString error;
@@ -389,7 +357,7 @@ TEST(Safety, ANameTakenWhileTheOutputIsMadeIsKept)
 // Two runs into one folder at once, with sources of the same name: both files arrive.
 TEST(Safety, TwoRunsIntoOneFolderKeepBothFiles)
 {
-    const QString folder = folderFor("two-runs");
+    const QString folder = test::freshFolder("safety/two-runs");
     // Pictures of noise take long enough to finish for the two runs to overlap.
     const QByteArray noise = enginetest::noiseJpeg(2000, 1500);
     const QString a = folder + QStringLiteral("/A/x.jpg");
@@ -443,7 +411,7 @@ QString misspeltKeyLengthPdf(const QString& folder)
 // replaced by a good file.
 TEST(Safety, AFileIsReplacedOnlyByOneThatReadsBack)
 {
-    const QString folder = folderFor("read-back");
+    const QString folder = test::freshFolder("safety/read-back");
     const QString source = misspeltKeyLengthPdf(folder);
     ASSERT_EQ(runTool(QStringLiteral("qpdf"), {"--check", source}).exitCode, 0);
     const QString dest = folder + QStringLiteral("/dd");
@@ -461,19 +429,21 @@ TEST(Safety, AFileIsReplacedOnlyByOneThatReadsBack)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line.join(' ').toStdString());
         const QByteArray before = sha256(c.replaced);
-        const CliRun run = runCli(QStringList{"-q", "--json"} + c.line);
+        const ProcessRun run = runCli(QStringList{"-q", "--json"} + c.line);
         if (c.kept) {
-            EXPECT_EQ(run.exitCode, ExitNothingWritten) << run.err.toStdString();
+            EXPECT_EQ(run.exitCode, ExitNothingWritten) << run.errText().toStdString();
             EXPECT_EQ(sha256(c.replaced), before);
-            EXPECT_TRUE(run.err.contains(QStringLiteral("could not be read back")))
-                << run.err.toStdString();
-            EXPECT_TRUE(run.json().value("outputs").toArray().isEmpty()) << run.out.toStdString();
+            EXPECT_TRUE(run.errText().contains(QStringLiteral("could not be read back")))
+                << run.errText().toStdString();
+            EXPECT_TRUE(run.json().value("outputs").toArray().isEmpty())
+                << run.outText().toStdString();
         } else {
-            EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+            EXPECT_EQ(run.exitCode, 0) << run.errText().toStdString();
             EXPECT_NE(sha256(c.replaced), before);
             EXPECT_EQ(runTool(QStringLiteral("qpdf"), {"--check", c.replaced}).exitCode, 0);
             EXPECT_TRUE(runTool(QStringLiteral("pdfinfo"), {c.replaced})
-                            .out.contains(QRegularExpression(QStringLiteral("Pages: +1\\n"))));
+                            .outText()
+                            .contains(QRegularExpression(QStringLiteral("Pages: +1\\n"))));
         }
     }
 }
@@ -481,7 +451,7 @@ TEST(Safety, AFileIsReplacedOnlyByOneThatReadsBack)
 // A run killed in the middle leaves its intermediate pages; the next run removes them.
 TEST(Safety, WhatAKilledRunLeftIsRemovedByTheNext)
 {
-    const QString folder = folderFor("killed");
+    const QString folder = test::freshFolder("safety/killed");
     const QString temporary = folder + QStringLiteral("/tmp");
     QDir().mkpath(temporary);
     QStringList images;
@@ -509,9 +479,10 @@ TEST(Safety, WhatAKilledRunLeftIsRemovedByTheNext)
     run.waitForFinished();
     ASSERT_FALSE(QDir(temporary).isEmpty());
 
-    const CliRun next = runCli({"-q", "-o", folder + QStringLiteral("/next.pdf"), images.first()},
-                               {}, {{QStringLiteral("TMPDIR"), temporary}});
-    EXPECT_EQ(next.exitCode, 0) << next.err.toStdString();
+    const ProcessRun next =
+        runCli({"-q", "-o", folder + QStringLiteral("/next.pdf"), images.first()}, {},
+               {{QStringLiteral("TMPDIR"), temporary}});
+    EXPECT_EQ(next.exitCode, 0) << next.errText().toStdString();
     EXPECT_EQ(QDir(temporary).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList());
 }

@@ -24,14 +24,6 @@
 namespace folivo::cli {
 namespace {
 
-QString workFolder(const QString& name)
-{
-    const QString folder = test::privateRoot() + QStringLiteral("/signals/") + name;
-    QDir(folder).removeRecursively();
-    QDir().mkpath(folder);
-    return folder;
-}
-
 QStringList everythingUnder(const QString& folder)
 {
     QStringList entries;
@@ -55,7 +47,7 @@ const Sources& sources()
 {
     static const Sources made = [] {
         Sources s;
-        s.folder = workFolder(QStringLiteral("sources"));
+        s.folder = test::freshFolder(QStringLiteral("signals/sources"));
         s.jpeg = enginetest::saveImage(enginetest::flatImage(600, 400, {200, 60, 30}),
                                        s.folder + QStringLiteral("/photo.jpg"));
         for (const char* name : {"a", "b", "c"})
@@ -180,8 +172,8 @@ TEST(Signals, EverySignalAtEveryStepOfAMergeEndsItWithOneTruthfulReport)
     for (const auto& step : steps) {
         for (const auto& signal : kSignals) {
             SCOPED_TRACE(testing::Message() << signal.name << " at " << step.step);
-            const QString folder =
-                workFolder(QStringLiteral("%1-%2").arg(step.step).arg(signal.number));
+            const QString folder = test::freshFolder(
+                QStringLiteral("signals/%1-%2").arg(step.step).arg(signal.number));
             const QString temporary = folder + QStringLiteral("/tmp");
             QDir().mkpath(temporary);
             const QString output = folder + QStringLiteral("/merged.pdf");
@@ -206,7 +198,7 @@ TEST(Signals, EverySignalAtEveryStepOfAMergeEndsItWithOneTruthfulReport)
     }
 
     // --identify stops as well, between files, with the report of those it looked at.
-    const QString temporary = workFolder(QStringLiteral("identify"));
+    const QString temporary = test::freshFolder(QStringLiteral("signals/identify"));
     HeldRun identify({"--identify", "--json", in.jpeg, in.pdf}, QStringLiteral("images"),
                      temporary);
     ASSERT_TRUE(identify.waitUntilStopped());
@@ -230,7 +222,7 @@ TEST(Signals, ASignalAtAnyMomentEndsTheRunWithOneTruthfulReport)
         const auto& signal = kSignals[round % 3];
         const bool merge = round % 2 == 0;
         SCOPED_TRACE(testing::Message() << "round " << round << ", " << signal.name);
-        const QString folder = workFolder(QStringLiteral("round-%1").arg(round));
+        const QString folder = test::freshFolder(QStringLiteral("signals/round-%1").arg(round));
         const QString temporary = folder + QStringLiteral("/tmp");
         const QString destination = folder + QStringLiteral("/out");
         QDir().mkpath(temporary);

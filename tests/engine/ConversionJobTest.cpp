@@ -14,16 +14,10 @@
 namespace folivo {
 namespace {
 
-QString workFolder()
-{
-    const QString folder = test::privateRoot() + QStringLiteral("/conversion-job");
-    QDir().mkpath(folder);
-    return folder;
-}
-
 QString imageFile(const char* name, int width, int height)
 {
-    const QString path = workFolder() + QStringLiteral("/") + QLatin1String(name);
+    const QString path = test::workFolder(QStringLiteral("conversion-job")) + QStringLiteral("/") +
+                         QLatin1String(name);
     if (!QFile::exists(path))
         enginetest::saveImage(enginetest::flatImage(width, height, {40, 80, 160}), path);
     return path;
@@ -81,7 +75,8 @@ QStringList filesBelow(const QString& folder)
 TEST(ConversionJob, ReportsEachSourceThenTheWrite)
 {
     RecordingProgress progress;
-    const QString output = workFolder() + QStringLiteral("/two.pdf");
+    const QString output =
+        test::workFolder(QStringLiteral("conversion-job")) + QStringLiteral("/two.pdf");
     const AllToPDFConversionOptions options = optionsFor(
         output, {imageItem(imageFile("a.png", 30, 20)), imageItem(imageFile("b.jpg", 20, 30))},
         &progress);
@@ -98,8 +93,10 @@ TEST(ConversionJob, ReportsEachSourceThenTheWrite)
 
 TEST(ConversionJob, NothingToWriteMeansNoFileAndNoWriteProgress)
 {
-    const QString output = workFolder() + QStringLiteral("/none.pdf");
-    const QString garbage = workFolder() + QStringLiteral("/garbage.png");
+    const QString output =
+        test::workFolder(QStringLiteral("conversion-job")) + QStringLiteral("/none.pdf");
+    const QString garbage =
+        test::workFolder(QStringLiteral("conversion-job")) + QStringLiteral("/garbage.png");
     test::writeFile(garbage, QByteArray("\x89PNG\r\n\x1a\n not really", 20));
     struct Case {
         const char* name;
@@ -128,7 +125,8 @@ TEST(ConversionJob, NothingToWriteMeansNoFileAndNoWriteProgress)
 
 TEST(ConversionJob, ACancelAfterTheFirstSourceWritesNothing)
 {
-    const QString output = workFolder() + QStringLiteral("/cancelled.pdf");
+    const QString output =
+        test::workFolder(QStringLiteral("conversion-job")) + QStringLiteral("/cancelled.pdf");
     test::writeFile(output, "the previous file");
     const QStringList before = filesBelow(QDir::tempPath());
     RecordingProgress progress(0);
@@ -146,7 +144,8 @@ TEST(ConversionJob, ACancelAfterTheFirstSourceWritesNothing)
 
 TEST(ConversionJob, WithoutACallbackNothingIsReportedOrAsked)
 {
-    const QString output = workFolder() + QStringLiteral("/quiet.pdf");
+    const QString output =
+        test::workFolder(QStringLiteral("conversion-job")) + QStringLiteral("/quiet.pdf");
     const AllToPDFConversionOptions options =
         optionsFor(output, {imageItem(imageFile("a.png", 30, 20))}, nullptr);
     EXPECT_TRUE(ConvertAllToPDF(&options));
@@ -155,7 +154,8 @@ TEST(ConversionJob, WithoutACallbackNothingIsReportedOrAsked)
 
 TEST(ConversionJob, ReplacesAnExistingFileOnlyWhenTheNewOneIsWritten)
 {
-    const QString folder = workFolder() + QStringLiteral("/replace");
+    const QString folder =
+        test::workFolder(QStringLiteral("conversion-job")) + QStringLiteral("/replace");
     QDir().mkpath(folder);
     const QString output = folder + QStringLiteral("/out.pdf");
     test::writeFile(output, "old content");
@@ -172,7 +172,8 @@ TEST(ConversionJob, AWriteFailureLeavesTheDestinationAndNoTemporaryFile)
 
     // The destination's folder is missing.
     RecordingProgress progress;
-    const QString missing = workFolder() + QStringLiteral("/no-such-folder/out.pdf");
+    const QString missing = test::workFolder(QStringLiteral("conversion-job")) +
+                            QStringLiteral("/no-such-folder/out.pdf");
     AllToPDFConversionOptions options =
         optionsFor(missing, {imageItem(imageFile("a.png", 30, 20))}, &progress);
     EXPECT_FALSE(ConvertAllToPDF(&options));
@@ -180,7 +181,8 @@ TEST(ConversionJob, AWriteFailureLeavesTheDestinationAndNoTemporaryFile)
     EXPECT_EQ(progress.statuses, (QList<int>{3, 6, 7}));
 
     // The destination is a folder with files in it: it cannot be replaced.
-    const QString folderTarget = workFolder() + QStringLiteral("/target-is-a-folder");
+    const QString folderTarget =
+        test::workFolder(QStringLiteral("conversion-job")) + QStringLiteral("/target-is-a-folder");
     test::writeFile(folderTarget + QStringLiteral("/keep.txt"), "keep");
     options.destinationURL = QUrl::fromLocalFile(folderTarget);
     EXPECT_FALSE(ConvertAllToPDF(&options));
@@ -193,7 +195,8 @@ TEST(ConversionJob, AReadOnlyFolderKeepsItsFileByteForByte)
 {
     if (::geteuid() == 0)
         GTEST_SKIP() << "root writes into read-only folders";
-    const QString folder = workFolder() + QStringLiteral("/read-only");
+    const QString folder =
+        test::workFolder(QStringLiteral("conversion-job")) + QStringLiteral("/read-only");
     const QString output = folder + QStringLiteral("/out.pdf");
     test::writeFile(output, "the file that must survive");
     ASSERT_TRUE(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
@@ -209,7 +212,8 @@ TEST(ConversionJob, AReadOnlyFolderKeepsItsFileByteForByte)
 
 TEST(ConversionJob, DocumentInformationComesFromTheAttributes)
 {
-    const QString output = workFolder() + QStringLiteral("/info.pdf");
+    const QString output =
+        test::workFolder(QStringLiteral("conversion-job")) + QStringLiteral("/info.pdf");
     AllToPDFConversionOptions options =
         optionsFor(output, {imageItem(imageFile("a.png", 30, 20))}, nullptr);
     options.pdfDocumentAttributes = {
@@ -229,8 +233,10 @@ TEST(ConversionJob, DocumentInformationComesFromTheAttributes)
 
 TEST(ConversionJob, OneOutlineEntryPerSourceWhenAsked)
 {
-    const QString output = workFolder() + QStringLiteral("/outline.pdf");
-    const QString tiff = workFolder() + QStringLiteral("/two-pages.tif");
+    const QString output =
+        test::workFolder(QStringLiteral("conversion-job")) + QStringLiteral("/outline.pdf");
+    const QString tiff =
+        test::workFolder(QStringLiteral("conversion-job")) + QStringLiteral("/two-pages.tif");
     vips::VImage pages = enginetest::flatImage(20, 40, {0, 0, 0});
     pages.set("page-height", 20);
     enginetest::saveImage(pages, tiff);
@@ -310,10 +316,12 @@ TEST(ConversionJob, ASourceWhoseImageDataEndsEarlyFailsAndTheOthersGoOn)
          JpegScanData::EndsEarly},
     };
     const QString after = imageFile("after.png", 30, 20);
-    const QString output = workFolder() + QStringLiteral("/data-ends-early.pdf");
+    const QString output =
+        test::workFolder(QStringLiteral("conversion-job")) + QStringLiteral("/data-ends-early.pdf");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const QString path = workFolder() + QLatin1Char('/') + QLatin1String(c.name);
+        const QString path = test::workFolder(QStringLiteral("conversion-job")) + QLatin1Char('/') +
+                             QLatin1String(c.name);
         ASSERT_FALSE(c.bytes.isEmpty());
         test::writeFile(path, c.bytes);
         EXPECT_EQ(checkJpegScanData(path), c.scan);

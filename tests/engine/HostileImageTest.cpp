@@ -321,6 +321,11 @@ TEST(HostileImagesInChild, GiveAPlainNo)
 
 TEST(HostileImages, GiveAPlainNoWithinBoundedMemory)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizer maps terabytes of shadow memory at start-up, which no address-space
+    // limit lets through: the child would die before it reads a byte.
+    GTEST_SKIP() << "needs a build without AddressSanitizer";
+#endif
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QString::fromLatin1(kChildVariable), QStringLiteral("1"));

@@ -21,13 +21,6 @@ namespace {
 
 using enginetest::PageFacts;
 
-QString workFolder()
-{
-    const QString folder = test::privateRoot() + QStringLiteral("/image-page-job");
-    QDir().mkpath(folder);
-    return folder;
-}
-
 SourceItem imageItem(const QString& path, QVariant angle = {})
 {
     SourceItem item;
@@ -73,7 +66,8 @@ QString photo3000x2000At300()
 {
     static const QString path = enginetest::saveImage(
         enginetest::withResolution(enginetest::flatImage(3000, 2000, {90, 140, 200}), 300, 300),
-        workFolder() + QStringLiteral("/photo-3000x2000-300dpi.jpg"));
+        test::workFolder(QStringLiteral("image-page-job")) +
+            QStringLiteral("/photo-3000x2000-300dpi.jpg"));
     return path;
 }
 
@@ -90,7 +84,8 @@ QString small400x300At144()
 {
     static const QString path = enginetest::saveImage(
         enginetest::withResolution(enginetest::flatImage(400, 300, {10, 200, 30}), 144, 144),
-        workFolder() + QStringLiteral("/small-400x300-144dpi.tif"));
+        test::workFolder(QStringLiteral("image-page-job")) +
+            QStringLiteral("/small-400x300-144dpi.tif"));
     return path;
 }
 
@@ -98,7 +93,8 @@ QString gradient545x300At300()
 {
     static const QString path = enginetest::saveImage(
         enginetest::withResolution(enginetest::flatImage(545, 300, {200, 200, 200}), 300, 300),
-        workFolder() + QStringLiteral("/gradient-545x300-300dpi.png"));
+        test::workFolder(QStringLiteral("image-page-job")) +
+            QStringLiteral("/gradient-545x300-300dpi.png"));
     return path;
 }
 
@@ -149,8 +145,8 @@ TEST(ImagePageJob, PagesAndPlacementFollowThePageSetup)
     };
     for (const GeometryCase& c : cases) {
         SCOPED_TRACE(c.name);
-        AllToPDFConversionOptions options =
-            baseOptions(workFolder() + QStringLiteral("/geometry.pdf"));
+        AllToPDFConversionOptions options = baseOptions(
+            test::workFolder(QStringLiteral("image-page-job")) + QStringLiteral("/geometry.pdf"));
         c.setup(options);
         const std::vector<PageFacts> pages = convert(options, {imageItem(c.image())});
         ASSERT_EQ(pages.size(), 1u);
@@ -223,20 +219,22 @@ TEST(ImagePageJob, TurnsByTheAngleAfterTheFilesOwnOrientation)
 {
     // Stored 80 x 40 with the mark top-left; orientation 6 says viewers turn it a quarter
     // clockwise, so it shows 40 x 80 with the mark top-right.
-    const QString upright = enginetest::saveImage(enginetest::markedImage(80, 40),
-                                                  workFolder() + QStringLiteral("/mark.png"));
+    const QString upright = enginetest::saveImage(
+        enginetest::markedImage(80, 40),
+        test::workFolder(QStringLiteral("image-page-job")) + QStringLiteral("/mark.png"));
     vips::VImage tagged = enginetest::markedImage(80, 40);
     tagged.set(VIPS_META_ORIENTATION, 6);
     const QString turned =
-        enginetest::saveImage(tagged,
-                              workFolder() + QStringLiteral("/mark-orientation-6.jpg[Q=95]"))
+        enginetest::saveImage(tagged, test::workFolder(QStringLiteral("image-page-job")) +
+                                          QStringLiteral("/mark-orientation-6.jpg[Q=95]"))
             .section('[', 0, 0);
     // The same at ten times the size, reduced to a quarter by downsampling to 18 dpi: the
     // JPEG is decoded at half its size and the orientation still applies.
     vips::VImage large = enginetest::markedImage(800, 400);
     large.set(VIPS_META_ORIENTATION, 6);
     const QString turnedLarge =
-        enginetest::saveImage(large, workFolder() + QStringLiteral("/mark-large-6.jpg[Q=95]"))
+        enginetest::saveImage(large, test::workFolder(QStringLiteral("image-page-job")) +
+                                         QStringLiteral("/mark-large-6.jpg[Q=95]"))
             .section('[', 0, 0);
     struct Case {
         QString file;
@@ -264,7 +262,8 @@ TEST(ImagePageJob, TurnsByTheAngleAfterTheFilesOwnOrientation)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(QStringLiteral("%1 turned %2").arg(c.file).arg(c.angle).toStdString());
-        AllToPDFConversionOptions options = baseOptions(workFolder() + QStringLiteral("/turn.pdf"));
+        AllToPDFConversionOptions options = baseOptions(
+            test::workFolder(QStringLiteral("image-page-job")) + QStringLiteral("/turn.pdf"));
         options.downsampleResolution = c.downsample;
         const std::vector<PageFacts> pages = convert(options, {imageItem(c.file, c.angle)});
         ASSERT_EQ(pages.size(), 1u);
@@ -284,11 +283,13 @@ TEST(ImagePageJob, QuarterTurnsSwapTheResolutions)
     // 144 dpi across, 72 down: 400 x 300 pixels are 200 x 300 points; turned, 300 x 200.
     const QString path = enginetest::saveImage(
         enginetest::withResolution(enginetest::flatImage(400, 300, {0, 0, 255}), 144, 72),
-        workFolder() + QStringLiteral("/anisotropic.tif"));
+        test::workFolder(QStringLiteral("image-page-job")) + QStringLiteral("/anisotropic.tif"));
     for (const int angle : {0, 90}) {
         SCOPED_TRACE(angle);
-        const std::vector<PageFacts> pages = convert(
-            baseOptions(workFolder() + QStringLiteral("/swap.pdf")), {imageItem(path, angle)});
+        const std::vector<PageFacts> pages =
+            convert(baseOptions(test::workFolder(QStringLiteral("image-page-job")) +
+                                QStringLiteral("/swap.pdf")),
+                    {imageItem(path, angle)});
         ASSERT_EQ(pages.size(), 1u);
         EXPECT_NEAR(pages[0].mediaWidth, angle ? 300 : 200, 1e-6);
         EXPECT_NEAR(pages[0].mediaHeight, angle ? 200 : 300, 1e-6);
@@ -307,8 +308,9 @@ struct ColourCase {
 
 QString redJpeg()
 {
-    static const QString path = enginetest::saveImage(enginetest::flatImage(60, 40, {220, 20, 20}),
-                                                      workFolder() + QStringLiteral("/red.jpg"));
+    static const QString path = enginetest::saveImage(
+        enginetest::flatImage(60, 40, {220, 20, 20}),
+        test::workFolder(QStringLiteral("image-page-job")) + QStringLiteral("/red.jpg"));
     return path;
 }
 
@@ -320,7 +322,7 @@ QString greyPng16()
             .linear(257, 0)
             .cast(VIPS_FORMAT_USHORT)
             .copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_GREY16)),
-        workFolder() + QStringLiteral("/grey16.png"));
+        test::workFolder(QStringLiteral("image-page-job")) + QStringLiteral("/grey16.png"));
     return path;
 }
 
@@ -328,7 +330,7 @@ QString cyanCmykJpeg()
 {
     static const QString path = enginetest::saveImage(
         enginetest::flatImage(60, 40, {255, 0, 0, 0}, VIPS_INTERPRETATION_CMYK),
-        workFolder() + QStringLiteral("/cyan-cmyk.jpg"));
+        test::workFolder(QStringLiteral("image-page-job")) + QStringLiteral("/cyan-cmyk.jpg"));
     return path;
 }
 
@@ -341,7 +343,8 @@ QString redInTransparentPng()
             enginetest::flatImage(60, 40, {0}, VIPS_INTERPRETATION_B_W)
                 .insert(enginetest::flatImage(40, 20, {255}, VIPS_INTERPRETATION_B_W), 10, 10);
         return enginetest::saveImage(rgb.bandjoin(alpha),
-                                     workFolder() + QStringLiteral("/rgba.png"));
+                                     test::workFolder(QStringLiteral("image-page-job")) +
+                                         QStringLiteral("/rgba.png"));
     }();
     return path;
 }
@@ -388,8 +391,8 @@ TEST(ImagePageJob, EachColourModelGivesItsColourSpaceAndTheRightPixels)
     for (const int imageData : {ImageDataJPEG, ImageDataKeepOriginal}) {
         for (const ColourCase& c : cases) {
             SCOPED_TRACE(std::string(c.name) + (imageData == ImageDataJPEG ? "" : ", kept"));
-            AllToPDFConversionOptions options =
-                baseOptions(workFolder() + QStringLiteral("/colour.pdf"));
+            AllToPDFConversionOptions options = baseOptions(
+                test::workFolder(QStringLiteral("image-page-job")) + QStringLiteral("/colour.pdf"));
             options.colorSpaceModel = c.model;
             options.imageData = imageData;
             const std::vector<PageFacts> pages = convert(options, {imageItem(c.file())});
@@ -426,9 +429,12 @@ TEST(ImagePageJob, AnEmbeddedProfileIsHonoured)
     const void* profile = p3.get_blob(VIPS_META_ICC_NAME, &length);
     const QString profileHash =
         enginetest::sha256Hex(QByteArray(static_cast<const char*>(profile), qsizetype(length)));
-    const QString png = enginetest::saveImage(p3, workFolder() + QStringLiteral("/p3.png"));
-    const QString jpeg = enginetest::saveImage(p3, workFolder() + QStringLiteral("/p3.jpg[Q=100]"))
-                             .section('[', 0, 0);
+    const QString png = enginetest::saveImage(
+        p3, test::workFolder(QStringLiteral("image-page-job")) + QStringLiteral("/p3.png"));
+    const QString jpeg =
+        enginetest::saveImage(p3, test::workFolder(QStringLiteral("image-page-job")) +
+                                      QStringLiteral("/p3.jpg[Q=100]"))
+            .section('[', 0, 0);
     for (const QString& path : {png, jpeg}) {
         for (const int model : {ColorModelRGB, ColorModelKeep}) {
             for (const int imageData : {ImageDataJPEG, ImageDataKeepOriginal}) {
@@ -438,7 +444,8 @@ TEST(ImagePageJob, AnEmbeddedProfileIsHonoured)
                                  .arg(imageData)
                                  .toStdString());
                 AllToPDFConversionOptions options =
-                    baseOptions(workFolder() + QStringLiteral("/profile.pdf"));
+                    baseOptions(test::workFolder(QStringLiteral("image-page-job")) +
+                                QStringLiteral("/profile.pdf"));
                 options.colorSpaceModel = model;
                 options.imageData = imageData;
                 ASSERT_EQ(convert(options, {imageItem(path)}).size(), 1u);
@@ -472,9 +479,10 @@ TEST(ImagePageJob, EveryPageOfAMultiPageTiffInFileOrder)
             .join(enginetest::flatImage(30, 20, {0, 0, 255}), VIPS_DIRECTION_VERTICAL);
     vips::VImage multi = pages.copy();
     multi.set("page-height", 20);
-    const QString path = enginetest::saveImage(multi, workFolder() + QStringLiteral("/three.tif"));
-    const AllToPDFConversionOptions options =
-        baseOptions(workFolder() + QStringLiteral("/tiff.pdf"));
+    const QString path = enginetest::saveImage(
+        multi, test::workFolder(QStringLiteral("image-page-job")) + QStringLiteral("/three.tif"));
+    const AllToPDFConversionOptions options = baseOptions(
+        test::workFolder(QStringLiteral("image-page-job")) + QStringLiteral("/tiff.pdf"));
     ASSERT_EQ(convert(options, {imageItem(path)}).size(), 3u);
     const QRgb expected[] = {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255)};
     for (int i = 0; i < 3; ++i) {
@@ -491,9 +499,12 @@ TEST(ImagePageJob, EveryPageOfAMultiPageTiffInFileOrder)
 TEST(ImagePageJob, ASideBeyondWhatAJpegHoldsIsReducedKeepingThePhysicalSize)
 {
     const QString path = enginetest::saveImage(enginetest::flatImage(70000, 10, {0, 128, 0}),
-                                               workFolder() + QStringLiteral("/very-wide.tif"));
+                                               test::workFolder(QStringLiteral("image-page-job")) +
+                                                   QStringLiteral("/very-wide.tif"));
     const std::vector<PageFacts> pages =
-        convert(baseOptions(workFolder() + QStringLiteral("/wide.pdf")), {imageItem(path)});
+        convert(baseOptions(test::workFolder(QStringLiteral("image-page-job")) +
+                            QStringLiteral("/wide.pdf")),
+                {imageItem(path)});
     ASSERT_EQ(pages.size(), 1u);
     EXPECT_LE(pages[0].imageWidth, kMaxJpegSide);
     EXPECT_GT(pages[0].imageWidth, 60000);
@@ -526,7 +537,8 @@ TEST(ImagePageJob, EncodedPageImagesNameTheirResolutionAndNothingOfTheSource)
 
 TEST(ImagePageJob, ASourceThatGivesNoPageAddsNothing)
 {
-    const QString garbage = workFolder() + QStringLiteral("/not-an-image.jpg");
+    const QString garbage =
+        test::workFolder(QStringLiteral("image-page-job")) + QStringLiteral("/not-an-image.jpg");
     test::writeFile(garbage, QByteArray(2000, 'x'));
     PdfOutputDocument document;
     std::uint64_t index = 0;
@@ -537,7 +549,8 @@ TEST(ImagePageJob, ASourceThatGivesNoPageAddsNothing)
 
     // A truncated JPEG fails while it is decoded, not when it is opened.
     const QByteArray whole = test::readFile(redJpeg());
-    const QString truncated = workFolder() + QStringLiteral("/truncated.jpg");
+    const QString truncated =
+        test::workFolder(QStringLiteral("image-page-job")) + QStringLiteral("/truncated.jpg");
     test::writeFile(truncated, whole.left(whole.size() / 2));
     EXPECT_FALSE(job.AppendImagePages(QUrl::fromLocalFile(truncated), {}, document, index));
     EXPECT_EQ(document.pageCount(), 0);
@@ -565,7 +578,8 @@ TEST(ImagePageJob, PagesGoInAtTheInsertionIndex)
     ASSERT_TRUE(
         job.AppendImagePages(QUrl::fromLocalFile(photo3000x2000At300()), {}, document, front));
     EXPECT_EQ(front, 1u);
-    const QString output = workFolder() + QStringLiteral("/order.pdf");
+    const QString output =
+        test::workFolder(QStringLiteral("image-page-job")) + QStringLiteral("/order.pdf");
     ASSERT_TRUE(document.write(output, {}));
     const std::vector<PageFacts> pages = enginetest::readPages(output);
     ASSERT_EQ(pages.size(), 3u);
@@ -594,7 +608,8 @@ void expectSameLayoutAsJpegPages(AllToPDFConversionOptions options, const Source
                                  const PageFacts& kept)
 {
     options.imageData = ImageDataJPEG;
-    options.destinationURL = QUrl::fromLocalFile(workFolder() + QStringLiteral("/as-jpeg.pdf"));
+    options.destinationURL = QUrl::fromLocalFile(
+        test::workFolder(QStringLiteral("image-page-job")) + QStringLiteral("/as-jpeg.pdf"));
     const std::vector<PageFacts> pages = convert(options, {item});
     ASSERT_EQ(pages.size(), 1u);
     EXPECT_NEAR(kept.mediaWidth, pages[0].mediaWidth, 1e-6);
@@ -609,9 +624,9 @@ void expectSameLayoutAsJpegPages(AllToPDFConversionOptions options, const Source
 
 QString greyJpeg()
 {
-    static const QString path =
-        enginetest::saveImage(enginetest::flatImage(60, 40, {120}, VIPS_INTERPRETATION_B_W),
-                              workFolder() + QStringLiteral("/grey.jpg"));
+    static const QString path = enginetest::saveImage(
+        enginetest::flatImage(60, 40, {120}, VIPS_INTERPRETATION_B_W),
+        test::workFolder(QStringLiteral("image-page-job")) + QStringLiteral("/grey.jpg"));
     return path;
 }
 
@@ -619,7 +634,8 @@ QString progressiveJpeg()
 {
     static const QString path =
         enginetest::saveImage(enginetest::markedImage(64, 48),
-                              workFolder() + QStringLiteral("/progressive.jpg[interlace=true]"))
+                              test::workFolder(QStringLiteral("image-page-job")) +
+                                  QStringLiteral("/progressive.jpg[interlace=true]"))
             .section('[', 0, 0);
     return path;
 }
@@ -666,7 +682,8 @@ TEST(KeepOriginalData, AJpegThePageShowsUnchangedGoesInByteForByte)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        AllToPDFConversionOptions options = baseOptions(workFolder() + QStringLiteral("/kept.pdf"));
+        AllToPDFConversionOptions options = baseOptions(
+            test::workFolder(QStringLiteral("image-page-job")) + QStringLiteral("/kept.pdf"));
         options.imageData = ImageDataKeepOriginal;
         c.setup(options);
         const SourceItem item = imageItem(c.file(), c.angle);
@@ -736,10 +753,11 @@ TEST(KeepOriginalData, TheFilesOrientationAndTheTurnAreDoneByThePagesMatrix)
         vips::VImage ramps = twoRamps(64, 32);
         ramps.set(VIPS_META_ORIENTATION, orientation);
         const QString file =
-            enginetest::saveImage(ramps, workFolder() +
+            enginetest::saveImage(ramps, test::workFolder(QStringLiteral("image-page-job")) +
                                              QStringLiteral("/ramps-%1.jpg[Q=95]").arg(orientation))
                 .section('[', 0, 0);
-        AllToPDFConversionOptions options = baseOptions(workFolder() + QStringLiteral("/kept.pdf"));
+        AllToPDFConversionOptions options = baseOptions(
+            test::workFolder(QStringLiteral("image-page-job")) + QStringLiteral("/kept.pdf"));
         options.imageData = ImageDataKeepOriginal;
         const std::vector<PageFacts> kept = convert(options, {imageItem(file, angle)});
         ASSERT_EQ(kept.size(), 1u);
@@ -751,7 +769,8 @@ TEST(KeepOriginalData, TheFilesOrientationAndTheTurnAreDoneByThePagesMatrix)
 
         // The JPEG page image is decoded, turned and mirrored pixel by pixel.
         options.imageData = ImageDataJPEG;
-        options.destinationURL = QUrl::fromLocalFile(workFolder() + QStringLiteral("/turned.pdf"));
+        options.destinationURL = QUrl::fromLocalFile(
+            test::workFolder(QStringLiteral("image-page-job")) + QStringLiteral("/turned.pdf"));
         const std::vector<PageFacts> decoded = convert(options, {imageItem(file, angle)});
         ASSERT_EQ(decoded.size(), 1u);
         EXPECT_NEAR(kept[0].mediaWidth, decoded[0].mediaWidth, 1e-6);
@@ -764,7 +783,8 @@ TEST(KeepOriginalData, TheFilesOrientationAndTheTurnAreDoneByThePagesMatrix)
 
 QString samplesFixture(const char* name, const vips::VImage& image, const char* options = "")
 {
-    return enginetest::saveImage(image, workFolder() + QLatin1Char('/') + QLatin1String(name) +
+    return enginetest::saveImage(image, test::workFolder(QStringLiteral("image-page-job")) +
+                                            QLatin1Char('/') + QLatin1String(name) +
                                             QLatin1String(options))
         .section('[', 0, 0);
 }
@@ -851,8 +871,8 @@ TEST(KeepOriginalData, OtherImagesKeepEverySampleTheirDepthAndTheirTransparency)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        AllToPDFConversionOptions options =
-            baseOptions(workFolder() + QStringLiteral("/lossless.pdf"));
+        AllToPDFConversionOptions options = baseOptions(
+            test::workFolder(QStringLiteral("image-page-job")) + QStringLiteral("/lossless.pdf"));
         options.imageData = ImageDataKeepOriginal;
         options.colorSpaceModel = c.model;
         ASSERT_EQ(convert(options, {imageItem(c.file)}).size(), 1u);
@@ -881,9 +901,11 @@ TEST(KeepOriginalData, OtherImagesKeepEverySampleTheirDepthAndTheirTransparency)
     }
 
     // A grey picture on RGB pages becomes RGB: the colour model still rules.
-    AllToPDFConversionOptions options = baseOptions(workFolder() + QStringLiteral("/lossless.pdf"));
+    AllToPDFConversionOptions options = baseOptions(
+        test::workFolder(QStringLiteral("image-page-job")) + QStringLiteral("/lossless.pdf"));
     options.imageData = ImageDataKeepOriginal;
-    const QString grey = workFolder() + QStringLiteral("/grey.png");
+    const QString grey =
+        test::workFolder(QStringLiteral("image-page-job")) + QStringLiteral("/grey.png");
     ASSERT_EQ(convert(options, {imageItem(grey)}).size(), 1u);
     const QJsonObject image =
         enginetest::pikepdfImages(options.destinationURL.toLocalFile())[0].toArray()[0].toObject();
@@ -897,7 +919,8 @@ TEST(KeepOriginalData, OtherImagesKeepEverySampleTheirDepthAndTheirTransparency)
 
 TEST(KeepOriginalData, AJpegWhoseDataIsIncompleteIsNeverKeptAsItIs)
 {
-    const QString cut = workFolder() + QStringLiteral("/cut.jpg");
+    const QString cut =
+        test::workFolder(QStringLiteral("image-page-job")) + QStringLiteral("/cut.jpg");
     const QByteArray intact = enginetest::noiseJpeg(256, 192);
     test::writeFile(cut, intact.left(intact.size() * 2 / 3));
     PdfOutputDocument document;
@@ -909,12 +932,14 @@ TEST(KeepOriginalData, AJpegWhoseDataIsIncompleteIsNeverKeptAsItIs)
     EXPECT_EQ(document.pageCount(), 0);
 
     // Damaged but all there: decoded as well as it goes, stored without loss, and said.
-    const QString damaged = workFolder() + QStringLiteral("/damaged.jpg");
+    const QString damaged =
+        test::workFolder(QStringLiteral("image-page-job")) + QStringLiteral("/damaged.jpg");
     test::writeFile(damaged,
                     enginetest::withDamagedInterval(enginetest::noiseJpeg(256, 192, 4), 5, 200));
     EXPECT_TRUE(job.AppendImagePages(QUrl::fromLocalFile(damaged), {}, document, index));
     EXPECT_EQ(job.warning(), qtTrId("WarningImageDataDamaged").arg(damaged));
-    const QString output = workFolder() + QStringLiteral("/damaged.pdf");
+    const QString output =
+        test::workFolder(QStringLiteral("image-page-job")) + QStringLiteral("/damaged.pdf");
     ASSERT_TRUE(document.write(output, {}));
     const std::vector<PageFacts> pages = enginetest::readPages(output);
     ASSERT_EQ(pages.size(), 1u);

@@ -4,6 +4,7 @@
 // libvips, PDFs read back with qpdf, pages rendered with poppler's pdftoppm.
 
 #include "engine/VipsRuntime.h"
+#include "support/TestSupport.h"
 
 #include <QByteArray>
 #include <QCryptographicHash>
@@ -140,27 +141,8 @@ inline QByteArray withScanDataSpliced(const QByteArray& jpeg, double at, qsizety
     return jpeg.left(splice) + inserted + jpeg.mid(splice + removed);
 }
 
-struct ProcessResult {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-inline ProcessResult runTool(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    ProcessResult result;
-    if (!process.waitForFinished(120000)) {
-        process.kill();
-        process.waitForFinished();
-        return result;
-    }
-    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    result.out = process.readAllStandardOutput();
-    result.err = process.readAllStandardError();
-    return result;
-}
+using ProcessResult = test::ProcessRun;
+using test::runTool;
 
 // What qpdf reads from one page of a PDF the engine wrote.
 struct PageFacts {

@@ -191,7 +191,8 @@ TEST(FinishingJob, OddRotationsOfARealFile)
     const std::vector<std::string> expected{"180", "0", "90.0", "90"};
     EXPECT_EQ(rotations, expected);
     // Poppler turns the pages the same way.
-    const QString info = test::runTool("pdfinfo", {"-f", "1", "-l", "4", output}).out.simplified();
+    const QString info =
+        test::runTool("pdfinfo", {"-f", "1", "-l", "4", output}).outText().simplified();
     for (const char* page : {"Page 1 rot: 180", "Page 2 rot: 0", "Page 4 rot: 90"})
         EXPECT_TRUE(info.contains(QLatin1String(page))) << page;
 }
@@ -322,10 +323,10 @@ TEST(FinishingJob, EncryptedAndDamagedInputsMerge)
         const QString path = test::corpusPdf(input.file);
         const QString password = QString::fromUtf8(input.password);
         items.push_back(itemFor(path, 0, password));
-        const test::ToolResult count =
+        const test::ProcessRun count =
             test::runTool("qpdf", {"--show-npages", "--password=" + password, path});
         ASSERT_EQ(count.exitCode == 0 || count.exitCode == 3, true) << input.file;
-        expectedPages += count.out.trimmed().toInt();
+        expectedPages += count.outText().trimmed().toInt();
     }
     QTemporaryDir dir;
     const QString output = dir.filePath("merged.pdf");

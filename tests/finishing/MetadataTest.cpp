@@ -291,9 +291,10 @@ TEST(EditXmpPacket, EditsOnlyWhatTheJobReplaces)
         QXmlStreamReader reader(QByteArray::fromStdString(*edited));
         while (!reader.atEnd()) {
             if (reader.readNext() == QXmlStreamReader::StartElement &&
-                reader.namespaceUri() == rdf && reader.name() == QLatin1String("Description"))
+                reader.namespaceUri() == rdf && reader.name() == QLatin1String("Description")) {
                 EXPECT_EQ(reader.attributes().value(rdf, QStringLiteral("about")).toString(),
                           QString::fromUtf8(c.about));
+            }
         }
     }
 }
@@ -377,11 +378,12 @@ TEST(Metadata, ReplacedPropertiesKeepNoOldValueForOutsideReaders)
         const auto info = test::pdfinfo(output);
         EXPECT_EQ(info.value("Title"), QStringLiteral("New title"));
         EXPECT_EQ(info.value("Author"), QStringLiteral("Zo\u00EB"));
-        const test::ToolResult meta =
+        const test::ProcessRun meta =
             test::runTool(QStringLiteral("pdfinfo"), {QStringLiteral("-meta"), output});
         ASSERT_EQ(meta.exitCode, 0);
-        const XmpReading xmp = readXmp(meta.out.toStdString());
-        ASSERT_TRUE(xmp.wellFormed) << xmp.error.toStdString() << "\n" << meta.out.toStdString();
+        const XmpReading xmp = readXmp(meta.outText().toStdString());
+        ASSERT_TRUE(xmp.wellFormed) << xmp.error.toStdString() << "\n"
+                                    << meta.outText().toStdString();
         expectOneElement(xmp, kDc, "title", QJsonArray{"New title"});
         expectOneElement(xmp, kDc, "creator", QJsonArray{"Zo\u00EB"});
         expectOneElement(xmp, kPdf, "Producer",
@@ -420,7 +422,8 @@ TEST(Metadata, RealDocumentGetsInfoAndXmpEdits)
 
     const std::string xmp =
         test::runTool(QStringLiteral("pdfinfo"), QStringList{QStringLiteral("-meta"), output})
-            .out.toUtf8()
+            .outText()
+            .toUtf8()
             .toStdString();
     EXPECT_TRUE(readXmp(xmp).wellFormed);
     EXPECT_NE(xmp.find("<rdf:li xml:lang=\"x-default\">Caf\xC3\xA9 &amp; Co \xE2\x9C\x93</rdf:li>"),

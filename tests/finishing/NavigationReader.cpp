@@ -106,9 +106,9 @@ QJsonObject qpdfJson(const QString& path, const QStringList& keys)
     QStringList arguments{"--json"};
     for (const QString& key : keys)
         arguments << "--json-key=" + key;
-    const ToolResult result = runTool("qpdf", arguments << path);
+    const ProcessRun result = runTool("qpdf", arguments << path);
     EXPECT_TRUE(result.exitCode == 0 || result.exitCode == 3) << result.err.toStdString();
-    return QJsonDocument::fromJson(result.out.toUtf8()).object();
+    return QJsonDocument::fromJson(result.out).object();
 }
 
 // Every object of qpdf's "qpdf" section by its reference "N G R": a dictionary's value,
@@ -231,9 +231,9 @@ std::vector<OutlineLine> qpdfOutline(const QString& path, const QString& passwor
     QStringList arguments{"--json", "--json-key=outlines", "--json-key=pages"};
     if (!password.isEmpty())
         arguments << "--password=" + password;
-    const ToolResult result = runTool("qpdf", arguments << path);
+    const ProcessRun result = runTool("qpdf", arguments << path);
     EXPECT_TRUE(result.exitCode == 0 || result.exitCode == 3) << result.err.toStdString();
-    const QJsonObject json = QJsonDocument::fromJson(result.out.toUtf8()).object();
+    const QJsonObject json = QJsonDocument::fromJson(result.out).object();
     QHash<QString, int> pages;
     for (const QJsonValue& page : json.value("pages").toArray())
         pages.insert(page.toObject().value("object").toString(), static_cast<int>(pages.size()));
@@ -244,10 +244,10 @@ std::vector<OutlineLine> qpdfOutline(const QString& path, const QString& passwor
 
 std::vector<OutlineLine> popplerOutline(const QString& path)
 {
-    const ToolResult result = runTool("pdftohtml", {"-xml", "-i", "-q", "-stdout", path});
+    const ProcessRun result = runTool("pdftohtml", {"-xml", "-i", "-q", "-stdout", path});
     EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
     std::vector<OutlineLine> lines;
-    QXmlStreamReader xml(result.out);
+    QXmlStreamReader xml(result.outText());
     int depth = -1;
     while (!xml.atEnd()) {
         xml.readNext();

@@ -5,23 +5,9 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
-#include <QProcess>
 #include <qpdf/QPDFPageObjectHelper.hh>
 
 namespace folivo::test {
-
-ToolResult runTool(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    ToolResult result;
-    if (!process.waitForStarted(-1) || !process.waitForFinished(-1))
-        return result;
-    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    result.out = QString::fromUtf8(process.readAllStandardOutput());
-    result.err = QString::fromUtf8(process.readAllStandardError());
-    return result;
-}
 
 QString corpusPdf(const QString& name)
 {
@@ -49,8 +35,8 @@ QJsonObject qpdfEncryption(const QString& path, const QString& password)
     QStringList arguments{QStringLiteral("--json"), QStringLiteral("--json-key=encrypt")};
     if (!password.isEmpty())
         arguments << QStringLiteral("--password=") + password;
-    const ToolResult result = runTool(QStringLiteral("qpdf"), arguments << path);
-    return QJsonDocument::fromJson(result.out.toUtf8()).object().value("encrypt").toObject();
+    const ProcessRun result = runTool(QStringLiteral("qpdf"), arguments << path);
+    return QJsonDocument::fromJson(result.out).object().value("encrypt").toObject();
 }
 
 QMap<QString, QString> pdfinfo(const QString& path, const QString& userPassword, int* exitCode,
@@ -59,13 +45,13 @@ QMap<QString, QString> pdfinfo(const QString& path, const QString& userPassword,
     QStringList arguments = extra;
     if (!userPassword.isEmpty())
         arguments << QStringLiteral("-upw") << userPassword;
-    const ToolResult result = runTool(QStringLiteral("pdfinfo"), arguments << path);
+    const ProcessRun result = runTool(QStringLiteral("pdfinfo"), arguments << path);
     if (exitCode)
         *exitCode = result.exitCode;
     QMap<QString, QString> fields;
     if (result.exitCode != 0)
         return fields;
-    for (const QString& line : result.out.split(QLatin1Char('\n'))) {
+    for (const QString& line : result.outText().split(QLatin1Char('\n'))) {
         const qsizetype colon = line.indexOf(QLatin1Char(':'));
         if (colon > 0)
             fields.insert(line.left(colon), line.mid(colon + 1).trimmed());

@@ -3,6 +3,8 @@
 // Independent readers for the finishing tests: the qpdf and poppler command-line
 // tools, and qpdf's document model for what the tools do not print.
 
+#include "support/TestSupport.h"
+
 #include <QJsonObject>
 #include <QMap>
 #include <QString>
@@ -13,14 +15,6 @@
 #include <string>
 
 namespace folivo::test {
-
-struct ToolResult {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-ToolResult runTool(const QString& program, const QStringList& arguments);
 
 QString corpusPdf(const QString& name);
 

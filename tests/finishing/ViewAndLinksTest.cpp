@@ -438,11 +438,13 @@ TEST(RepairLinkDestinations, LinksLeadingNowhereLoseTheirDestination)
         const std::string kept = e.kept ? e.kept : "";
         EXPECT_EQ(link.contains("/Dest"), kept == "/Dest");
         EXPECT_EQ(link.contains("/A"), kept == "/A");
-        if (link.contains("/Dest"))
+        if (link.contains("/Dest")) {
             EXPECT_FALSE(leadsNowhere(link.value("/Dest")));
+        }
         const QJsonObject action = link.value("/A").toObject();
-        if (action.value("/S").toString() == "/GoTo")
+        if (action.value("/S").toString() == "/GoTo") {
             EXPECT_FALSE(leadsNowhere(action.value("/D")));
+        }
     }
     const std::vector<test::LinkLine> links{{0, 0}, {1, 2}};
     EXPECT_EQ(test::internalLinks(output), links);

@@ -1,6 +1,7 @@
 #include "options/ConversionSettings.h"
 
 #include "options/PageSetup.h"
+#include "support/TestSupport.h"
 
 #include <QCoreApplication>
 
@@ -9,10 +10,7 @@
 namespace folivo {
 namespace {
 
-QString key(const char* name)
-{
-    return QString::fromLatin1(name);
-}
+using test::key;
 
 AllToPDFConversionOptions gather(const ControlStateRecord& controls)
 {

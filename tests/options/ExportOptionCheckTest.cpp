@@ -7,10 +7,7 @@
 namespace folivo {
 namespace {
 
-QString key(const char* name)
-{
-    return QString::fromLatin1(name);
-}
+using test::key;
 
 // A4 in millimetres with 10 mm margins, everything else as the panels start.
 ControlStateRecord usable()

@@ -66,8 +66,9 @@ TEST_F(OptionSettingsTest, StoredValuesOutsideTheirRangeAreIgnored)
         const ControlStateRecord loaded = OptionSettings().load();
         const QString key = QString::fromLatin1(c.key);
         EXPECT_EQ(loaded.isSet(key), c.restored.isValid());
-        if (c.restored.isValid())
+        if (c.restored.isValid()) {
             EXPECT_EQ(loaded.value(key), c.restored);
+        }
     }
 }
 

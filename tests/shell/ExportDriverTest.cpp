@@ -16,18 +16,7 @@
 namespace folivo {
 namespace {
 
-QString key(const char* name)
-{
-    return QString::fromLatin1(name);
-}
-
-QString workFolder(const char* name)
-{
-    const QString folder = test::privateRoot() + QStringLiteral("/export-driver/") + name;
-    QDir(folder).removeRecursively();
-    QDir().mkpath(folder);
-    return folder;
-}
+using test::key;
 
 SourceItem imageItem(const QString& path, int angle = 0, const QString& addedFolder = {})
 {
@@ -130,7 +119,7 @@ ExportRequest separateRequest(QList<SourceItem> sources, const QString& dest)
 
 TEST(ExportDriver, MergesInOrderWithTwoStepsPerItemAndLeavesNoIntermediate)
 {
-    const QString folder = workFolder("merged");
+    const QString folder = test::freshFolder("export-driver/merged");
     const QString output = folder + QStringLiteral("/out.pdf");
     ExportRequest request;
     request.merged = true;
@@ -171,7 +160,7 @@ TEST(ExportDriver, MergesInOrderWithTwoStepsPerItemAndLeavesNoIntermediate)
 
 TEST(ExportDriver, MergedExportWithFailingImagesKeepsTheRestOrWritesNothing)
 {
-    const QString folder = workFolder("merged-failures");
+    const QString folder = test::freshFolder("export-driver/merged-failures");
     const QString output = folder + QStringLiteral("/out.pdf");
     ExportRequest request;
     request.merged = true;
@@ -215,8 +204,8 @@ TEST(ExportDriver, MergedExportWithFailingImagesKeepsTheRestOrWritesNothing)
 
 TEST(ExportDriver, NamesOutputsWithoutEverReplacingItsOwn)
 {
-    const QString sources = workFolder("naming-sources");
-    const QString dest = workFolder("naming-dest");
+    const QString sources = test::freshFolder("export-driver/naming-sources");
+    const QString dest = test::freshFolder("export-driver/naming-dest");
     const SourceItem photo = imageItem(sources + QStringLiteral("/photo.jpg"));
     auto names = [&](QList<SourceItem> items, bool overwrite, bool keepExtension) {
         ExportRequest request = separateRequest(std::move(items), dest);
@@ -254,8 +243,8 @@ TEST(ExportDriver, SourcesOfOneNameTakeTheFirstFreeNamesInTurn)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.overwrite ? "overwrite" : "keep");
-        const QString sources = workFolder("one-name-sources");
-        const QString dest = workFolder("one-name-dest");
+        const QString sources = test::freshFolder("export-driver/one-name-sources");
+        const QString dest = test::freshFolder("export-driver/one-name-dest");
         ExportToPDF(separateRequest({imageItem(sources + QStringLiteral("/0/photo.jpg"))}, dest),
                     nullptr);
         test::writeFile(dest + QStringLiteral("/photo 2.pdf"), "old");
@@ -287,7 +276,7 @@ TEST(ExportDriver, SourcesOfOneNameTakeTheFirstFreeNamesInTurn)
 
 TEST(ExportDriver, OverwriteReplacesOnlyWithACompleteOutput)
 {
-    const QString folder = workFolder("overwrite");
+    const QString folder = test::freshFolder("export-driver/overwrite");
     const QString dest = folder + QStringLiteral("/out");
     QDir().mkpath(dest + QStringLiteral("/photo.pdf/inside")); // no rename replaces this
     test::writeFile(dest + QStringLiteral("/broken.pdf"), "keep me");
@@ -307,7 +296,7 @@ TEST(ExportDriver, OverwriteReplacesOnlyWithACompleteOutput)
 
 TEST(ExportDriver, BesideTheSourceReplacesAListedPDFAndRefreshesIt)
 {
-    const QString folder = workFolder("beside");
+    const QString folder = test::freshFolder("export-driver/beside");
     const QString report = folder + QStringLiteral("/report.pdf");
     QFile::copy(corpus("pdfjs-three_pages_tagged.pdf"), report);
     SourceListModel model;
@@ -344,13 +333,13 @@ TEST(ExportDriver, BesideTheSourceReplacesAListedPDFAndRefreshesIt)
 
 TEST(ExportDriver, MirrorsTheFolderTreeBelowTheAddedFolder)
 {
-    const QString added = workFolder("tree/A/B");
-    const QString dest = workFolder("tree-out");
+    const QString added = test::freshFolder("export-driver/tree/A/B");
+    const QString dest = test::freshFolder("export-driver/tree-out");
     QDir().mkpath(added + QStringLiteral("/C/D"));
     const QList<SourceItem> sources = {
         imageItem(added + QStringLiteral("/C/D/x.jpg"), 0, added),
         imageItem(added + QStringLiteral("/top.jpg"), 0, added),
-        imageItem(workFolder("tree-single") + QStringLiteral("/single.jpg")),
+        imageItem(test::freshFolder("export-driver/tree-single") + QStringLiteral("/single.jpg")),
     };
     ExportRequest request = separateRequest(sources, dest);
     request.controls.setValue(key(keys::DestinationPathMaintainDir), true);
@@ -366,7 +355,7 @@ TEST(ExportDriver, MirrorsTheFolderTreeBelowTheAddedFolder)
 
 TEST(ExportDriver, CancelKeepsFinishedOutputsAndLeavesNoIntermediate)
 {
-    const QString folder = workFolder("cancel");
+    const QString folder = test::freshFolder("export-driver/cancel");
     const QString dest = folder + QStringLiteral("/out");
     QDir().mkpath(dest);
     ExportRequest request = separateRequest({imageItem(folder + QStringLiteral("/a.png")),
@@ -388,7 +377,7 @@ TEST(ExportDriver, CancelKeepsFinishedOutputsAndLeavesNoIntermediate)
 // a run that converts one image at a time.
 TEST(ExportDriver, ConvertsOnEveryCoreWithTheResultsOfOneThread)
 {
-    const QString folder = workFolder("parallel");
+    const QString folder = test::freshFolder("export-driver/parallel");
     QList<SourceItem> sources;
     for (int i = 0; i < 7; ++i) {
         const QString path = folder + QStringLiteral("/p%1.png").arg(i);
@@ -409,7 +398,8 @@ TEST(ExportDriver, ConvertsOnEveryCoreWithTheResultsOfOneThread)
         std::vector<test::OutlineLine> outline;
     };
     auto run = [&](bool merged, int jobs) {
-        const QString dest = workFolder(merged ? "parallel-merged" : "parallel-separate");
+        const QString dest = test::freshFolder(merged ? "export-driver/parallel-merged"
+                                                      : "export-driver/parallel-separate");
         ExportRequest request = separateRequest(sources, dest);
         request.jobs = jobs;
         if (merged) {
@@ -422,6 +412,7 @@ TEST(ExportDriver, ConvertsOnEveryCoreWithTheResultsOfOneThread)
         Run r{host.statuses,
               QDir(dest).entryList(QDir::Files | QDir::Hidden, QDir::Name),
               result.failureLog,
+              {},
               {}};
         for (const QString& file : r.files) {
             EXPECT_TRUE(enginetest::qpdfChecksClean(dest + QLatin1Char('/') + file));
@@ -444,8 +435,9 @@ TEST(ExportDriver, ConvertsOnEveryCoreWithTheResultsOfOneThread)
         ASSERT_EQ(parallel.pages.size(), 6u);
         EXPECT_EQ(parallel.pages, serial.pages);
         EXPECT_EQ(parallel.outline, serial.outline);
-        if (merged)
+        if (merged) {
             EXPECT_EQ(parallel.outline.size(), 6u);
+        }
         EXPECT_EQ(parallel.pages[0], std::make_pair(2400.0, 1800.0));
         EXPECT_EQ(parallel.pages[2], std::make_pair(20.0, 42.0));
     }
@@ -454,7 +446,7 @@ TEST(ExportDriver, ConvertsOnEveryCoreWithTheResultsOfOneThread)
 // A cancel while later images are being converted ahead leaves the finished outputs only.
 TEST(ExportDriver, CancelWhileConvertingAheadLeavesOnlyFinishedOutputs)
 {
-    const QString folder = workFolder("cancel-ahead");
+    const QString folder = test::freshFolder("export-driver/cancel-ahead");
     const QString dest = folder + QStringLiteral("/out");
     QDir().mkpath(dest);
     QList<SourceItem> sources;
@@ -476,7 +468,7 @@ TEST(ExportDriver, CancelWhileConvertingAheadLeavesOnlyFinishedOutputs)
 
 TEST(ExportDriver, RefusesADestinationItCannotWriteAndCopiesDates)
 {
-    const QString folder = workFolder("permission");
+    const QString folder = test::freshFolder("export-driver/permission");
     RecordingHost host;
     ExportRequest request = separateRequest({imageItem(folder + QStringLiteral("/a.png"))},
                                             folder + QStringLiteral("/missing"));

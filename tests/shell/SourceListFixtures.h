@@ -51,12 +51,12 @@ struct PdfFixture {
     int pages = 1;
     std::string mediaBox = "[0 0 612 792]";
     // Set on the page tree's root, so every page inherits it.
-    std::string inheritedCropBox;
+    std::string inheritedCropBox{};
     int rotate = 0;
     // Content of every page.
     std::string content = "0 0 1 rg 0 0 306 792 re f";
-    std::string userPassword;
-    std::string ownerPassword;
+    std::string userPassword{};
+    std::string ownerPassword{};
 };
 
 // Writes a PDF; encrypted (AES-256) when either password is set.

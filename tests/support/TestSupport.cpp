@@ -3,6 +3,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QProcessEnvironment>
 
 #include <gtest/gtest.h>
 
@@ -37,6 +40,58 @@ QByteArray readFile(const QString& path)
     if (!f.open(QIODevice::ReadOnly))
         return {};
     return f.readAll();
+}
+
+QString workFolder(const QString& name)
+{
+    const QString folder = privateRoot() + QLatin1Char('/') + name;
+    QDir().mkpath(folder);
+    return folder;
+}
+
+QString freshFolder(const QString& name)
+{
+    const QString folder = privateRoot() + QLatin1Char('/') + name;
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    return folder;
+}
+
+QJsonObject ProcessRun::json() const
+{
+    return QJsonDocument::fromJson(out).object();
+}
+
+ProcessRun runTool(const QString& program, const QStringList& arguments,
+                   const QString& workingFolder, const QMap<QString, QString>& environment)
+{
+    QProcess process;
+    if (!environment.isEmpty()) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (auto it = environment.cbegin(); it != environment.cend(); ++it)
+            env.insert(it.key(), it.value());
+        process.setProcessEnvironment(env);
+    }
+    if (!workingFolder.isEmpty())
+        process.setWorkingDirectory(workingFolder);
+    process.start(program, arguments);
+    ProcessRun run;
+    if (!process.waitForFinished(120000)) {
+        process.kill();
+        process.waitForFinished();
+        return run;
+    }
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = process.readAllStandardOutput();
+    run.err = process.readAllStandardError();
+    return run;
+}
+
+ProcessRun runCli(const QStringList& arguments, const QString& workingFolder,
+                  const QMap<QString, QString>& environment)
+{
+    return runTool(builtProgram(QStringLiteral("folivo-cli")), arguments, workingFolder,
+                   environment);
 }
 
 ControlStateRecord stateWith(const QVariantMap& values)

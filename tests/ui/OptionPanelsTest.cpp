@@ -15,6 +15,7 @@
 #include "shell/ui/ExportFlow.h"
 #include "shell/ui/MainWindow.h"
 #include "shell/ui/MainWindowController.h"
+#include "support/TestSupport.h"
 #include "ui/ListFixtures.h"
 
 #include <QApplication>
@@ -74,10 +75,7 @@ private:
     MemoryStore m_store;
 };
 
-QString key(const char* name)
-{
-    return QString::fromLatin1(name);
-}
+using test::key;
 
 // Types text into a field as a user does, key by key.
 void type(QWidget* field, const QString& text)

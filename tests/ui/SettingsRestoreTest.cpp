@@ -35,10 +35,7 @@
 namespace folivo {
 namespace {
 
-QString key(const char* name)
-{
-    return QString::fromLatin1(name);
-}
+using test::key;
 
 // A key store in memory, standing in for the desktop's.
 class MemoryStore : public SecretStore {
