@@ -21,6 +21,8 @@
 namespace folivo::cli {
 namespace {
 
+using test::everythingUnder;
+
 QString image(const QString& path, int width = 30, int height = 20)
 {
     enginetest::saveImage(enginetest::flatImage(width, height, {20, 90, 200}), path);
@@ -28,17 +30,6 @@ QString image(const QString& path, int width = 30, int height = 20)
 }
 
 using test::runCli;
-
-QStringList everythingUnder(const QString& folder)
-{
-    QStringList entries;
-    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext())
-        entries.append(it.next().mid(folder.size() + 1));
-    entries.sort();
-    return entries;
-}
 
 QStringList jsonStrings(const QJsonValue& value)
 {

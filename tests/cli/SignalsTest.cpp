@@ -24,16 +24,7 @@
 namespace folivo::cli {
 namespace {
 
-QStringList everythingUnder(const QString& folder)
-{
-    QStringList entries;
-    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext())
-        entries.append(it.next().mid(folder.size() + 1));
-    entries.sort();
-    return entries;
-}
+using test::everythingUnder;
 
 // Sources shared by every run: a JPEG and a one-page PDF.
 struct Sources {

@@ -1,6 +1,7 @@
 #include "support/TestSupport.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -14,6 +15,17 @@ namespace folivo::test {
 QString privateRoot()
 {
     return qEnvironmentVariable("FOLIVO_TEST_ROOT");
+}
+
+QStringList everythingUnder(const QString& folder)
+{
+    QStringList entries;
+    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        entries.append(it.next().mid(folder.size() + 1));
+    entries.sort();
+    return entries;
 }
 
 QString corpusPath(const QString& relative)

@@ -24,6 +24,9 @@ QString privateRoot();
 
 // A file of the corpus of real third-party files kept in tests/data (images/, pdfs/; each
 // file's origin, licence and password in its PROVENANCE.md).
+// Every file and folder below folder, hidden ones included, as sorted relative paths.
+QStringList everythingUnder(const QString& folder);
+
 QString corpusPath(const QString& relative);
 
 // Path of a program built by this project (folivo, folivo-cli).
