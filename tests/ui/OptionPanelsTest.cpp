@@ -39,6 +39,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSlider>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -359,6 +360,79 @@ TEST(OptionPanelHandlers, KeepLabelsAndEnabledStatesInStep)
     EXPECT_FALSE(keepModificationDate->isEnabled());
     keepAccessDate->setChecked(true);
     EXPECT_TRUE(keepModificationDate->isEnabled());
+}
+
+TEST(OptionPages, EveryShownOptionIsBoundOnItsPageAndStoredAsLoaded)
+{
+    Window w;
+    for (const OptionSpec& option : optionTable()) {
+        if (const OptionsPage* page = w.p->pageFor(option.panel))
+            EXPECT_NE(page->controlFor(option.name()), nullptr) << option.key;
+    }
+
+    // Values away from the initial ones that the pages' rules leave as they are.
+    QTemporaryDir folder;
+    const std::pair<const char*, QVariant> values[] = {
+        {keys::ColorSpaceModel, 3},
+        {keys::ImageDataOption, 1},
+        {keys::JPEGQuality, 0.42},
+        {keys::ImagePageSizeOption, 1},
+        {keys::DownSampleState, 1},
+        {keys::DownSampleValue, 300},
+        {keys::PresetIndex, 5},
+        {keys::PageSetupOrientationOption, 1},
+        {keys::PageSetupCenterAlignHorizontally, true},
+        {keys::PageSetupCenterAlignVertically, true},
+        {keys::PageSizeUnit, 3},
+        {keys::PageWidth, 8.5},
+        {keys::PageHeight, 11.0},
+        {keys::LeftMargin, 1.0},
+        {keys::TopMargin, 1.5},
+        {keys::RightMargin, 0.5},
+        {keys::BottomMargin, 0.25},
+        {keys::InitialView, 2},
+        {keys::PageLayout, 3},
+        {keys::Magnification, -1},
+        {keys::Zoom, 150},
+        {keys::InitialPage, 4},
+        {keys::ResizeWindowToInitialPage, true},
+        {keys::CenterWindow, true},
+        {keys::OpenInFullScreenMode, true},
+        {keys::DisplayPDFDocumentTitle, true},
+        {keys::HideViewerMenubar, true},
+        {keys::HideViewerToolbar, true},
+        {keys::EncryptLevel, 2},
+        {keys::ReqdDocLOpenPass, true},
+        {keys::OpenPass, QStringLiteral("open")},
+        {keys::ReqdPerPass, true},
+        {keys::PerPass, QStringLiteral("perm")},
+        {keys::Printing, 1},
+        {keys::Changes, 2},
+        {keys::Extraction, false},
+        {keys::Acceessibility, false},
+        {keys::EncryptMetadata, false},
+        {keys::MetadataTitle, QStringLiteral("Title")},
+        {keys::MetadataAuthor, QStringLiteral("Author")},
+        {keys::MetadataSubject, QStringLiteral("Subject")},
+        {keys::MetadataKeywords, QStringLiteral("Keywords")},
+        {keys::OverrideMetadaForDocuments, true},
+        {keys::DestinationPathOption, 1},
+        {keys::DestinationURL, folder.path()},
+        {keys::DestinationPathMaintainDir, true},
+        {keys::DestinationPathOverwriteExistingFile, true},
+        {keys::DestinationPathKeepExtensionInFileName, true},
+        {keys::DoNotShowSuccessAlert, true},
+        {keys::PrsereveCreationDate, true},
+        {keys::PrsereveModificaionDate, true},
+    };
+    ControlStateRecord loaded;
+    for (const auto& [name, value] : values)
+        ASSERT_TRUE(loaded.setValue(key(name), value)) << name;
+    w.p->load(loaded);
+    ControlStateRecord stored;
+    w.p->store(stored);
+    for (const auto& [name, value] : values)
+        EXPECT_EQ(stored.value(key(name)), value) << name;
 }
 
 TEST(OptionsOutline, OneGroupAtATimeAndAWholeRowClickToggles)
