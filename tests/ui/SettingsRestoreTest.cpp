@@ -195,8 +195,8 @@ TEST(SettingsRestore, EachStoredValueIsRestoredByItsRule)
 // Sets a level with both passwords in the panel, as a user does.
 void setPasswords(OptionPanels* p, const QString& open, const QString& permissions)
 {
-    uitest::control<QComboBox>(p, keys::EncryptLevel)
-        ->setCurrentIndex(uitest::control<QComboBox>(p, keys::EncryptLevel)->findData(3));
+    auto* level = uitest::control<QComboBox>(p, keys::EncryptLevel);
+    level->setCurrentIndex(level->findData(3));
     p->security()->applyEncryptionLevel();
     uitest::control<PdfPasswordField>(p, keys::OpenPass)->setText(open);
     uitest::control<PdfPasswordField>(p, keys::PerPass)->setText(permissions);
