@@ -7,16 +7,22 @@
 #include "options/OptionKeys.h"
 #include "options/OptionSettings.h"
 #include "options/PageSizePresets.h"
+#include "options/ui/DestinationPage.h"
+#include "options/ui/ImageOptionsPage.h"
 #include "options/ui/NumberFields.h"
 #include "options/ui/OptionsOutline.h"
+#include "options/ui/PageSetupPage.h"
+#include "options/ui/PageSizePresetDialog.h"
 #include "options/ui/PanelWidgets.h"
 #include "options/ui/PasswordField.h"
+#include "options/ui/UserInterfacePage.h"
 #include "shell/ui/AlertSheet.h"
 #include "shell/ui/ExportFlow.h"
 #include "shell/ui/MainWindow.h"
 #include "shell/ui/MainWindowController.h"
 #include "support/TestSupport.h"
 #include "ui/ListFixtures.h"
+#include "ui/PanelControls.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -32,6 +38,8 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QSlider>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -173,32 +181,36 @@ TEST(PageSetupPanel, UnitsConvertWithTheirRoundingAndLandscapeTurnsThePaper)
 {
     Window w;
     OptionPanels* p = w.p;
-    EXPECT_EQ(p->widthEditFieldOutlet->text(), QStringLiteral("210"));
-    const auto unit = [p](int tag) {
-        p->inSizeTypePopupOutlet->setCurrentIndex(p->inSizeTypePopupOutlet->findData(tag));
-        Q_EMIT p->inSizeTypePopupOutlet->activated(p->inSizeTypePopupOutlet->currentIndex());
+    auto* width = uitest::control<NumberField>(p, keys::PageWidth);
+    auto* unitList = uitest::control<QComboBox>(p, keys::PageSizeUnit);
+    auto* sizeList = uitest::control<QComboBox>(p, keys::PresetIndex);
+    auto* height = uitest::control<NumberField>(p, keys::PageHeight);
+    EXPECT_EQ(width->text(), QStringLiteral("210"));
+    const auto unit = [&](int tag) {
+        unitList->setCurrentIndex(unitList->findData(tag));
+        Q_EMIT unitList->activated(unitList->currentIndex());
     };
     unit(3);
-    EXPECT_EQ(p->widthEditFieldOutlet->text(), QStringLiteral("8.27"));
+    EXPECT_EQ(width->text(), QStringLiteral("8.27"));
     unit(5);
-    EXPECT_EQ(p->widthEditFieldOutlet->text(), QStringLiteral("210.06"));
+    EXPECT_EQ(width->text(), QStringLiteral("210.06"));
 
     // Letter while landscape is chosen shows the long side as width.
-    p->orientationRadioButtonOutlet->button(1)->click();
-    const int letter = p->PageSizePopupOutlet->findText(QStringLiteral("Letter"));
+    p->pageSetup()->orientation()->button(1)->click();
+    const int letter = sizeList->findText(QStringLiteral("Letter"));
     ASSERT_GE(letter, 0);
-    p->PageSizePopupOutlet->setCurrentIndex(letter);
-    Q_EMIT p->PageSizePopupOutlet->activated(letter);
-    EXPECT_EQ(p->widthEditFieldOutlet->text(), QStringLiteral("279.4"));
-    EXPECT_EQ(p->heightEditFieldOutlet->text(), QStringLiteral("215.9"));
+    sizeList->setCurrentIndex(letter);
+    Q_EMIT sizeList->activated(letter);
+    EXPECT_EQ(width->text(), QStringLiteral("279.4"));
+    EXPECT_EQ(height->text(), QStringLiteral("215.9"));
 
     // Typing a value makes the size a custom one; beyond 32000 the stepper's value returns.
-    p->widthEditFieldOutlet->clear();
-    type(p->widthEditFieldOutlet, QStringLiteral("40000"));
-    EXPECT_EQ(p->PageSizePopupOutlet->currentIndex(), 0);
-    EXPECT_EQ(p->widthEditFieldOutlet->text(), QStringLiteral("4000.00"));
-    QTest::mouseClick(p->heightStepperOutlet->upButton(), Qt::LeftButton);
-    EXPECT_EQ(p->heightEditFieldOutlet->text(), QStringLiteral("216.90"));
+    width->clear();
+    type(width, QStringLiteral("40000"));
+    EXPECT_EQ(sizeList->currentIndex(), 0);
+    EXPECT_EQ(width->text(), QStringLiteral("4000.00"));
+    QTest::mouseClick(p->pageSetup()->stepperOf(height)->upButton(), Qt::LeftButton);
+    EXPECT_EQ(height->text(), QStringLiteral("216.90"));
 
     // What the panel holds is what the record gets.
     ControlStateRecord controls;
@@ -227,25 +239,29 @@ TEST(PageSetupPanel, PresetsAreSavedReplacedAndRemovedWithTheirPositions)
     QFile::remove(pageSizePresetFilePath());
     Window w;
     OptionPanels* p = w.p;
-    const auto choose = [p](int item) {
-        p->PageSizePopupOutlet->setCurrentIndex(item);
-        Q_EMIT p->PageSizePopupOutlet->activated(item);
+    auto* sizeList = uitest::control<QComboBox>(p, keys::PresetIndex);
+    auto* width = uitest::control<NumberField>(p, keys::PageWidth);
+    auto* height = uitest::control<NumberField>(p, keys::PageHeight);
+    const auto choose = [&](int item) {
+        sizeList->setCurrentIndex(item);
+        Q_EMIT sizeList->activated(item);
     };
-    const auto save = [p](const QString& name) {
-        p->AddPresetAction();
-        ASSERT_NE(p->presetDialog(), nullptr);
-        p->presetNameCombo()->setEditText(name);
-        p->savePresetButton()->click();
+    const auto save = [&](const QString& name) {
+        p->pageSetup()->openPresetDialog();
+        ASSERT_NE(p->pageSetup()->presetDialog(), nullptr);
+        p->pageSetup()->presetDialog()->nameCombo()->setEditText(name);
+        p->pageSetup()->presetDialog()->saveButton()->click();
     };
     // Letter, turned: the preset keeps the upright page.
-    p->orientationRadioButtonOutlet->button(1)->click();
-    choose(p->PageSizePopupOutlet->findText(QStringLiteral("Letter")));
-    p->AddPresetAction();
-    EXPECT_EQ(p->presetNameCombo()->currentText(), QStringLiteral("Page Size Preset"));
-    p->presetNameCombo()->setEditText(QStringLiteral("A"));
-    p->savePresetButton()->click();
-    EXPECT_EQ(p->PageSizePopupOutlet->currentText(), QStringLiteral("A"));
-    EXPECT_EQ(p->PageSizePopupOutlet->currentIndex(), kFirstPresetItem);
+    p->pageSetup()->orientation()->button(1)->click();
+    choose(sizeList->findText(QStringLiteral("Letter")));
+    p->pageSetup()->openPresetDialog();
+    EXPECT_EQ(p->pageSetup()->presetDialog()->nameCombo()->currentText(),
+              QStringLiteral("Page Size Preset"));
+    p->pageSetup()->presetDialog()->nameCombo()->setEditText(QStringLiteral("A"));
+    p->pageSetup()->presetDialog()->saveButton()->click();
+    EXPECT_EQ(sizeList->currentText(), QStringLiteral("A"));
+    EXPECT_EQ(sizeList->currentIndex(), kFirstPresetItem);
     QJsonObject file = presetsReadByPython();
     EXPECT_EQ(file.value("A").toObject().value("Width").toString(), QStringLiteral("215.9"));
     EXPECT_EQ(file.value("A").toObject().value("Height").toString(), QStringLiteral("279.4"));
@@ -257,11 +273,11 @@ TEST(PageSetupPanel, PresetsAreSavedReplacedAndRemovedWithTheirPositions)
     answerAlert(AlertSheet::DefaultAnswer, &told);
     save(QStringLiteral("A4"));
     EXPECT_TRUE(told.contains(QStringLiteral("A4"))) << told.toStdString();
-    ASSERT_NE(p->presetDialog(), nullptr);
-    p->presetDialog()->reject();
+    ASSERT_NE(p->pageSetup()->presetDialog(), nullptr);
+    p->pageSetup()->presetDialog()->reject();
 
     // Replacing asks first and keeps the position.
-    p->widthEditFieldOutlet->setText(QStringLiteral("100"));
+    width->setText(QStringLiteral("100"));
     answerAlert(AlertSheet::DefaultAnswer, &told);
     save(QStringLiteral("B"));
     EXPECT_EQ(told, qtTrId("PresetExistAlertMsg").arg(QStringLiteral("B")));
@@ -269,21 +285,21 @@ TEST(PageSetupPanel, PresetsAreSavedReplacedAndRemovedWithTheirPositions)
     EXPECT_EQ(file.value("B").toObject().value("PresetIndex").toInt(), 1);
 
     // Removing the first renumbers the others from 0.
-    p->AddPresetAction();
-    p->presetNameCombo()->setEditText(QStringLiteral("A"));
+    p->pageSetup()->openPresetDialog();
+    p->pageSetup()->presetDialog()->nameCombo()->setEditText(QStringLiteral("A"));
     answerAlert(AlertSheet::DefaultAnswer);
-    p->removePresetButton()->click();
-    p->presetDialog()->reject();
+    p->pageSetup()->presetDialog()->removeButton()->click();
+    p->pageSetup()->presetDialog()->reject();
     file = presetsReadByPython();
     EXPECT_FALSE(file.contains("A"));
     EXPECT_EQ(file.value("B").toObject().value("PresetIndex").toInt(), 0);
     EXPECT_EQ(file.value("C").toObject().value("PresetIndex").toInt(), 1);
-    EXPECT_EQ(p->PageSizePopupOutlet->itemText(kFirstPresetItem), QStringLiteral("B"));
+    EXPECT_EQ(sizeList->itemText(kFirstPresetItem), QStringLiteral("B"));
 
     // Chosen again, portrait, B shows what was saved: the typed width, upright.
-    p->orientationRadioButtonOutlet->button(0)->click();
+    p->pageSetup()->orientation()->button(0)->click();
     choose(kFirstPresetItem);
-    EXPECT_EQ(p->heightEditFieldOutlet->text(), QStringLiteral("100"));
+    EXPECT_EQ(height->text(), QStringLiteral("100"));
     QFile::remove(pageSizePresetFilePath());
 }
 
@@ -291,48 +307,132 @@ TEST(OptionPanelHandlers, KeepLabelsAndEnabledStatesInStep)
 {
     Window w;
     OptionPanels* p = w.p;
-    p->imageCompressionQuaitySliderOutlet->setValue(42);
-    EXPECT_TRUE(p->imageCompressionQuaityLabelOutlet->text().contains(QStringLiteral("42")));
-    p->downsampleImageCheckBoxOutlet->setChecked(true);
-    EXPECT_TRUE(p->downsampleImageComboBoxOutlet->isEnabled());
-    p->downsampleImageCheckBoxOutlet->setChecked(false);
-    EXPECT_FALSE(p->downsampleImageComboBoxOutlet->isEnabled());
+    auto* quality = uitest::control<QSlider>(p, keys::JPEGQuality);
+    auto* downsample = uitest::control<QCheckBox>(p, keys::DownSampleState);
+    auto* resolution = uitest::control<ResolutionComboBox>(p, keys::DownSampleValue);
+    auto* imageData = uitest::control<QComboBox>(p, keys::ImageDataOption);
+    auto* hideMenuBar = uitest::control<QCheckBox>(p, keys::HideViewerMenubar);
+    auto* hideToolbar = uitest::control<QCheckBox>(p, keys::HideViewerToolbar);
+    auto* hideWindowControls = uitest::control<QCheckBox>(p, keys::HideViewerWindowControls);
+    auto* keepTree = uitest::control<QCheckBox>(p, keys::DestinationPathMaintainDir);
+    auto* overwrite = uitest::control<QCheckBox>(p, keys::DestinationPathOverwriteExistingFile);
+    auto* keepModificationDate = uitest::control<QCheckBox>(p, keys::PrsereveModificaionDate);
+    auto* keepAccessDate = uitest::control<QCheckBox>(p, keys::PrsereveCreationDate);
+    quality->setValue(42);
+    EXPECT_TRUE(p->imageOptions()->qualityLabel()->text().contains(QStringLiteral("42")));
+    downsample->setChecked(true);
+    EXPECT_TRUE(resolution->isEnabled());
+    downsample->setChecked(false);
+    EXPECT_FALSE(resolution->isEnabled());
     // Kept data is never made a JPEG: the quality has nothing to say then.
-    p->imageDataPopUpOutlet->setCurrentIndex(p->imageDataPopUpOutlet->findData(1));
-    EXPECT_FALSE(p->imageCompressionQuaitySliderOutlet->isEnabled());
-    EXPECT_FALSE(p->imageCompressionQuaityLabelOutlet->isEnabled());
+    imageData->setCurrentIndex(imageData->findData(1));
+    EXPECT_FALSE(quality->isEnabled());
+    EXPECT_FALSE(p->imageOptions()->qualityLabel()->isEnabled());
     ControlStateRecord stored;
     p->store(stored);
     EXPECT_EQ(stored.intValue(key(keys::ImageDataOption)), 1);
-    p->imageDataPopUpOutlet->setCurrentIndex(p->imageDataPopUpOutlet->findData(0));
-    EXPECT_TRUE(p->imageCompressionQuaitySliderOutlet->isEnabled());
-    EXPECT_TRUE(p->imageCompressionQuaityLabelOutlet->isEnabled());
+    imageData->setCurrentIndex(imageData->findData(0));
+    EXPECT_TRUE(quality->isEnabled());
+    EXPECT_TRUE(p->imageOptions()->qualityLabel()->isEnabled());
 
     // Toolbars and window controls hidden: the menu bar stays, and the note says why.
-    p->hideMenuBarButtonOutlet->setChecked(true);
-    p->hideToolbarsButtonOutlet->setChecked(true);
-    p->hideWindowsControlsButtonOutlet->setChecked(true);
-    EXPECT_FALSE(p->hideMenuBarButtonOutlet->isChecked());
-    EXPECT_FALSE(p->hideMenuBarButtonOutlet->isEnabled());
-    EXPECT_TRUE(p->interfceMessageTextFieldOutlet->isVisibleTo(p->userInterfaceView));
+    hideMenuBar->setChecked(true);
+    hideToolbar->setChecked(true);
+    hideWindowControls->setChecked(true);
+    EXPECT_FALSE(hideMenuBar->isChecked());
+    EXPECT_FALSE(hideMenuBar->isEnabled());
+    EXPECT_TRUE(p->userInterface()->menuBarNote()->isVisibleTo(p->userInterface()));
 
     // Beside the source forces three boxes and gives them back afterwards.
-    p->destinationPathMaintainDirCheckBoxOutlet->setChecked(true);
-    p->destinationOptionRadio->button(2)->click();
-    EXPECT_FALSE(p->destinationPathMaintainDirCheckBoxOutlet->isChecked());
-    EXPECT_TRUE(p->destinationPathOverwriteExistingFileCheckBoxOutlet->isChecked());
-    EXPECT_FALSE(p->destinationPathOverwriteExistingFileCheckBoxOutlet->isEnabled());
+    keepTree->setChecked(true);
+    p->destination()->choices()->button(2)->click();
+    EXPECT_FALSE(keepTree->isChecked());
+    EXPECT_TRUE(overwrite->isChecked());
+    EXPECT_FALSE(overwrite->isEnabled());
     EXPECT_EQ(w.controller.forcedControlStates().value(key(keys::DestinationPathMaintainDir)),
               true);
-    p->destinationOptionRadio->button(0)->click();
-    EXPECT_TRUE(p->destinationPathMaintainDirCheckBoxOutlet->isChecked());
-    EXPECT_FALSE(p->destinationPathOverwriteExistingFileCheckBoxOutlet->isChecked());
-    EXPECT_TRUE(p->destinationPathOverwriteExistingFileCheckBoxOutlet->isEnabled());
+    p->destination()->choices()->button(0)->click();
+    EXPECT_TRUE(keepTree->isChecked());
+    EXPECT_FALSE(overwrite->isChecked());
+    EXPECT_TRUE(overwrite->isEnabled());
 
     // The second date box means nothing without the first.
-    EXPECT_FALSE(p->preserveModifiedDateCheckButton->isEnabled());
-    p->preserveCreatedDateCheckButton->setChecked(true);
-    EXPECT_TRUE(p->preserveModifiedDateCheckButton->isEnabled());
+    EXPECT_FALSE(keepModificationDate->isEnabled());
+    keepAccessDate->setChecked(true);
+    EXPECT_TRUE(keepModificationDate->isEnabled());
+}
+
+TEST(OptionPages, EveryShownOptionIsBoundOnItsPageAndStoredAsLoaded)
+{
+    Window w;
+    for (const OptionSpec& option : optionTable()) {
+        if (const OptionsPage* page = w.p->pageFor(option.panel))
+            EXPECT_NE(page->controlFor(option.name()), nullptr) << option.key;
+    }
+
+    // Values away from the initial ones that the pages' rules leave as they are.
+    QTemporaryDir folder;
+    const std::pair<const char*, QVariant> values[] = {
+        {keys::ColorSpaceModel, 3},
+        {keys::ImageDataOption, 1},
+        {keys::JPEGQuality, 0.42},
+        {keys::ImagePageSizeOption, 1},
+        {keys::DownSampleState, 1},
+        {keys::DownSampleValue, 300},
+        {keys::PresetIndex, 5},
+        {keys::PageSetupOrientationOption, 1},
+        {keys::PageSetupCenterAlignHorizontally, true},
+        {keys::PageSetupCenterAlignVertically, true},
+        {keys::PageSizeUnit, 3},
+        {keys::PageWidth, 8.5},
+        {keys::PageHeight, 11.0},
+        {keys::LeftMargin, 1.0},
+        {keys::TopMargin, 1.5},
+        {keys::RightMargin, 0.5},
+        {keys::BottomMargin, 0.25},
+        {keys::InitialView, 2},
+        {keys::PageLayout, 3},
+        {keys::Magnification, -1},
+        {keys::Zoom, 150},
+        {keys::InitialPage, 4},
+        {keys::ResizeWindowToInitialPage, true},
+        {keys::CenterWindow, true},
+        {keys::OpenInFullScreenMode, true},
+        {keys::DisplayPDFDocumentTitle, true},
+        {keys::HideViewerMenubar, true},
+        {keys::HideViewerToolbar, true},
+        {keys::EncryptLevel, 2},
+        {keys::ReqdDocLOpenPass, true},
+        {keys::OpenPass, QStringLiteral("open")},
+        {keys::ReqdPerPass, true},
+        {keys::PerPass, QStringLiteral("perm")},
+        {keys::Printing, 1},
+        {keys::Changes, 2},
+        {keys::Extraction, false},
+        {keys::Acceessibility, false},
+        {keys::EncryptMetadata, false},
+        {keys::MetadataTitle, QStringLiteral("Title")},
+        {keys::MetadataAuthor, QStringLiteral("Author")},
+        {keys::MetadataSubject, QStringLiteral("Subject")},
+        {keys::MetadataKeywords, QStringLiteral("Keywords")},
+        {keys::OverrideMetadaForDocuments, true},
+        {keys::DestinationPathOption, 1},
+        {keys::DestinationURL, folder.path()},
+        {keys::DestinationPathMaintainDir, true},
+        {keys::DestinationPathOverwriteExistingFile, true},
+        {keys::DestinationPathKeepExtensionInFileName, true},
+        {keys::DoNotShowSuccessAlert, true},
+        {keys::PrsereveCreationDate, true},
+        {keys::PrsereveModificaionDate, true},
+    };
+    ControlStateRecord loaded;
+    for (const auto& [name, value] : values)
+        ASSERT_TRUE(loaded.setValue(key(name), value)) << name;
+    w.p->load(loaded);
+    ControlStateRecord stored;
+    w.p->store(stored);
+    for (const auto& [name, value] : values)
+        EXPECT_EQ(stored.value(key(name)), value) << name;
 }
 
 TEST(OptionsOutline, OneGroupAtATimeAndAWholeRowClickToggles)
@@ -343,8 +443,8 @@ TEST(OptionsOutline, OneGroupAtATimeAndAWholeRowClickToggles)
     EXPECT_EQ(outline->expandedGroup(), 6); // Destination Path at start
     QTest::mouseClick(outline->header(1), Qt::LeftButton, {}, QPoint(200, 5));
     EXPECT_EQ(outline->expandedGroup(), 1);
-    EXPECT_FALSE(w.p->destinationPathView->isVisible());
-    EXPECT_TRUE(w.p->pagesetupView->isVisible());
+    EXPECT_FALSE(w.p->destination()->isVisible());
+    EXPECT_TRUE(w.p->pageSetup()->isVisible());
     // Press, drag out of the row, release: nothing.
     OutlineHeader* security = outline->header(4);
     QTest::mousePress(security, Qt::LeftButton, {}, QPoint(20, 5));
@@ -368,69 +468,77 @@ TEST(SecurityPanel, PasswordsKeepToWhatTheLevelCanCarry)
 
     Window w;
     OptionPanels* p = w.p;
-    const auto level = [p](int tag) {
-        p->encryptionLevelPopupButtonOutlet->setCurrentIndex(
-            p->encryptionLevelPopupButtonOutlet->findData(tag));
-        Q_EMIT p->encryptionLevelPopupButtonOutlet->activated(
-            p->encryptionLevelPopupButtonOutlet->currentIndex());
+    auto* levelList = uitest::control<QComboBox>(p, keys::EncryptLevel);
+    auto* requireOpen = uitest::control<QCheckBox>(p, keys::ReqdDocLOpenPass);
+    auto* requirePermissions = uitest::control<QCheckBox>(p, keys::ReqdPerPass);
+    auto* printing = uitest::control<QComboBox>(p, keys::Printing);
+    auto* extraction = uitest::control<QCheckBox>(p, keys::Extraction);
+    auto* openPassword = uitest::control<PdfPasswordField>(p, keys::OpenPass);
+    auto* permissionsPassword = uitest::control<PdfPasswordField>(p, keys::PerPass);
+    auto* changes = uitest::control<QComboBox>(p, keys::Changes);
+    const auto level = [&](int tag) {
+        levelList->setCurrentIndex(levelList->findData(tag));
+        Q_EMIT levelList->activated(levelList->currentIndex());
     };
     level(1);
     // A level ticks both password boxes, and the permissions password starts restrictive.
-    EXPECT_TRUE(p->reqdDocOpenPasswordCheckboxOutlet->isChecked());
-    EXPECT_TRUE(p->reqdPermissionPasswordCheckboxOutlet->isChecked());
-    EXPECT_EQ(p->printingOptionsPopupButtonOutlet->currentData().toInt(), 0);
-    EXPECT_FALSE(p->extractPermissionCheckboxOutlet->isChecked());
+    EXPECT_TRUE(requireOpen->isChecked());
+    EXPECT_TRUE(requirePermissions->isChecked());
+    EXPECT_EQ(printing->currentData().toInt(), 0);
+    EXPECT_FALSE(extraction->isChecked());
     // A character outside the table, typed between others, cuts the text there.
-    type(p->docOpenPasswordSecureTextFieldOutlet, QStringLiteral("abcd"));
-    p->docOpenPasswordSecureTextFieldOutlet->setCursorPosition(2);
-    type(p->docOpenPasswordSecureTextFieldOutlet, QStringLiteral("\u4e2d"));
-    EXPECT_EQ(p->docOpenPasswordSecureTextFieldOutlet->text(), QStringLiteral("ab"));
-    p->docOpenPasswordSecureTextFieldOutlet->clear();
-    type(p->docOpenPasswordSecureTextFieldOutlet, QString(32, QLatin1Char('k')));
-    EXPECT_EQ(p->docOpenPasswordSecureTextFieldOutlet->text().size(), 32);
-    type(p->docOpenPasswordSecureTextFieldOutlet, QStringLiteral("k"));
-    EXPECT_TRUE(p->docOpenPasswordSecureTextFieldOutlet->text().isEmpty());
+    type(openPassword, QStringLiteral("abcd"));
+    openPassword->setCursorPosition(2);
+    type(openPassword, QStringLiteral("\u4e2d"));
+    EXPECT_EQ(openPassword->text(), QStringLiteral("ab"));
+    openPassword->clear();
+    type(openPassword, QString(32, QLatin1Char('k')));
+    EXPECT_EQ(openPassword->text().size(), 32);
+    type(openPassword, QStringLiteral("k"));
+    EXPECT_TRUE(openPassword->text().isEmpty());
 
     // 256-bit levels take any text; back at 128 bits it is filtered.
     level(3);
-    type(p->permissionPasswordSecureTextFieldOutlet, QStringLiteral("p\u4e2dq"));
-    EXPECT_EQ(p->permissionPasswordSecureTextFieldOutlet->text(), QStringLiteral("p\u4e2dq"));
+    type(permissionsPassword, QStringLiteral("p\u4e2dq"));
+    EXPECT_EQ(permissionsPassword->text(), QStringLiteral("p\u4e2dq"));
     level(0);
-    EXPECT_EQ(p->permissionPasswordSecureTextFieldOutlet->text(), QStringLiteral("p"));
-    EXPECT_EQ(p->docOpenPasswordSecureTextFieldOutlet->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(permissionsPassword->text(), QStringLiteral("p"));
+    EXPECT_EQ(openPassword->echoMode(), QLineEdit::Password);
 
     // Unticking the permissions password allows everything again.
-    p->reqdPermissionPasswordCheckboxOutlet->click();
-    EXPECT_EQ(p->printingOptionsPopupButtonOutlet->currentData().toInt(), 2);
-    EXPECT_EQ(p->changesAllowedPopupButtonOutlet->currentData().toInt(), 4);
-    EXPECT_TRUE(p->extractPermissionCheckboxOutlet->isChecked());
-    EXPECT_FALSE(p->permissionPasswordSecureTextFieldOutlet->isEnabled());
+    requirePermissions->click();
+    EXPECT_EQ(printing->currentData().toInt(), 2);
+    EXPECT_EQ(changes->currentData().toInt(), 4);
+    EXPECT_TRUE(extraction->isChecked());
+    EXPECT_FALSE(permissionsPassword->isEnabled());
 }
 
 TEST(ExportCheck, TheFirstBadValueIsToldItsGroupOpenedAndItsFieldFocused)
 {
     Window w;
     OptionPanels* p = w.p;
+    auto* width = uitest::control<NumberField>(p, keys::PageWidth);
+    auto* downsample = uitest::control<QCheckBox>(p, keys::DownSampleState);
+    auto* resolution = uitest::control<ResolutionComboBox>(p, keys::DownSampleValue);
     // Both the width and the downsampling are wrong: only the width is told.
-    p->widthEditFieldOutlet->setText(QStringLiteral("0"));
-    p->downsampleImageCheckBoxOutlet->setChecked(true);
-    p->downsampleImageComboBoxOutlet->setEditText(QString());
+    width->setText(QStringLiteral("0"));
+    downsample->setChecked(true);
+    resolution->setEditText(QString());
     QString told;
     answerAlert(AlertSheet::AlternateAnswer, &told); // Discard Value
     EXPECT_FALSE(w.controller.exportFlow()->validateOptions());
     EXPECT_TRUE(told.contains(QStringLiteral("width"))) << told.toStdString();
     EXPECT_EQ(w.controller.outline()->expandedGroup(), 1);
-    EXPECT_TRUE(p->widthEditFieldOutlet->text().isEmpty());
-    EXPECT_EQ(w.controller.window()->focusWidget(), p->widthEditFieldOutlet);
+    EXPECT_TRUE(width->text().isEmpty());
+    EXPECT_EQ(w.controller.window()->focusWidget(), width);
 
-    p->widthEditFieldOutlet->setText(QStringLiteral("210"));
+    width->setText(QStringLiteral("210"));
     answerAlert(AlertSheet::DefaultAnswer, &told);
     EXPECT_FALSE(w.controller.exportFlow()->validateOptions());
     EXPECT_EQ(w.controller.outline()->expandedGroup(), 0);
     QWidget* focused = w.controller.window()->focusWidget();
-    EXPECT_TRUE(focused == p->downsampleImageComboBoxOutlet ||
-                p->downsampleImageComboBoxOutlet->isAncestorOf(focused));
-    p->downsampleImageCheckBoxOutlet->setChecked(false);
+    EXPECT_TRUE(focused == resolution || resolution->isAncestorOf(focused));
+    downsample->setChecked(false);
     EXPECT_TRUE(w.controller.exportFlow()->validateOptions());
 }
 
@@ -438,12 +546,13 @@ TEST(ExportCheck, PasswordsAreConfirmedInASheetBeforeAnExport)
 {
     Window w;
     OptionPanels* p = w.p;
-    p->encryptionLevelPopupButtonOutlet->setCurrentIndex(
-        p->encryptionLevelPopupButtonOutlet->findData(3));
-    Q_EMIT p->encryptionLevelPopupButtonOutlet->activated(
-        p->encryptionLevelPopupButtonOutlet->currentIndex());
-    p->docOpenPasswordSecureTextFieldOutlet->setText(QStringLiteral("open sesame"));
-    p->permissionPasswordSecureTextFieldOutlet->setText(QStringLiteral("master"));
+    auto* levelList = uitest::control<QComboBox>(p, keys::EncryptLevel);
+    auto* openPassword = uitest::control<PdfPasswordField>(p, keys::OpenPass);
+    auto* permissionsPassword = uitest::control<PdfPasswordField>(p, keys::PerPass);
+    levelList->setCurrentIndex(levelList->findData(3));
+    Q_EMIT levelList->activated(levelList->currentIndex());
+    openPassword->setText(QStringLiteral("open sesame"));
+    permissionsPassword->setText(QStringLiteral("master"));
 
     // A wrong confirmation is told and asked again; then the right one, twice.
     int wrong = 0;
@@ -470,7 +579,7 @@ TEST(ExportCheck, PasswordsAreConfirmedInASheetBeforeAnExport)
     EXPECT_FALSE(w.controller.exportFlow()->validateOptions());
 
     // Equal passwords are refused, with the permissions field to change.
-    p->permissionPasswordSecureTextFieldOutlet->setText(QStringLiteral("open sesame"));
+    permissionsPassword->setText(QStringLiteral("open sesame"));
     QString told;
     answerAlert(AlertSheet::DefaultAnswer, &told);
     EXPECT_FALSE(w.controller.exportFlow()->validateOptions());

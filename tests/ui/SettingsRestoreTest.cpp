@@ -8,10 +8,12 @@
 #include "options/ui/NumberFields.h"
 #include "options/ui/OptionPanels.h"
 #include "options/ui/PasswordField.h"
+#include "options/ui/SecurityPage.h"
 #include "shell/ui/AlertSheet.h"
 #include "shell/ui/MainWindow.h"
 #include "shell/ui/MainWindowController.h"
 #include "support/TestSupport.h"
+#include "ui/PanelControls.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -103,46 +105,64 @@ TEST(SettingsRestore, EachStoredValueIsRestoredByItsRule)
     } cases[] = {
         {"quality 0 ignored",
          {{key(keys::JPEGQuality), 0.0}},
-         [](OptionPanels* p) { EXPECT_EQ(p->imageCompressionQuaitySliderOutlet->value(), 85); }},
+         [](OptionPanels* p) {
+             EXPECT_EQ(uitest::control<QSlider>(p, keys::JPEGQuality)->value(), 85);
+         }},
         {"quality 1.5 ignored",
          {{key(keys::JPEGQuality), 1.5}},
-         [](OptionPanels* p) { EXPECT_EQ(p->imageCompressionQuaitySliderOutlet->value(), 85); }},
+         [](OptionPanels* p) {
+             EXPECT_EQ(uitest::control<QSlider>(p, keys::JPEGQuality)->value(), 85);
+         }},
         {"quality 1.0 applied",
          {{key(keys::JPEGQuality), 1.0}},
-         [](OptionPanels* p) { EXPECT_EQ(p->imageCompressionQuaitySliderOutlet->value(), 100); }},
+         [](OptionPanels* p) {
+             EXPECT_EQ(uitest::control<QSlider>(p, keys::JPEGQuality)->value(), 100);
+         }},
         {"colour model 0 ignored",
          {{key(keys::ColorSpaceModel), 0}},
-         [](OptionPanels* p) { EXPECT_EQ(p->colorModelPopUpOutlet->currentData().toInt(), 1); }},
+         [](OptionPanels* p) {
+             EXPECT_EQ(uitest::control<QComboBox>(p, keys::ColorSpaceModel)->currentData().toInt(),
+                       1);
+         }},
         {"colour model 4 ignored",
          {{key(keys::ColorSpaceModel), 4}},
-         [](OptionPanels* p) { EXPECT_EQ(p->colorModelPopUpOutlet->currentData().toInt(), 1); }},
+         [](OptionPanels* p) {
+             EXPECT_EQ(uitest::control<QComboBox>(p, keys::ColorSpaceModel)->currentData().toInt(),
+                       1);
+         }},
         {"colour model 3 applied",
          {{key(keys::ColorSpaceModel), 3}},
-         [](OptionPanels* p) { EXPECT_EQ(p->colorModelPopUpOutlet->currentData().toInt(), 3); }},
+         [](OptionPanels* p) {
+             EXPECT_EQ(uitest::control<QComboBox>(p, keys::ColorSpaceModel)->currentData().toInt(),
+                       3);
+         }},
         {"original image data restored, with no quality to choose",
          {{key(keys::ImageDataOption), 1}},
          [](OptionPanels* p) {
-             EXPECT_EQ(p->imageDataPopUpOutlet->currentData().toInt(), 1);
-             EXPECT_FALSE(p->imageCompressionQuaitySliderOutlet->isEnabled());
+             EXPECT_EQ(uitest::control<QComboBox>(p, keys::ImageDataOption)->currentData().toInt(),
+                       1);
+             EXPECT_FALSE(uitest::control<QSlider>(p, keys::JPEGQuality)->isEnabled());
          }},
         {"image data 2 ignored",
          {{key(keys::ImageDataOption), 2}},
          [](OptionPanels* p) {
-             EXPECT_EQ(p->imageDataPopUpOutlet->currentData().toInt(), 0);
-             EXPECT_TRUE(p->imageCompressionQuaitySliderOutlet->isEnabled());
+             EXPECT_EQ(uitest::control<QComboBox>(p, keys::ImageDataOption)->currentData().toInt(),
+                       0);
+             EXPECT_TRUE(uitest::control<QSlider>(p, keys::JPEGQuality)->isEnabled());
          }},
         {"typed zoom",
          {{key(keys::Magnification), -1}, {key(keys::Zoom), 150}},
          [](OptionPanels* p) {
-             EXPECT_EQ(p->magnificationScaleComboBoxOutlet->currentText(), QStringLiteral("150%"));
+             EXPECT_EQ(uitest::control<ScaleComboBox>(p, keys::Magnification)->currentText(),
+                       QStringLiteral("150%"));
          }},
         {"hidden toolbars keep the menu bar",
          {{key(keys::HideViewerMenubar), true},
           {key(keys::HideViewerToolbar), true},
           {key(keys::HideViewerWindowControls), true}},
          [](OptionPanels* p) {
-             EXPECT_FALSE(p->hideMenuBarButtonOutlet->isChecked());
-             EXPECT_FALSE(p->hideMenuBarButtonOutlet->isEnabled());
+             EXPECT_FALSE(uitest::control<QCheckBox>(p, keys::HideViewerMenubar)->isChecked());
+             EXPECT_FALSE(uitest::control<QCheckBox>(p, keys::HideViewerMenubar)->isEnabled());
          }},
     };
     for (const auto& c : cases) {
@@ -163,7 +183,8 @@ TEST(SettingsRestore, EachStoredValueIsRestoredByItsRule)
     {
         StoreController controller(nullptr);
         controller.startUp();
-        controller.panels()->openPageTextFieldOutlet->setText(QStringLiteral("0"));
+        uitest::control<PageCountNumberField>(controller.panels(), keys::InitialPage)
+            ->setText(QStringLiteral("0"));
         controller.saveSettings();
     }
     EXPECT_EQ(ReadPreference(key(keys::InitialPage)).toInt(), 3);
@@ -174,11 +195,11 @@ TEST(SettingsRestore, EachStoredValueIsRestoredByItsRule)
 // Sets a level with both passwords in the panel, as a user does.
 void setPasswords(OptionPanels* p, const QString& open, const QString& permissions)
 {
-    p->encryptionLevelPopupButtonOutlet->setCurrentIndex(
-        p->encryptionLevelPopupButtonOutlet->findData(3));
-    p->setEncryptionLevel();
-    p->docOpenPasswordSecureTextFieldOutlet->setText(open);
-    p->permissionPasswordSecureTextFieldOutlet->setText(permissions);
+    auto* level = uitest::control<QComboBox>(p, keys::EncryptLevel);
+    level->setCurrentIndex(level->findData(3));
+    p->security()->applyEncryptionLevel();
+    uitest::control<PdfPasswordField>(p, keys::OpenPass)->setText(open);
+    uitest::control<PdfPasswordField>(p, keys::PerPass)->setText(permissions);
 }
 
 TEST(SettingsRestore, PasswordsLiveInTheKeyStoreOnly)
@@ -198,12 +219,12 @@ TEST(SettingsRestore, PasswordsLiveInTheKeyStoreOnly)
     {
         StoreController controller(&store);
         controller.startUp();
-        EXPECT_EQ(controller.panels()->docOpenPasswordSecureTextFieldOutlet->text(),
+        EXPECT_EQ(uitest::control<PdfPasswordField>(controller.panels(), keys::OpenPass)->text(),
                   QStringLiteral("open sesame"));
-        EXPECT_EQ(controller.panels()->permissionPasswordSecureTextFieldOutlet->text(),
+        EXPECT_EQ(uitest::control<PdfPasswordField>(controller.panels(), keys::PerPass)->text(),
                   QStringLiteral("master key"));
         // Unticked, the password leaves the store too.
-        controller.panels()->reqdDocOpenPasswordCheckboxOutlet->click();
+        uitest::control<QCheckBox>(controller.panels(), keys::ReqdDocLOpenPass)->click();
         controller.saveSettings();
     }
     EXPECT_EQ(store.items.count(key(keys::OpenPass)), 0u);
@@ -216,7 +237,7 @@ TEST(SettingsRestore, PasswordsLiveInTheKeyStoreOnly)
     {
         StoreController controller(&store);
         controller.startUp();
-        EXPECT_EQ(controller.panels()->docOpenPasswordSecureTextFieldOutlet->text(),
+        EXPECT_EQ(uitest::control<PdfPasswordField>(controller.panels(), keys::OpenPass)->text(),
                   QStringLiteral("from the file"));
     }
     EXPECT_FALSE(ReadPreference(key(keys::OpenPass)).isValid());
@@ -259,7 +280,8 @@ TEST(SettingsRestore, WithoutAKeyStoreTheUserIsToldOnceWhileTheWindowIsOpen)
         StoreController controller(&none);
         controller.startUp();
         controller.window()->show();
-        controller.panels()->docOpenPasswordSecureTextFieldOutlet->setText(QStringLiteral("typed"));
+        uitest::control<PdfPasswordField>(controller.panels(), keys::OpenPass)
+            ->setText(QStringLiteral("typed"));
         QString title;
         EXPECT_TRUE(answerAlertWithin(controller, [&](AlertSheet* sheet) {
             title = sheet->findChild<QLabel*>(QStringLiteral("alertTitle"))->text();
@@ -270,7 +292,8 @@ TEST(SettingsRestore, WithoutAKeyStoreTheUserIsToldOnceWhileTheWindowIsOpen)
         EXPECT_EQ(title, qtTrId("NoKeyStoreTitle"));
         EXPECT_TRUE(ReadPreference(told).toBool());
         // Typing more in this run asks nothing again.
-        controller.panels()->permissionPasswordSecureTextFieldOutlet->setText(QStringLiteral("x"));
+        uitest::control<PdfPasswordField>(controller.panels(), keys::PerPass)
+            ->setText(QStringLiteral("x"));
         // (The store's answer is two turns of the event loop away; a sheet would be up long
         // before this ends.)
         EXPECT_FALSE(answerAlertWithin(
@@ -325,9 +348,10 @@ TEST(SettingsRestore, ASettingsFileThatCannotBeMovedAsideIsLeftAlone)
             message = sheet->findChild<QLabel*>(QStringLiteral("alertMessage"))->text();
             sheet->button(AlertSheet::DefaultAnswer)->click();
         }));
-        EXPECT_EQ(controller.panels()->imageCompressionQuaitySliderOutlet->value(), 85);
+        EXPECT_EQ(uitest::control<QSlider>(controller.panels(), keys::JPEGQuality)->value(), 85);
         QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), folder});
-        controller.panels()->mTitleEditFieldOutlet->setText(QStringLiteral("changed"));
+        uitest::control<QLineEdit>(controller.panels(), keys::MetadataTitle)
+            ->setText(QStringLiteral("changed"));
         controller.windowClosing();
     }
     EXPECT_TRUE(message.contains(path)) << message.toStdString();
@@ -367,13 +391,13 @@ TEST(RealKeyring, APasswordSurvivesARestartOfTheWindow)
     {
         StoreController controller(nullptr);
         controller.startUp();
-        EXPECT_EQ(controller.panels()->docOpenPasswordSecureTextFieldOutlet->text(),
+        EXPECT_EQ(uitest::control<PdfPasswordField>(controller.panels(), keys::OpenPass)->text(),
                   QStringLiteral("kept in the keyring"));
-        EXPECT_EQ(controller.panels()->permissionPasswordSecureTextFieldOutlet->text(),
+        EXPECT_EQ(uitest::control<PdfPasswordField>(controller.panels(), keys::PerPass)->text(),
                   QStringLiteral("also kept"));
         // No level any more: both leave the keyring.
-        controller.panels()->encryptionLevelPopupButtonOutlet->setCurrentIndex(0);
-        controller.panels()->setEncryptionLevel();
+        uitest::control<QComboBox>(controller.panels(), keys::EncryptLevel)->setCurrentIndex(0);
+        controller.panels()->security()->applyEncryptionLevel();
         controller.saveSettings();
     }
     EXPECT_FALSE(KeychainSecretStore().readSecret(key(keys::OpenPass)));

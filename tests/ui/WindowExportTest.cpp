@@ -5,6 +5,7 @@
 
 #include "engine/PdfChecks.h"
 #include "options/OptionKeys.h"
+#include "options/ui/DestinationPage.h"
 #include "options/ui/OptionPanels.h"
 #include "shell/SourceListFixtures.h"
 #include "shell/SourceListModel.h"
@@ -178,7 +179,7 @@ struct Window {
     }
     void destination(int option)
     {
-        controller.panels()->destinationOptionRadio->button(option)->click();
+        controller.panels()->destination()->choices()->button(option)->click();
     }
     // Convert All, then waits for the export and its alert.
     void exportAll() { run(controller.window()->exportAllButton); }
@@ -229,7 +230,7 @@ TEST(WindowExport, EachDestinationModeWritesItsFilesWithTheProgressAndAlertOfAnE
     // A fixed folder: one PDF per source, the bars through all 2n + 2 steps.
     {
         Window w({a, b});
-        w.controller.panels()->SetDestinationURL(out);
+        w.controller.panels()->destination()->setFolder(out);
         w.destination(1);
         Told told;
         w.exportAll();
@@ -305,7 +306,7 @@ TEST(WindowExport, CancelStopsWithoutAnAlertOrScratchFiles)
     const QString out = dir.filePath(QStringLiteral("out"));
     QDir().mkpath(out);
     Window w(files);
-    w.controller.panels()->SetDestinationURL(out);
+    w.controller.panels()->destination()->setFolder(out);
     w.destination(1);
     Told told;
     // Cancel as soon as the first file is under way.
@@ -331,7 +332,7 @@ TEST(WindowExport, ASourceThatFailsIsNamedInTheAlertsLog)
     QDir().mkpath(out);
     Window w({good, gone});
     QFile::remove(gone);
-    w.controller.panels()->SetDestinationURL(out);
+    w.controller.panels()->destination()->setFolder(out);
     w.destination(1);
     Told told;
     w.exportAll();

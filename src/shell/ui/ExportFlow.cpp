@@ -3,8 +3,11 @@
 #include "BuildInfo.h"
 #include "options/ExportOptionCheck.h"
 #include "options/SecurityOptions.h"
+#include "options/ui/DestinationPage.h"
 #include "options/ui/OptionPanels.h"
 #include "options/ui/OptionsOutline.h"
+#include "options/ui/PageSetupPage.h"
+#include "options/ui/SecurityPage.h"
 #include "platform/LauncherEntry.h"
 #include "platform/Notifications.h"
 #include "shell/ExportDriver.h"
@@ -85,9 +88,9 @@ bool ExportFlow::validateOptions()
 {
     m_panels->store(*m_controls);
     const std::optional<OptionCheckFailure> failure =
-        ISExportOptionValid(*m_controls, m_panels->pageFieldTexts());
+        ISExportOptionValid(*m_controls, m_panels->pageSetup()->fieldTexts());
     if (!failure)
-        return m_panels->validateSecurityOptions();
+        return m_panels->security()->checkPasswords();
     const int answer = m_prompts->ask(failure->title, failure->text, failure->buttons.value(0),
                                       failure->buttons.value(1));
     QWidget* field = m_panels->controlFor(failure->fieldKey);
@@ -98,7 +101,7 @@ bool ExportFlow::validateOptions()
             Q_EMIT edit->textEdited(QString());
         }
     }
-    if (QWidget* view = m_panels->viewFor(failure->panel))
+    if (QWidget* view = m_panels->pageFor(failure->panel))
         m_outline->ExpandOutlineItem(view);
     showWindow();
     if (field)
@@ -116,7 +119,8 @@ void ExportFlow::chooseDestinationFolder()
     dialog->setLabelText(QFileDialog::Accept, qtTrId("SetFolderDialogButton"));
     if (!m_panels->destinationFolder().isEmpty())
         dialog->setDirectory(m_panels->destinationFolder());
-    connect(dialog, &QFileDialog::fileSelected, m_panels, &OptionPanels::SetDestinationURL);
+    connect(dialog, &QFileDialog::fileSelected, m_panels->destination(),
+            &DestinationPage::setFolder);
     dialog->open();
 }
 
@@ -145,7 +149,8 @@ void ExportFlow::start(bool everything)
         return;
     ExportRequest request;
     request.sourceURLs = *items;
-    request.merged = m_window->mergeFilesToSinglePDF->isChecked() && !m_panels->pdfAOn;
+    request.merged =
+        m_window->mergeFilesToSinglePDF->isChecked() && !m_panels->security()->isPdfA();
     request.controls = *m_controls;
     if (!resolveDestination(request))
         return;
@@ -168,7 +173,7 @@ bool ExportFlow::resolveDestination(ExportRequest& request)
         if (!isSelectedFilesHasExtension(request.sourceURLs)) {
             m_prompts->ask(qtTrId("InvalidDestinationPathOption"),
                            qtTrId("FileDoesNotHaveExtension"), {});
-            m_outline->ExpandOutlineItem(m_panels->destinationPathView);
+            m_outline->ExpandOutlineItem(m_panels->destination());
             showWindow();
             return false;
         }

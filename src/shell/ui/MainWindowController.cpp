@@ -4,8 +4,10 @@
 #include "base/Preferences.h"
 #include "options/KeychainSecretStore.h"
 #include "options/OptionSettings.h"
+#include "options/ui/DestinationPage.h"
 #include "options/ui/OptionPanels.h"
 #include "options/ui/OptionsOutline.h"
+#include "options/ui/SecurityPage.h"
 #include "platform/FileManager.h"
 #include "shell/SourceListModel.h"
 #include "shell/ui/EditionProfile.h"
@@ -205,7 +207,7 @@ void MainWindowController::loadOptionPanels()
     connect(m_panels, &OptionPanels::passwordsWanted, this,
             [this] { m_prompts->checkPasswordsKept(secretStore()); });
     // The PDF/A-1a flag of a panel this edition does not show keeps a merge from happening.
-    if (m_panels->pdfAOn) {
+    if (m_panels->security()->isPdfA()) {
         m_window->mergeFilesToSinglePDF->setChecked(false);
         m_window->mergeFilesToSinglePDF->setEnabled(false);
     }
@@ -241,19 +243,17 @@ void MainWindowController::buildOptionsOutline()
                                   buttons.value(2));
         });
     m_outline = new OptionsOutline(m_window->optionsPane);
-    const QList<QWidget*> views = m_panels->views();
-    const QStringList titles = m_panels->titles();
-    for (int i = 0; i < views.size(); ++i)
-        m_outline->addGroup(titles.at(i), views.at(i));
+    for (OptionsPage* page : m_panels->pages())
+        m_outline->addGroup(page->title(), page);
     auto* layout = new QVBoxLayout(m_window->optionsPane);
     layout->setContentsMargins(0, 6, 6, 6);
     layout->addWidget(m_outline);
     m_window->optionsPane->show();
-    m_outline->ExpandOutlineItem(m_panels->destinationPathView);
+    m_outline->ExpandOutlineItem(m_panels->destination());
     m_exportFlow->setOptionPanels(m_panels, m_outline);
 
     connect(m_panels, &OptionPanels::showField, this, [this](QWidget* field) {
-        m_outline->ExpandOutlineItem(m_panels->securityView);
+        m_outline->ExpandOutlineItem(m_panels->security());
         m_window->raise();
         m_window->activateWindow();
         if (field)
@@ -261,8 +261,8 @@ void MainWindowController::buildOptionsOutline()
     });
     connect(m_panels, &OptionPanels::destinationFolderRequested, m_exportFlow,
             &ExportFlow::chooseDestinationFolder);
-    connect(m_prompts, &Prompts::passwordsNotKept, m_panels, &OptionPanels::showPasswordsNotKept,
-            Qt::DirectConnection);
+    connect(m_prompts, &Prompts::passwordsNotKept, m_panels->security(),
+            &SecurityPage::showPasswordsNotKept, Qt::DirectConnection);
 }
 
 void MainWindowController::shortenUserInterfacePanel()

@@ -1,0 +1,346 @@
+#include "options/ui/PageSetupPage.h"
+
+#include "options/PageSetup.h"
+#include "options/PageSizePresets.h"
+#include "options/ui/NumberFields.h"
+#include "options/ui/PageSizePresetDialog.h"
+#include "options/ui/PanelWidgets.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+
+#include <cmath>
+
+namespace folivo {
+
+namespace {
+
+// Lengths as a person writes them: 210, 27.2, 8.27.
+QString lengthText(double value)
+{
+    return QString::number(std::round(value * 100.0) / 100.0, 'g', 10);
+}
+
+// Beyond this of any unit no page is meant.
+constexpr double kLargestLength = 32000;
+
+} // namespace
+
+PageSetupPage::PageSetupPage(QWidget* parent, PanelAlert alert)
+    : OptionsPage(parent), m_alert(std::move(alert))
+{
+    setObjectName(QStringLiteral("pagesetupView"));
+    auto* form = new QFormLayout(this);
+
+    m_size = new QComboBox(this);
+    m_size->addItem(qtTrId("PageSizeCustom"));
+    m_size->insertSeparator(1);
+    for (const BuiltInPageSize& size : builtInPageSizes())
+        m_size->addItem(QString::fromUtf8(size.name));
+    m_size->insertSeparator(16);
+    m_addPreset = new QPushButton(qtTrId("AddPresetButton"), this);
+    auto* sizeRow = new QHBoxLayout;
+    sizeRow->addWidget(m_size, 1);
+    sizeRow->addWidget(m_addPreset);
+    form->addRow(fieldLabel("PageSizeLabel", m_size, this), sizeRow);
+    connect(m_size, &QComboBox::activated, this, &PageSetupPage::selectSize);
+    connect(m_addPreset, &QPushButton::clicked, this, &PageSetupPage::openPresetDialog);
+
+    m_unit = new QComboBox(this);
+    addTagged(m_unit, {{UnitInches, "UnitInches"},
+                       {UnitCentimetres, "UnitCentimetres"},
+                       {UnitMillimetres, "UnitMillimetres"},
+                       {UnitPoints, "UnitPoints"}});
+    selectTag(m_unit, UnitMillimetres);
+    form->addRow(fieldLabel("UnitLabel", m_unit, this), m_unit);
+    connect(m_unit, &QComboBox::activated, this,
+            [this](int index) { changeUnit(m_unit->itemData(index).toInt()); });
+
+    const char* fieldKeys[] = {keys::PageWidth, keys::PageHeight,  keys::LeftMargin,
+                               keys::TopMargin, keys::RightMargin, keys::BottomMargin};
+    const char* fieldLabels[] = {"PageWidthLabel", "PageHeightLabel",  "LeftMarginLabel",
+                                 "TopMarginLabel", "RightMarginLabel", "BottomMarginLabel"};
+    for (std::size_t i = 0; i < m_fields.size(); ++i) {
+        PageField& field = m_fields[i];
+        field.edit = new NumberField(this);
+        auto* label = fieldLabel(fieldLabels[i], field.edit, this);
+        field.stepper = new Stepper(field.edit->accessibleName(), this);
+        auto* row = new QHBoxLayout;
+        row->setSpacing(2);
+        row->addWidget(field.edit, 1);
+        row->addWidget(field.stepper);
+        form->addRow(label, row);
+        coupleField(field);
+    }
+
+    m_orientation = new QButtonGroup(this);
+    auto* portrait = new QRadioButton(qtTrId("OrientationPortrait"), this);
+    auto* landscape = new QRadioButton(qtTrId("OrientationLandscape"), this);
+    m_orientation->addButton(portrait, 0);
+    m_orientation->addButton(landscape, 1);
+    portrait->setChecked(true);
+    auto* orientation = new QHBoxLayout;
+    orientation->addWidget(portrait);
+    orientation->addWidget(landscape);
+    orientation->addStretch(1);
+    form->addRow(new QLabel(qtTrId("OrientationLabel"), this), orientation);
+    connect(m_orientation, &QButtonGroup::idClicked, this, [this] { turnPage(); });
+
+    m_centreHorizontally = new QCheckBox(qtTrId("CenterHorizontally"), this);
+    m_centreVertically = new QCheckBox(qtTrId("CenterVertically"), this);
+    form->addRow(m_centreHorizontally);
+    form->addRow(m_centreVertically);
+
+    // The stored item when it names a size, else A4.
+    m_bindings.bind(
+        keys::PresetIndex, m_size, [this] { return QVariant(m_size->currentIndex()); },
+        [this](const QVariant& value) {
+            int item = value.toInt();
+            if (item <= 1 || item >= m_size->count() || item == 16)
+                item = kDefaultPageSizeItem;
+            m_orientation->button(0)->setChecked(true);
+            m_size->setCurrentIndex(item);
+            selectSize(item);
+        });
+    // Loaded after the size, which it turns.
+    m_bindings.bind(
+        keys::PageSetupOrientationOption, m_orientation, portrait,
+        [this] { return QVariant(m_orientation->checkedId()); },
+        [this](const QVariant& value) {
+            if (value.toInt() != 0) {
+                m_orientation->button(1)->setChecked(true);
+                turnPage();
+            }
+        });
+    m_bindings.bind(
+        keys::PageSizeUnit, m_unit, [this] { return QVariant(m_fieldUnit); },
+        [this](const QVariant& value) {
+            m_fieldUnit = value.toInt();
+            selectTag(m_unit, m_fieldUnit);
+        });
+    for (std::size_t i = 0; i < m_fields.size(); ++i) {
+        const PageField field = m_fields[i];
+        m_bindings.bind(
+            fieldKeys[i], field.edit, [field] { return QVariant(field.edit->value()); },
+            [this, field](const QVariant& value) { setField(field, value.toDouble()); });
+    }
+    m_bindings.bindCheck(keys::PageSetupCenterAlignHorizontally, m_centreHorizontally);
+    m_bindings.bindCheck(keys::PageSetupCenterAlignVertically, m_centreVertically);
+    m_size->setCurrentIndex(kDefaultPageSizeItem);
+    selectSize(kDefaultPageSizeItem);
+}
+
+QString PageSetupPage::title() const
+{
+    return qtTrId("PageSetupGroupTitle");
+}
+
+void PageSetupPage::load(const ControlStateRecord& record)
+{
+    reloadPresetItems();
+    m_bindings.load(record, m_size);
+    m_bindings.load(record, m_orientation);
+    if (m_bindings.isStored(record, m_fields[0].edit)) {
+        // Fields given by the caller (as folivo-cli does) win over the list's size.
+        m_bindings.load(record, m_unit);
+        for (const PageField& field : m_fields)
+            m_bindings.load(record, field.edit);
+    }
+    m_bindings.load(record, m_centreHorizontally);
+    m_bindings.load(record, m_centreVertically);
+}
+
+QHash<QString, QString> PageSetupPage::fieldTexts() const
+{
+    QHash<QString, QString> texts;
+    for (const PageField& field : m_fields)
+        texts.insert(m_bindings.keyOf(field.edit), field.edit->text());
+    return texts;
+}
+
+Stepper* PageSetupPage::stepperOf(const QWidget* field) const
+{
+    for (const PageField& f : m_fields) {
+        if (f.edit == field)
+            return f.stepper;
+    }
+    return nullptr;
+}
+
+void PageSetupPage::coupleField(const PageField& field)
+{
+    field.stepper->setRange(0, kLargestLength);
+    connect(field.edit, &QLineEdit::textEdited, this, [this, field](const QString& text) {
+        // Beyond the largest length the field takes its stepper's value back.
+        if (!text.isEmpty() && field.edit->value() > kLargestLength) {
+            const QSignalBlocker blocker(field.edit);
+            field.edit->setText(QString::asprintf("%.2f", field.stepper->value()));
+        } else {
+            field.stepper->setValue(field.edit->value());
+        }
+        m_size->setCurrentIndex(0);
+    });
+    connect(field.stepper, &Stepper::stepped, this, [this, field](double value) {
+        field.edit->setText(QString::asprintf("%.2f", value));
+        m_size->setCurrentIndex(0);
+    });
+}
+
+void PageSetupPage::setField(const PageField& field, double value)
+{
+    field.edit->setText(lengthText(value));
+    field.stepper->setValue(value);
+}
+
+void PageSetupPage::setFields(double width, double height, double left, double top, double right,
+                              double bottom)
+{
+    const double values[] = {width, height, left, top, right, bottom};
+    for (std::size_t i = 0; i < m_fields.size(); ++i)
+        setField(m_fields[i], values[i]);
+}
+
+void PageSetupPage::selectSize(int item)
+{
+    if (const std::optional<BuiltInPageSize> size = builtInPageSizeForItem(item)) {
+        selectTag(m_unit, UnitMillimetres);
+        m_fieldUnit = UnitMillimetres;
+        setFields(size->width, size->height, size->left, size->top, size->right, size->bottom);
+    } else if (item >= kFirstPresetItem && item < m_size->count()) {
+        showPreset(m_size->itemText(item));
+    } else {
+        return; // the size entered by hand, or no size: the fields stay
+    }
+    if (m_orientation->checkedId() == 1)
+        turnPage();
+    m_size->setCurrentIndex(item);
+}
+
+void PageSetupPage::showPreset(const QString& name)
+{
+    const std::optional<PageSizePreset> preset = PageSizePresetFile().find(name);
+    if (!preset)
+        return;
+    selectTag(m_unit, preset->entry.unitTag);
+    m_fieldUnit = preset->entry.unitTag;
+    // Upright here; the caller turns the fields for landscape.
+    const PageFields& f = preset->entry.portrait;
+    const QString* texts[] = {&f.width, &f.height, &f.left, &f.top, &f.right, &f.bottom};
+    for (std::size_t i = 0; i < m_fields.size(); ++i) {
+        setField(m_fields[i], leadingNumber(*texts[i]));
+        m_fields[i].edit->setText(*texts[i]);
+    }
+}
+
+QStringList PageSetupPage::presetNames() const
+{
+    QStringList names;
+    for (int item = kFirstPresetItem; item < m_size->count(); ++item)
+        names.append(m_size->itemText(item));
+    return names;
+}
+
+PageFields PageSetupPage::shownFields() const
+{
+    return {m_fields[0].edit->text(), m_fields[1].edit->text(), m_fields[2].edit->text(),
+            m_fields[3].edit->text(), m_fields[4].edit->text(), m_fields[5].edit->text()};
+}
+
+void PageSetupPage::reloadPresetItems()
+{
+    const int selected = m_size->currentIndex();
+    while (m_size->count() > kFirstPresetItem)
+        m_size->removeItem(m_size->count() - 1);
+    for (const PageSizePreset& preset : PageSizePresetFile().load())
+        m_size->addItem(preset.name);
+    m_size->setCurrentIndex(selected < m_size->count() ? selected : kDefaultPageSizeItem);
+}
+
+PageSizePresetDialog* PageSetupPage::presetDialog() const
+{
+    return m_presetDialog;
+}
+
+void PageSetupPage::openPresetDialog()
+{
+    if (m_presetDialog) {
+        m_presetDialog->raise();
+        return;
+    }
+    const int item = m_size->currentIndex();
+    QString proposed;
+    if (item < kFirstPresetItem) {
+        QStringList taken;
+        for (int i = 0; i < m_size->count(); ++i)
+            taken.append(m_size->itemText(i));
+        proposed = proposedPresetName(taken);
+    }
+    auto* dialog = new PageSizePresetDialog(
+        window(), presetNames(), item >= kFirstPresetItem ? item - kFirstPresetItem : -1, proposed,
+        m_alert, [this] {
+            return presetEntryFromShownFields(
+                m_fieldUnit, shownFields(),
+                PageOrientation(std::max(0, m_orientation->checkedId())));
+        });
+    m_presetDialog = dialog;
+    // Gone for the page as soon as it closes, though deleted only later.
+    connect(dialog, &QDialog::finished, this, [this, dialog] {
+        if (m_presetDialog == dialog)
+            m_presetDialog = nullptr;
+    });
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &PageSizePresetDialog::presetSaved, this, [this](const QString& name) {
+        reloadPresetItems();
+        if (const std::optional<PageSizePreset> preset = PageSizePresetFile().find(name))
+            m_size->setCurrentIndex(kFirstPresetItem + preset->position);
+    });
+    connect(dialog, &PageSizePresetDialog::presetRemoved, this, [this](const QString& name) {
+        const QString selected = m_size->currentText();
+        reloadPresetItems();
+        // The list keeps what it showed, unless that was the preset now gone.
+        const int keep = m_size->findText(selected);
+        m_size->setCurrentIndex(selected == name || keep < 0 ? 0 : keep);
+    });
+    dialog->open();
+}
+
+void PageSetupPage::turnPage()
+{
+    const PageField& width = m_fields[0];
+    const PageField& height = m_fields[1];
+    const QString widthText = width.edit->text();
+    const double widthStep = width.stepper->value();
+    width.edit->setText(height.edit->text());
+    width.stepper->setValue(height.stepper->value());
+    height.edit->setText(widthText);
+    height.stepper->setValue(widthStep);
+}
+
+void PageSetupPage::changeUnit(int unitTag)
+{
+    if (unitTag == m_fieldUnit)
+        return;
+    const double from = GetSizeTypeFactor(m_fieldUnit);
+    const double to = GetSizeTypeFactor(unitTag);
+    if (from < 1 || to <= 0) {
+        selectTag(m_unit, m_fieldUnit);
+        return;
+    }
+    const double ratio = from / to;
+    for (const PageField& field : m_fields) {
+        const double converted = std::floor(field.edit->value() * ratio * 100.0 + 0.5) / 100.0;
+        setField(field, converted);
+        field.edit->setText(QString::asprintf("%.2f", converted));
+    }
+    m_fieldUnit = unitTag;
+    selectTag(m_unit, unitTag);
+}
+
+} // namespace folivo

@@ -1,0 +1,247 @@
+#include "options/ui/SecurityPage.h"
+
+#include "options/ui/PasswordConfirmDialog.h"
+#include "options/ui/PasswordField.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QLabel>
+
+namespace folivo {
+
+SecurityPage::SecurityPage(QWidget* parent, PanelAlert alert)
+    : OptionsPage(parent), m_alert(std::move(alert))
+{
+    setObjectName(QStringLiteral("securityView"));
+    auto* form = new QFormLayout(this);
+    m_level = new QComboBox(this);
+    addTagged(m_level, {{-1, "EncryptionNone"},
+                        {0, "EncryptionRC4128"},
+                        {1, "EncryptionAES128"},
+                        {2, "EncryptionAES256R5"},
+                        {3, "EncryptionAES256"}});
+    m_levelLabel = fieldLabel("EncryptionLevelLabel", m_level, this);
+    form->addRow(m_levelLabel, m_level);
+    connect(m_level, &QComboBox::activated, this, &SecurityPage::applyEncryptionLevel);
+
+    m_requireOpen = new QCheckBox(qtTrId("RequireOpenPassword"), this);
+    form->addRow(m_requireOpen);
+    m_openPassword = new PdfPasswordField(this);
+    m_openPasswordLabel = fieldLabel("OpenPasswordLabel", m_openPassword, this);
+    form->addRow(m_openPasswordLabel, m_openPassword);
+    connect(m_requireOpen, &QCheckBox::clicked, this, &SecurityPage::updateOpenPassword);
+
+    m_requirePermissions = new QCheckBox(qtTrId("RequirePermissionsPassword"), this);
+    form->addRow(m_requirePermissions);
+    m_permissionsPassword = new PdfPasswordField(this);
+    m_permissionsPasswordLabel =
+        fieldLabel("PermissionsPasswordLabel", m_permissionsPassword, this);
+    form->addRow(m_permissionsPasswordLabel, m_permissionsPassword);
+    connect(m_requirePermissions, &QCheckBox::clicked, this, &SecurityPage::updatePermissions);
+    m_passwordsNotKept = new QLabel(qtTrId("PasswordsNotKeptNote"), this);
+    m_passwordsNotKept->setObjectName(QStringLiteral("passwordsNotKeptLabel"));
+    m_passwordsNotKept->setWordWrap(true);
+    m_passwordsNotKept->hide();
+    form->addRow(m_passwordsNotKept);
+
+    connect(m_level, &QComboBox::activated, this, [this] {
+        if (tagOf(m_level) != -1)
+            Q_EMIT passwordsWanted();
+    });
+    for (QCheckBox* box : {m_requireOpen, m_requirePermissions})
+        connect(box, &QCheckBox::clicked, this, [this](bool on) {
+            if (on)
+                Q_EMIT passwordsWanted();
+        });
+    for (PdfPasswordField* field : {m_openPassword, m_permissionsPassword})
+        connect(field, &QLineEdit::textChanged, this, [this](const QString& text) {
+            if (!text.isEmpty())
+                Q_EMIT passwordsWanted();
+        });
+
+    m_printing = new QComboBox(this);
+    addTagged(m_printing, {{0, "PrintingNone"}, {1, "PrintingLow"}, {2, "PrintingHigh"}});
+    m_printingLabel = fieldLabel("PrintingLabel", m_printing, this);
+    form->addRow(m_printingLabel, m_printing);
+    m_changes = new QComboBox(this);
+    addTagged(m_changes, {{0, "ChangesNone"},
+                          {1, "ChangesForms"},
+                          {2, "ChangesAnnotate"},
+                          {3, "ChangesAssembly"},
+                          {4, "ChangesAny"}});
+    m_changesLabel = fieldLabel("ChangesLabel", m_changes, this);
+    form->addRow(m_changesLabel, m_changes);
+    m_extraction = new QCheckBox(qtTrId("AllowExtraction"), this);
+    m_accessibility = new QCheckBox(qtTrId("AllowAccessibility"), this);
+    m_encryptMetadata = new QCheckBox(qtTrId("MetadataReadable"), this);
+    form->addRow(m_extraction);
+    form->addRow(m_accessibility);
+    form->addRow(m_encryptMetadata);
+
+    m_bindings.bindTag(keys::EncryptLevel, m_level);
+    m_bindings.bindCheck(keys::ReqdDocLOpenPass, m_requireOpen);
+    m_bindings.bindText(keys::OpenPass, m_openPassword);
+    m_bindings.bindCheck(keys::ReqdPerPass, m_requirePermissions);
+    m_bindings.bindText(keys::PerPass, m_permissionsPassword);
+    m_bindings.bindTag(keys::Printing, m_printing);
+    m_bindings.bindTag(keys::Changes, m_changes);
+    m_bindings.bindCheck(keys::Extraction, m_extraction);
+    m_bindings.bindCheck(keys::Acceessibility, m_accessibility);
+    m_bindings.bindCheck(keys::EncryptMetadata, m_encryptMetadata);
+    // Read only: the flag has no control in this edition, and the page never stores it.
+    m_bindings.bind(keys::PDFA1A, this, nullptr, {},
+                    [this](const QVariant& value) { m_pdfA = value.toBool(); });
+    selectTag(m_level, -1);
+    applyEncryptionLevel();
+}
+
+QString SecurityPage::title() const
+{
+    return qtTrId("SecurityGroupTitle");
+}
+
+void SecurityPage::load(const ControlStateRecord& record)
+{
+    m_bindings.load(record, m_level);
+    applyEncryptionLevel();
+    // Each step only for what was stored; the rest stays as the level's rule left it.
+    if (tagOf(m_level) != -1) {
+        m_bindings.loadIfStored(record, m_encryptMetadata);
+        if (m_bindings.loadIfStored(record, m_requireOpen))
+            updateOpenPassword();
+        if (m_requireOpen->isChecked())
+            m_bindings.loadIfStored(record, m_openPassword);
+        if (m_bindings.loadIfStored(record, m_requirePermissions))
+            updatePermissions();
+        if (m_requirePermissions->isChecked()) {
+            for (const QObject* control :
+                 {static_cast<QObject*>(m_permissionsPassword), static_cast<QObject*>(m_printing),
+                  static_cast<QObject*>(m_changes), static_cast<QObject*>(m_extraction),
+                  static_cast<QObject*>(m_accessibility)})
+                m_bindings.loadIfStored(record, control);
+        }
+        for (PdfPasswordField* field : {m_openPassword, m_permissionsPassword}) {
+            if (!field->isUTF8())
+                field->convertToPDFDocEncoding();
+        }
+    }
+    m_bindings.load(record, this);
+    if (m_pdfA)
+        setPageEnabled(false);
+}
+
+void SecurityPage::applyEncryptionLevel()
+{
+    const int level = tagOf(m_level);
+    PdfPasswordField* fields[] = {m_openPassword, m_permissionsPassword};
+    if (level == 0 || level == 1) {
+        for (PdfPasswordField* field : fields) {
+            if (field->isUTF8())
+                field->convertToPDFDocEncoding();
+            field->setIsUTF8(false);
+        }
+        // Both fields hold only what the level can carry, whatever they held before.
+        for (PdfPasswordField* field : fields)
+            field->convertToPDFDocEncoding();
+        setProtection(true);
+    } else if (level == 2 || level == 3) {
+        for (PdfPasswordField* field : fields)
+            field->setIsUTF8(true);
+        setProtection(true);
+    } else {
+        setProtection(false);
+    }
+}
+
+void SecurityPage::showPasswordsNotKept()
+{
+    m_passwordsNotKept->show();
+}
+
+void SecurityPage::setProtection(bool on)
+{
+    // Choosing a level asks for both passwords and keeps the metadata readable, the usual
+    // protection; the user unticks what is not wanted.
+    m_requireOpen->setChecked(on);
+    m_requireOpen->setEnabled(on);
+    updateOpenPassword();
+    m_requirePermissions->setChecked(on);
+    m_requirePermissions->setEnabled(on);
+    updatePermissions();
+    m_encryptMetadata->setChecked(on);
+    m_encryptMetadata->setEnabled(on);
+    m_levelLabel->setEnabled(true);
+}
+
+void SecurityPage::updateOpenPassword()
+{
+    const bool on = m_requireOpen->isChecked();
+    m_openPasswordLabel->setEnabled(on);
+    m_openPassword->setEnabled(on);
+    if (!on)
+        m_openPassword->clear();
+}
+
+void SecurityPage::updatePermissions()
+{
+    const bool on = m_requirePermissions->isChecked();
+    for (QWidget* control :
+         {static_cast<QWidget*>(m_permissionsPassword),
+          static_cast<QWidget*>(m_permissionsPasswordLabel), static_cast<QWidget*>(m_printingLabel),
+          static_cast<QWidget*>(m_printing), static_cast<QWidget*>(m_changes),
+          static_cast<QWidget*>(m_changesLabel), static_cast<QWidget*>(m_extraction),
+          static_cast<QWidget*>(m_accessibility)})
+        control->setEnabled(on);
+    if (!on)
+        m_permissionsPassword->clear();
+    // With a permissions password everything starts forbidden; without one nothing is.
+    selectTag(m_printing, on ? 0 : 2);
+    selectTag(m_changes, on ? 0 : 4);
+    m_extraction->setChecked(!on);
+    m_accessibility->setChecked(!on);
+}
+
+void SecurityPage::setPageEnabled(bool on)
+{
+    setProtection(on && tagOf(m_level) != -1);
+    m_level->setEnabled(on);
+}
+
+void SecurityPage::tell(const char* messageKey, QWidget* field)
+{
+    if (m_alert)
+        m_alert(qtTrId(messageKey), QString(), {qtTrId("OkButtonString")});
+    Q_EMIT showField(field);
+}
+
+bool SecurityPage::checkPasswords()
+{
+    if (m_pdfA || tagOf(m_level) == -1)
+        return true;
+    const bool open = m_requireOpen->isChecked();
+    const bool permissions = m_requirePermissions->isChecked();
+    if (!open && !permissions)
+        return true;
+    if (open) {
+        if (m_openPassword->text().isEmpty()) {
+            tell("docPasswordIsEmpty", m_openPassword);
+            return false;
+        }
+        if (!PasswordConfirmDialog::confirm(window(), m_openPassword->text(), true, m_alert))
+            return false;
+        if (permissions && m_permissionsPassword->text() == m_openPassword->text()) {
+            tell("PasswordSame", m_permissionsPassword);
+            return false;
+        }
+    }
+    if (!permissions)
+        return true;
+    if (m_permissionsPassword->text().isEmpty()) {
+        tell("permissionPasswordIsEmpty", m_permissionsPassword);
+        return false;
+    }
+    return PasswordConfirmDialog::confirm(window(), m_permissionsPassword->text(), false, m_alert);
+}
+
+} // namespace folivo

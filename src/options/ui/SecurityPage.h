@@ -1,0 +1,70 @@
+#pragma once
+
+#include "options/ui/OptionsPage.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+
+namespace folivo {
+
+class PdfPasswordField;
+
+// Security: the encryption level, the two passwords and what the permissions password allows.
+class SecurityPage : public OptionsPage {
+    Q_OBJECT
+
+public:
+    SecurityPage(QWidget* parent, PanelAlert alert);
+
+    OptionPanel panel() const override { return OptionPanel::Security; }
+    QString title() const override;
+    // In the order the page's rules need: the level ticks the boxes, the boxes set the
+    // permissions, then the stored choices.
+    void load(const ControlStateRecord& record) override;
+
+    // The pre-export check: asks for each password again in a sheet and tells what is wrong.
+    // True when the export may go ahead.
+    bool checkPasswords();
+    // Fits the password boxes and fields to the chosen level, as choosing it does.
+    void applyEncryptionLevel();
+    // Says that the passwords are not kept past this run; shown once no key store answered.
+    void showPasswordsNotKept();
+    // The PDF/A-1a flag of a panel this edition does not show: no encryption, no merging.
+    bool isPdfA() const { return m_pdfA; }
+
+Q_SIGNALS:
+    // A field needs the user: the outline opens this page first.
+    void showField(QWidget* field);
+    // A password is about to be used: the user chose an encryption level, ticked a password's
+    // box, or a password field got text.
+    void passwordsWanted();
+
+private:
+    void setProtection(bool on);
+    void updateOpenPassword();
+    void updatePermissions();
+    void setPageEnabled(bool on);
+    void tell(const char* messageKey, QWidget* field);
+
+    PanelAlert m_alert;
+    QComboBox* m_level = nullptr;
+    QLabel* m_levelLabel = nullptr;
+    QCheckBox* m_requireOpen = nullptr;
+    PdfPasswordField* m_openPassword = nullptr;
+    QLabel* m_openPasswordLabel = nullptr;
+    QCheckBox* m_requirePermissions = nullptr;
+    PdfPasswordField* m_permissionsPassword = nullptr;
+    QLabel* m_permissionsPasswordLabel = nullptr;
+    QComboBox* m_printing = nullptr;
+    QLabel* m_printingLabel = nullptr;
+    QComboBox* m_changes = nullptr;
+    QLabel* m_changesLabel = nullptr;
+    QCheckBox* m_extraction = nullptr;
+    QCheckBox* m_accessibility = nullptr;
+    QCheckBox* m_encryptMetadata = nullptr;
+    QLabel* m_passwordsNotKept = nullptr;
+    bool m_pdfA = false;
+};
+
+} // namespace folivo

@@ -1,0 +1,20 @@
+#pragma once
+
+// The option pages' controls as the window finds them: by the option key they are bound to.
+
+#include "options/ui/OptionPanels.h"
+
+#include <gtest/gtest.h>
+
+namespace folivo::uitest {
+
+// The control bound to an option key, as the class the test expects; fails the test when the
+// key has no control of that class.
+template <class Control> Control* control(const OptionPanels* panels, const char* name)
+{
+    auto* found = qobject_cast<Control*>(panels->controlFor(QString::fromLatin1(name)));
+    EXPECT_NE(found, nullptr) << name;
+    return found;
+}
+
+} // namespace folivo::uitest
