@@ -208,40 +208,15 @@ void SecurityPage::setPageEnabled(bool on)
     m_level->setEnabled(on);
 }
 
-void SecurityPage::tell(const char* messageKey, QWidget* field)
-{
-    if (m_alert)
-        m_alert(qtTrId(messageKey), QString(), {qtTrId("OkButtonString")});
-    Q_EMIT showField(field);
-}
-
-bool SecurityPage::checkPasswords()
+bool SecurityPage::confirmPasswords()
 {
     if (m_pdfA || tagOf(m_level) == -1)
         return true;
-    const bool open = m_requireOpen->isChecked();
-    const bool permissions = m_requirePermissions->isChecked();
-    if (!open && !permissions)
-        return true;
-    if (open) {
-        if (m_openPassword->text().isEmpty()) {
-            tell("docPasswordIsEmpty", m_openPassword);
-            return false;
-        }
-        if (!PasswordConfirmDialog::confirm(window(), m_openPassword->text(), true, m_alert))
-            return false;
-        if (permissions && m_permissionsPassword->text() == m_openPassword->text()) {
-            tell("PasswordSame", m_permissionsPassword);
-            return false;
-        }
-    }
-    if (!permissions)
-        return true;
-    if (m_permissionsPassword->text().isEmpty()) {
-        tell("permissionPasswordIsEmpty", m_permissionsPassword);
+    if (m_requireOpen->isChecked() &&
+        !PasswordConfirmDialog::confirm(window(), m_openPassword->text(), true, m_alert))
         return false;
-    }
-    return PasswordConfirmDialog::confirm(window(), m_permissionsPassword->text(), false, m_alert);
+    return !m_requirePermissions->isChecked() ||
+           PasswordConfirmDialog::confirm(window(), m_permissionsPassword->text(), false, m_alert);
 }
 
 } // namespace folivo

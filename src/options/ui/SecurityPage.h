@@ -23,9 +23,9 @@ public:
     // permissions, then the stored choices.
     void load(const ControlStateRecord& record) override;
 
-    // The pre-export check: asks for each password again in a sheet and tells what is wrong.
-    // True when the export may go ahead.
-    bool checkPasswords();
+    // The last step of the pre-export check, after the options check refused empty, equal and
+    // unfitting passwords: asks for each password again. True when the export may go ahead.
+    bool confirmPasswords();
     // Fits the password boxes and fields to the chosen level, as choosing it does.
     void applyEncryptionLevel();
     // Says that the passwords are not kept past this run; shown once no key store answered.
@@ -45,7 +45,6 @@ private:
     void updateOpenPassword();
     void updatePermissions();
     void setPageEnabled(bool on);
-    void tell(const char* messageKey, QWidget* field);
 
     PanelAlert m_alert;
     QComboBox* m_level = nullptr;

@@ -90,7 +90,7 @@ bool ExportFlow::validateOptions()
     const std::optional<OptionCheckFailure> failure =
         ISExportOptionValid(*m_controls, m_panels->pageSetup()->fieldTexts());
     if (!failure)
-        return m_panels->security()->checkPasswords();
+        return m_panels->security()->confirmPasswords();
     const int answer = m_prompts->ask(failure->title, failure->text, failure->buttons.value(0),
                                       failure->buttons.value(1));
     QWidget* field = m_panels->controlFor(failure->fieldKey);
