@@ -19,7 +19,6 @@ OptionPanels::OptionPanels(QWidget* owner, QVariantMap* forcedStates, PanelAlert
       m_pages{m_imageOptions, m_pageSetup, m_initialView, m_userInterface,
               m_security,     m_metadata,  m_destination}
 {
-    connect(m_security, &SecurityPage::showField, this, &OptionPanels::showField);
     connect(m_security, &SecurityPage::passwordsWanted, this, &OptionPanels::passwordsWanted);
     connect(m_destination, &DestinationPage::folderRequested, this,
             &OptionPanels::destinationFolderRequested);

@@ -48,8 +48,6 @@ public:
     QString destinationFolder() const;
 
 Q_SIGNALS:
-    // A security field needs the user: the outline opens its page first.
-    void showField(QWidget* field);
     // A password is about to be used.
     void passwordsWanted();
     // The user asked for the folder chooser of the fixed destination.

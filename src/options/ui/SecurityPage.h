@@ -34,8 +34,6 @@ public:
     bool isPdfA() const { return m_pdfA; }
 
 Q_SIGNALS:
-    // A field needs the user: the outline opens this page first.
-    void showField(QWidget* field);
     // A password is about to be used: the user chose an encryption level, ticked a password's
     // box, or a password field got text.
     void passwordsWanted();

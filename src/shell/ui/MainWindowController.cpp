@@ -252,13 +252,6 @@ void MainWindowController::buildOptionsOutline()
     m_outline->ExpandOutlineItem(m_panels->destination());
     m_exportFlow->setOptionPanels(m_panels, m_outline);
 
-    connect(m_panels, &OptionPanels::showField, this, [this](QWidget* field) {
-        m_outline->ExpandOutlineItem(m_panels->security());
-        m_window->raise();
-        m_window->activateWindow();
-        if (field)
-            field->setFocus(Qt::OtherFocusReason);
-    });
     connect(m_panels, &OptionPanels::destinationFolderRequested, m_exportFlow,
             &ExportFlow::chooseDestinationFolder);
     connect(m_prompts, &Prompts::passwordsNotKept, m_panels->security(),
