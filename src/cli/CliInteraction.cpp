@@ -87,10 +87,11 @@ void CliInteraction::reportRefused(const QUrl& file, RefusalReason reason, const
         m_typed.value(file, file.isLocalFile() ? file.toLocalFile() : file.toString());
     // The image itself may be fine: without the image support no image is read. Standard
     // error said so once as the run started; the report (--json) says it with each image.
-    QString unavailable;
-    if (reason == RefusalReason::UnreadableImage && !imageSupport(&unavailable))
-        m_refusals.append(
-            {path, given + QLatin1Char(' ') + qtTrId("ImageSupportUnavailable").arg(unavailable)});
+    const Expected<const ImageSupport*> images =
+        reason == RefusalReason::UnreadableImage ? imageSupport() : nullptr;
+    if (!images)
+        m_refusals.append({path, given + QLatin1Char(' ') +
+                                     qtTrId("ImageSupportUnavailable").arg(images.message())});
     else
         m_refusals.append({path, given});
     // The message names the file only; in a walked folder the path tells which one.

@@ -43,18 +43,18 @@ ConversionOutcome runConversionJob(const AllToPDFConversionOptions& options)
         const QUrl fileURL = item.value(QString::fromLatin1(item::FilePath)).toUrl();
         report(options, ProgressEngineSource);
         if (kind == InputKindImage) {
-            QString unavailable;
-            const ImageSupport* images = imageSupport(&unavailable);
+            const Expected<const ImageSupport*> images = imageSupport();
             if (!images) {
-                outcome.sourceFailures.append(qtTrId("ImageSupportUnavailable").arg(unavailable));
+                outcome.sourceFailures.append(
+                    qtTrId("ImageSupportUnavailable").arg(images.message()));
                 continue;
             }
             const std::uint64_t firstPage = insertionIndex;
             ImagePagesOutcome pages;
             try {
-                pages = images->appendPages(options, fileURL,
-                                            item.value(QString::fromLatin1(item::Angle)), document,
-                                            insertionIndex);
+                pages = (*images)->appendPages(options, fileURL,
+                                               item.value(QString::fromLatin1(item::Angle)),
+                                               document, insertionIndex);
             } catch (const std::exception&) {
                 // Out of memory in a decoder, say: the pages made so far stay, the
                 // other sources still get their turn.

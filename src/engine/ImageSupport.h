@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Result.h"
 #include "engine/ImageFacts.h"
 
 #include <QSizeF>
@@ -67,8 +68,8 @@ struct ImageSupport {
                                      std::uint64_t& insertionIndex);
 };
 
-// The table, loaded on first use when it is not linked in; null when the module cannot be
-// loaded, with why in error (for the user).
-const ImageSupport* imageSupport(QString* error = nullptr);
+// The table, loaded on first use when it is not linked in; a failure, saying why for the
+// user, when the module cannot be loaded.
+Expected<const ImageSupport*> imageSupport();
 
 } // namespace folivo

@@ -227,8 +227,7 @@ struct Verdict {
 
 Verdict readEverything(const QString& path)
 {
-    int code = 0;
-    (void)CanConvertFile(QUrl::fromLocalFile(path), code);
+    (void)classifyInputFile(QUrl::fromLocalFile(path));
     ImageProbe probe;
     (void)ProbeImage(probe, QUrl::fromLocalFile(path));
     Verdict verdict;
