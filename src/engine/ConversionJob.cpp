@@ -50,7 +50,7 @@ ConversionOutcome runConversionJob(const AllToPDFConversionOptions& options)
                 continue;
             }
             const std::uint64_t firstPage = insertionIndex;
-            ImagePagesOutcome pages;
+            Expected<ImagePageNotes> pages = Failure{FailureKind::Unreadable, QString()};
             try {
                 pages = (*images)->appendPages(options, fileURL,
                                                item.value(QString::fromLatin1(item::Angle)),
@@ -59,19 +59,20 @@ ConversionOutcome runConversionJob(const AllToPDFConversionOptions& options)
                 // Out of memory in a decoder, say: the pages made so far stay, the
                 // other sources still get their turn.
                 insertionIndex = std::uint64_t(document.pageCount());
-                pages.appended = insertionIndex > firstPage;
+                if (insertionIndex > firstPage)
+                    pages = ImagePageNotes{};
             }
-            if (pages.appended) {
+            if (pages) {
                 outcome.pagesPerSource.last() = int(insertionIndex - firstPage);
-                if (!pages.warning.isEmpty())
-                    outcome.sourceWarnings.append(pages.warning);
-                if (!pages.notice.isEmpty())
-                    outcome.sourceNotices.append(pages.notice);
+                if (!pages->warning.isEmpty())
+                    outcome.sourceWarnings.append(pages->warning);
+                if (!pages->notice.isEmpty())
+                    outcome.sourceNotices.append(pages->notice);
                 if (options.addBookmarkPerSource)
                     document.addOutlineEntry(QFileInfo(fileURL.toLocalFile()).completeBaseName(),
                                              int(firstPage));
-            } else if (!pages.failure.isEmpty()) {
-                outcome.sourceFailures.append(pages.failure);
+            } else if (!pages.message().isEmpty()) {
+                outcome.sourceFailures.append(pages.message());
             }
         }
         // libvips' worker threads free a source's pixel buffers into several malloc
