@@ -29,7 +29,8 @@ ConversionOutcome runConversionJob(const AllToPDFConversionOptions& options)
     ConversionOutcome outcome;
     if (options.destinationURL.isEmpty() || !options.destinationURL.isLocalFile()) {
         outcome.result =
-            Result::failure(qtTrId("ErrorNotALocalFile").arg(options.destinationURL.toString()));
+            Failure{FailureKind::InvalidInput,
+                    qtTrId("ErrorNotALocalFile").arg(options.destinationURL.toString())};
         return outcome;
     }
 
@@ -80,7 +81,7 @@ ConversionOutcome runConversionJob(const AllToPDFConversionOptions& options)
         // source instead of growing with the number of sources.
         malloc_trim(0);
         if (options.progressCallback && options.progressCallback->isConversionCancelled()) {
-            outcome.cancelled = true;
+            outcome.result = Failure{FailureKind::Cancelled, qtTrId("JobCancelled")};
             return outcome;
         }
     }
@@ -91,11 +92,12 @@ ConversionOutcome runConversionJob(const AllToPDFConversionOptions& options)
                 .fileName());
     const QString sources = names.join(QStringLiteral(", "));
     if (document.pageCount() == 0 && !outcome.sourceFailures.isEmpty()) {
-        outcome.result = Result::failure(outcome.sourceFailures.join(QLatin1Char('\n')));
+        outcome.result =
+            Failure{FailureKind::Unreadable, outcome.sourceFailures.join(QLatin1Char('\n'))};
         return outcome;
     }
     if (document.pageCount() == 0) {
-        outcome.result = Result::failure(qtTrId("ErrorNoPageMade").arg(sources));
+        outcome.result = Failure{FailureKind::Unreadable, qtTrId("ErrorNoPageMade").arg(sources)};
         return outcome;
     }
 
@@ -104,17 +106,19 @@ ConversionOutcome runConversionJob(const AllToPDFConversionOptions& options)
     // The scratch file is an implementation detail: a failure names the sources.
     if (const Result written = document.write(scratch.path(), options.pdfDocumentAttributes);
         !written)
-        outcome.result =
-            Result::failure(qtTrId("ErrorPagesNotWritten").arg(sources, written.message()));
+        outcome.result = Failure{FailureKind::Unwritable,
+                                 qtTrId("ErrorPagesNotWritten").arg(sources, written.message())};
     else
         outcome.result = MoveFileReplacing(scratch.url(), options.destinationURL, true);
     report(options, ProgressSaved);
     return outcome;
 }
 
-bool ConvertAllToPDF(const AllToPDFConversionOptions* options)
+Result ConvertAllToPDF(const AllToPDFConversionOptions* options)
 {
-    return options && runConversionJob(*options).written();
+    if (!options)
+        return Failure{FailureKind::InvalidInput, qtTrId("ErrorNotALocalFile").arg(QString())};
+    return runConversionJob(*options).result;
 }
 
 } // namespace folivo

@@ -104,7 +104,7 @@ ItemRun runItem(const SourceItem& source, const QUrl& scratchNear,
     // One source gives one file, whatever the export's mode.
     options.saveAsSinglePDF = true;
     const ConversionOutcome converted = runConversionJob(options);
-    if (converted.cancelled) {
+    if (converted.cancelled()) {
         run.engineCancelled = true;
         return run;
     }
