@@ -402,14 +402,14 @@ ExportResult ExportToPDF(const ExportRequest& request, ExportHost* host)
                     nextFreeName = [&](const QUrl&) {
                         return separateOutputURL(source, request, reserved, numberedNames);
                     };
-                QUrl target;
-                const Result finished = ApplyOptionsToOutputPDFFile(
+                const Expected<QUrl> finished = ApplyOptionsToOutputPDFFile(
                     *run.output, extra, security, host,
                     [&itemResult](qsizetype, const QString& text) {
                         itemResult.warnings.append(text);
                     },
-                    nextFreeName, &target);
+                    nextFreeName);
                 if (finished) {
+                    const QUrl& target = *finished;
                     reserved.insert(QFileInfo(target.toLocalFile()).absoluteFilePath());
                     itemResult.written = target;
                     if (const std::optional<FileDates> dates =
