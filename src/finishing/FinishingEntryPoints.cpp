@@ -248,7 +248,7 @@ template <typename Job> auto withoutExceptions(Job job) -> decltype(job())
     try {
         return job();
     } catch (const std::exception& error) {
-        return Failure{FailureKind::Other, QString::fromLocal8Bit(error.what())};
+        return Failure{FailureKind::Other, QString::fromUtf8(error.what())};
     } catch (...) {
         return Failure{FailureKind::Other, qtTrId("ErrorUnknown")};
     }
