@@ -23,7 +23,7 @@ FOLIVO_FUZZ_TARGET(finishing_apply, 1 << 20)
     item.destinationFileURL = QUrl::fromLocalFile(outputFolder() + QStringLiteral("/finished.pdf"));
     item.angle = 90;
     item.fileType = InputKindPDF;
-    const Result result =
+    const Expected<QUrl> result =
         ApplyOptionsToOutputPDFFile(item, everyFinishingStep(), std::nullopt, nullptr);
     if (!result) {
         checkFolderHoldsOnly(outputFolder(), {});
@@ -31,6 +31,8 @@ FOLIVO_FUZZ_TARGET(finishing_apply, 1 << 20)
     }
     if (pages < 0)
         fail("a document qpdf cannot open was finished");
+    if (*result != item.destinationFileURL)
+        fail("the finished file is said to be elsewhere than its destination");
     checkFolderHoldsOnly(outputFolder(), QStringLiteral("finished.pdf"));
     checkFinishedDocument(item.destinationFileURL.toLocalFile(), pages);
 }

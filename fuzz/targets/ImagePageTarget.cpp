@@ -78,7 +78,8 @@ FOLIVO_FUZZ_TARGET(image_page, 256 << 10)
     PdfOutputDocument document;
     std::uint64_t insertionIndex = 0;
     const bool made = job.AppendImagePages(QUrl::fromLocalFile(path), angleFrom(data[7]), document,
-                                           insertionIndex);
+                                           insertionIndex)
+                          .ok();
     if (made != (document.pageCount() > 0) || insertionIndex != std::uint64_t(document.pageCount()))
         fail("the page count disagrees with what the job reported");
     if (!made)

@@ -27,10 +27,11 @@ FOLIVO_FUZZ_TARGET(image_reader, 1 << 20)
     const bool decode = smallEnoughToDecode(path);
 
     if (decode) {
-        int kindCode = -1;
-        const std::optional<QString> kind = CanConvertFile(url, kindCode);
-        if (kind.has_value() != (kindCode != InputKindNotConvertible))
-            fail("a kind name and the kind code disagree");
+        const Expected<InputKind> kind = classifyInputFile(url);
+        if (kind && kind->code != InputKindImage && kind->code != InputKindPDF)
+            fail("an accepted file without a kind code");
+        if (!kind && kind.message().isEmpty())
+            fail("a refused file without a reason");
 
         ImageProbe probe;
         if (ProbeImage(probe, url) && !probe.image)

@@ -312,7 +312,10 @@ int CopyFileContents(const QString& from, const QString& to, FileIo& io) noexcep
     }
 }
 
-int MoveFileToFreeName(const QString& from, const QString& to)
+namespace {
+
+// MoveFileToFreeName in errno values: 0, EEXIST when to is taken, or the failed step's.
+int moveToFreeName(const QString& from, const QString& to)
 {
     const mode_t mode = newFileMode();
     if (::chmod(encoded(from).constData(), mode) != 0)
@@ -339,12 +342,22 @@ int MoveFileToFreeName(const QString& from, const QString& to)
     return error;
 }
 
+} // namespace
+
+Expected<bool> MoveFileToFreeName(const QString& from, const QString& to)
+{
+    const int error = moveToFreeName(from, to);
+    if (error == 0 || error == EEXIST)
+        return error == 0;
+    return Failure{FailureKind::Unwritable, QString::fromLocal8Bit(std::strerror(error))};
+}
+
 Result MoveFileReplacing(const QUrl& from, const QUrl& to, bool move)
 {
     if (from.isEmpty() || to.isEmpty() || isSameUrl(from, to))
         return Result::success();
     if (!from.isLocalFile() || !to.isLocalFile())
-        return Result::failure(qtTrId("ErrorNotALocalFile").arg(to.toString()));
+        return Failure{FailureKind::InvalidInput, qtTrId("ErrorNotALocalFile").arg(to.toString())};
     const QString fromPath = from.toLocalFile();
     const QString toPath = to.toLocalFile();
 
@@ -355,8 +368,9 @@ Result MoveFileReplacing(const QUrl& from, const QUrl& to, bool move)
 
     const int error = copyThroughOwnCopy(fromPath, toPath, mode);
     if (error != 0 && !(pathExists(fromPath) && copyThroughQFile(fromPath, toPath, mode)))
-        return Result::failure(qtTrId("ErrorFileNotReplaced")
-                                   .arg(toPath, QString::fromLocal8Bit(std::strerror(error))));
+        return Failure{FailureKind::Unwritable,
+                       qtTrId("ErrorFileNotReplaced")
+                           .arg(toPath, QString::fromLocal8Bit(std::strerror(error)))};
     if (move)
         ::unlink(encoded(fromPath).constData());
     return Result::success();

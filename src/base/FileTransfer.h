@@ -39,14 +39,16 @@ int CopyFileContents(const QString& from, const QString& to, FileIo& io) noexcep
 // otherwise, and for a copy, the bytes go to a hidden temporary file beside the
 // target that is renamed over it once complete, so the target is never left
 // truncated or missing. A successful move removes the source. Equal or empty URLs
-// succeed and change nothing. A failure names the target and says why.
+// succeed and change nothing. A failure names the target and says why: InvalidInput for a
+// URL that is not a local file, Unwritable otherwise.
 Result MoveFileReplacing(const QUrl& from, const QUrl& to, bool move);
 
 // Moves the complete file at from to the path to, but only if nothing is there: the check
 // and the move are one step, so a file another program puts at to meanwhile is never
 // replaced. The file gets the permission bits a new file gets. Renames within one file
-// system; otherwise a copy beside to takes the name. Returns 0 (from is gone), EEXIST (to
-// exists; from is as it was), or the errno value of the step that failed.
-int MoveFileToFreeName(const QString& from, const QString& to);
+// system; otherwise a copy beside to takes the name. True when from took the name (from is
+// gone), false when to exists (from is as it was); an Unwritable failure, with the system's
+// words for it, when a step fails.
+Expected<bool> MoveFileToFreeName(const QString& from, const QString& to);
 
 } // namespace folivo

@@ -153,10 +153,12 @@ int runCli(int argc, char** argv)
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();
     CliJob job;
-    QString error;
     QTextStream out(stdout);
     QTextStream err(stderr);
-    if (!parseCommandLine(arguments, job, error)) {
+    // Whatever its kind (a settings or password file it cannot read, too), a line that does not
+    // parse is a usage error.
+    if (const Result parsed = parseCommandLine(arguments, job); !parsed) {
+        const QString& error = parsed.message();
         tell(err, error);
         err << qtTrId("CliTryHelp") << "\n";
         if (job.json || arguments.contains(QStringLiteral("--json")))

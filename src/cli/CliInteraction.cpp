@@ -87,12 +87,12 @@ void CliInteraction::reportRefused(const QUrl& file, RefusalReason reason, const
         m_typed.value(file, file.isLocalFile() ? file.toLocalFile() : file.toString());
     // The image itself may be fine: without the image support no image is read. Standard
     // error said so once as the run started; the report (--json) says it with each image.
-    QString unavailable;
-    if (reason == RefusalReason::UnreadableImage && !imageSupport(&unavailable))
-        m_refusals.append(
-            {path, given + QLatin1Char(' ') + qtTrId("ImageSupportUnavailable").arg(unavailable)});
-    else
-        m_refusals.append({path, given});
+    QString refusal = given;
+    if (reason == RefusalReason::UnreadableImage) {
+        if (const Expected<const ImageSupport*> images = imageSupport(); !images)
+            refusal += QLatin1Char(' ') + qtTrId("ImageSupportUnavailable").arg(images.message());
+    }
+    m_refusals.append({path, refusal});
     // The message names the file only; in a walked folder the path tells which one.
     tell(m_err, !path.isEmpty() && !given.contains(path)
                     ? given + QStringLiteral(" (") + path + QLatin1Char(')')

@@ -18,16 +18,21 @@ namespace folivo::cli {
 
 namespace {
 
-using Apply = std::function<bool(CliJob&, const QString&, QString&)>;
+using Apply = std::function<Result(CliJob&, const QString&)>;
 
 constexpr int kMaxJobs = 1024;
 constexpr qint64 kMaxSourcePasswordFileBytes = 128 * 1024;
 
-bool badValue(QString& error, const char* flag, const QString& value, const char* expectedKey)
+Failure badValue(const char* flag, const QString& value, const char* expectedKey)
 {
-    error = qtTrId("OptionInvalidValue")
-                .arg(value, QStringLiteral("--") + QLatin1String(flag), qtTrId(expectedKey));
-    return false;
+    return {FailureKind::InvalidInput,
+            qtTrId("OptionInvalidValue")
+                .arg(value, QStringLiteral("--") + QLatin1String(flag), qtTrId(expectedKey))};
+}
+
+Failure invalid(QString reason)
+{
+    return {FailureKind::InvalidInput, std::move(reason)};
 }
 
 CliFlag flag(const char* longName, QChar shortName, const char* helpKey, FlagGroup group,
@@ -65,14 +70,14 @@ CliFlag wordFlag(const char* longName, const char* valueName, const char* helpKe
 {
     CliFlag f = valueFlag(
         longName, {}, valueName, helpKey, group,
-        [=](CliJob& job, const QString& value, QString& error) {
+        [=](CliJob& job, const QString& value) -> Result {
             for (qsizetype i = 0; i < words.size(); ++i) {
                 if (value.compare(words.at(i), Qt::CaseInsensitive) == 0) {
                     set(job, int(i));
-                    return true;
+                    return Result::success();
                 }
             }
-            return badValue(error, longName, value, expectedKey);
+            return badValue(longName, value, expectedKey);
         },
         FlagValue::Words);
     f.words = words;
@@ -86,19 +91,20 @@ QString key(const char* name)
 
 Apply nonEmpty(QString CliJob::*field, const char* missingKey)
 {
-    return [=](CliJob& job, const QString& value, QString& error) {
-        if (value.isEmpty()) {
-            error = qtTrId(missingKey);
-            return false;
-        }
+    return [=](CliJob& job, const QString& value) -> Result {
+        if (value.isEmpty())
+            return invalid(qtTrId(missingKey));
         job.*field = value;
-        return true;
+        return Result::success();
     };
 }
 
 Apply set(bool CliJob::*field)
 {
-    return [=](CliJob& job, const QString&, QString&) { return job.*field = true; };
+    return [=](CliJob& job, const QString&) {
+        job.*field = true;
+        return Result::success();
+    };
 }
 
 QList<CliFlag> buildFlags()
@@ -112,45 +118,40 @@ QList<CliFlag> buildFlags()
         flag("beside", {}, "CliHelpBeside", G::Destination, set(&CliJob::beside)),
         flag("recursive", 'r', "CliHelpRecursive", G::Sources, set(&CliJob::recursive)),
         valueFlag("rotate", {}, "ANGLE", "CliHelpRotate", G::Sources,
-                  [](CliJob& job, const QString& value, QString& error) {
+                  [](CliJob& job, const QString& value) -> Result {
                       bool ok = false;
                       const int angle = value.trimmed().toInt(&ok);
                       if (!ok || angle % 90 != 0)
-                          return badValue(error, "rotate", value, "CliExpectQuarterTurn");
+                          return badValue("rotate", value, "CliExpectQuarterTurn");
                       job.currentAngle = angle % 360;
-                      return true;
+                      return Result::success();
                   }),
         valueFlag(
             "password-file", {}, "F", "CliHelpPasswordFile", G::Sources,
-            [](CliJob& job, const QString& value, QString& error) {
+            [](CliJob& job, const QString& value) -> Result {
                 QFile file(value);
-                if (!file.open(QIODevice::ReadOnly)) {
-                    error = qtTrId("SecretFileUnreadable").arg(value, file.errorString());
-                    return false;
-                }
+                if (!file.open(QIODevice::ReadOnly))
+                    return Failure{FailureKind::Unreadable,
+                                   qtTrId("SecretFileUnreadable").arg(value, file.errorString())};
                 // A line per password, each used as a reader uses it: qpdf keeps the
                 // first 127 bytes of a longer one (32 below AES-256), so a password
                 // chosen longer still opens its file. A file larger than a thousand
                 // passwords of any use is not a password file.
                 const QByteArray bytes = file.read(kMaxSourcePasswordFileBytes + 1);
-                if (bytes.size() > kMaxSourcePasswordFileBytes) {
-                    error = qtTrId("CliPasswordFileTooLarge")
-                                .arg(value)
-                                .arg(kMaxSourcePasswordFileBytes / 1024);
-                    return false;
-                }
+                if (bytes.size() > kMaxSourcePasswordFileBytes)
+                    return invalid(qtTrId("CliPasswordFileTooLarge")
+                                       .arg(value)
+                                       .arg(kMaxSourcePasswordFileBytes / 1024));
                 for (QByteArray line : bytes.split('\n')) {
                     if (line.endsWith('\r'))
                         line.chop(1);
                     const std::optional<QString> text = strictUtf8(line);
-                    if (!text) {
-                        error = qtTrId("SecretFileNotUtf8").arg(value);
-                        return false;
-                    }
+                    if (!text)
+                        return invalid(qtTrId("SecretFileNotUtf8").arg(value));
                     if (!text->isEmpty() && !job.sourcePasswords.contains(*text))
                         job.sourcePasswords.append(*text);
                 }
-                return true;
+                return Result::success();
             },
             FlagValue::File),
         flag("merge-bookmarks", {}, "CliHelpMergeBookmarks", G::Bookmarks,
@@ -163,14 +164,14 @@ QList<CliFlag> buildFlags()
                  "CliExpectProgress",
                  [](CliJob& job, int index) { job.progress = CliJob::Progress(index); }),
         valueFlag("jobs", 'j', "N", "CliHelpJobs", G::Program,
-                  [](CliJob& job, const QString& value, QString& error) {
+                  [](CliJob& job, const QString& value) -> Result {
                       bool ok = false;
                       const int jobs = value.trimmed().toInt(&ok);
                       // More threads than a machine could have cores would only cost memory.
                       if (!ok || jobs < 1 || jobs > kMaxJobs)
-                          return badValue(error, "jobs", value, "CliExpectJobs");
+                          return badValue("jobs", value, "CliExpectJobs");
                       job.jobs = jobs;
-                      return true;
+                      return Result::success();
                   }),
         flag("json", {}, "CliHelpJson", G::Program, set(&CliJob::json)),
         flag("quiet", 'q', "CliHelpQuiet", G::Program, set(&CliJob::quiet)),
@@ -217,30 +218,23 @@ bool usedFlagOf(const FlagReading& reading, const char* optionKey)
 
 // What the line asks beyond single flags: the page setup texts, flags that need another,
 // the permissions password's defaults, and the precedence of typed flags over the saved
-// settings. False with the message on the first problem.
-bool finishOptions(CliJob& job, FlagReading& reading, bool settingsHadPermissionsPassword,
-                   QString& error)
+// settings. A failure on the first problem.
+Result finishOptions(CliJob& job, FlagReading& reading, bool settingsHadPermissionsPassword)
 {
     ControlStateRecord& c = job.controls;
     const bool treeOrExtension = usedFlagOf(reading, keys::DestinationPathMaintainDir) ||
                                  usedFlagOf(reading, keys::DestinationPathKeepExtensionInFileName);
-    if (treeOrExtension && job.dest.isEmpty()) {
-        error = qtTrId("CliTreeNeedsDest");
-        return false;
-    }
+    if (treeOrExtension && job.dest.isEmpty())
+        return invalid(qtTrId("CliTreeNeedsDest"));
     // --paper also takes the name of a preset saved in the window.
     const PageSizePresetFile presets;
     if (const Result paper =
             applyPageSetupTexts(c, reading.deferred.value(key(keys::PresetIndex)),
                                 reading.deferred.value(key(keys::LeftMargin)), &presets);
-        !paper) {
-        error = paper.message();
-        return false;
-    }
-    if (const Result needs = checkFlagNeeds(reading); !needs) {
-        error = needs.message();
-        return false;
-    }
+        !paper)
+        return paper;
+    if (const Result needs = checkFlagNeeds(reading); !needs)
+        return needs;
     // A permissions password typed here, where the saved settings had none, starts from the
     // panel's most restrictive permissions; the permission flags of the line then allow.
     if (usedFlagOf(reading, keys::PerPass) && !settingsHadPermissionsPassword) {
@@ -262,14 +256,14 @@ bool finishOptions(CliJob& job, FlagReading& reading, bool settingsHadPermission
                                  !c.boolValue(key(keys::Acceessibility));
 
     if (const std::optional<OptionCheckFailure> failure = ISExportOptionValid(c)) {
-        error = failure->text.isEmpty() ? failure->title
-                                        : failure->title + QLatin1Char(' ') + failure->text;
+        QString error = failure->text.isEmpty() ? failure->title
+                                                : failure->title + QLatin1Char(' ') + failure->text;
         // The window puts the cursor into the field; here the flag that sets it is named.
         if (const FlagUse* flag = flagSetting(failure->fieldKey))
             error += QLatin1Char(' ') + qtTrId("CliSeeFlag").arg(flag->name());
-        return false;
+        return invalid(error);
     }
-    return true;
+    return Result::success();
 }
 
 } // namespace
@@ -280,7 +274,7 @@ const QList<CliFlag>& cliFlags()
     return flags;
 }
 
-bool parseCommandLine(const QStringList& arguments, CliJob& job, QString& error)
+Result parseCommandLine(const QStringList& arguments, CliJob& job)
 {
     // The saved options come first, wherever --settings stands, so every flag overrides them.
     const qsizetype end = arguments.indexOf(QStringLiteral("--"));
@@ -289,10 +283,9 @@ bool parseCommandLine(const QStringList& arguments, CliJob& job, QString& error)
     if (arguments.mid(0, end < 0 ? arguments.size() : end).contains(QStringLiteral("--settings"))) {
         // The saved options cannot be known: a run with others in their place (no encryption,
         // say) would hide that. The file stays as it is for the window to move aside.
-        if (const QString path = preferenceFilePath(); !isReadablePreferenceFile(path)) {
-            error = qtTrId("CliSettingsUnreadable").arg(QDir::toNativeSeparators(path));
-            return false;
-        }
+        if (const QString path = preferenceFilePath(); !isReadablePreferenceFile(path))
+            return Failure{FailureKind::Unreadable,
+                           qtTrId("CliSettingsUnreadable").arg(QDir::toNativeSeparators(path))};
         KeychainSecretStore store;
         job.controls = OptionSettings(&store).read();
         passwordsUnread = job.controls.intValue(key(keys::EncryptLevel)) != -1 &&
@@ -333,10 +326,8 @@ bool parseCommandLine(const QStringList& arguments, CliJob& job, QString& error)
         } else if (argument.size() == 2) {
             own = findShort(argument.at(1));
         }
-        if (!own && !option) {
-            error = qtTrId("CliUnknownOption").arg(shown);
-            return false;
-        }
+        if (!own && !option)
+            return invalid(qtTrId("CliUnknownOption").arg(shown));
         const bool takesValue = own ? own->takesValue : option->takesValue();
         QString value;
         if (takesValue) {
@@ -345,29 +336,23 @@ bool parseCommandLine(const QStringList& arguments, CliJob& job, QString& error)
             } else if (i + 1 < arguments.size()) {
                 value = arguments.at(++i);
             } else {
-                error = qtTrId("CliOptionNeedsValue")
-                            .arg(shown, own ? own->valueName : option->valueName());
-                return false;
+                return invalid(qtTrId("CliOptionNeedsValue")
+                                   .arg(shown, own ? own->valueName : option->valueName()));
             }
         } else if (inlineValue) {
-            error = qtTrId("CliOptionTakesNoValue").arg(shown);
-            return false;
+            return invalid(qtTrId("CliOptionTakesNoValue").arg(shown));
         }
-        if (own) {
-            if (!own->apply(job, value, error))
-                return false;
-        } else if (const Result applied = applyOptionFlag(*option, value, reading); !applied) {
-            error = applied.message();
-            return false;
-        }
+        if (const Result applied =
+                own ? own->apply(job, value) : applyOptionFlag(*option, value, reading);
+            !applied)
+            return applied;
     }
-    if (!finishOptions(job, reading, settingsHadPermissionsPassword, error)) {
-        // Say why the saved passwords are missing, not only that they are.
-        if (passwordsUnread)
-            error = qtTrId("CliSettingsPasswordsUnread") + QLatin1Char(' ') + error;
-        return false;
-    }
-    return true;
+    const Result finished = finishOptions(job, reading, settingsHadPermissionsPassword);
+    // Say why the saved passwords are missing, not only that they are.
+    if (!finished && passwordsUnread)
+        return Failure{finished.kind(), qtTrId("CliSettingsPasswordsUnread") + QLatin1Char(' ') +
+                                            finished.message()};
+    return finished;
 }
 
 } // namespace folivo::cli

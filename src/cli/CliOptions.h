@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Result.h"
 #include "options/OptionKeys.h"
 
 #include <QList>
@@ -63,8 +64,8 @@ enum class FlagGroup { Destination, Sources, Bookmarks, Program, Hidden };
 enum class FlagValue { Free, Words, File, PdfFile, Folder };
 
 // A flag of folivo-cli that is not an option of the panels (a destination, a source rule, a
-// program switch). Handlers check and store their value; on a bad value they return false
-// and put the message into error.
+// program switch). Handlers check and store their value; a bad value is an InvalidInput
+// failure, a file the value names that cannot be read an Unreadable one.
 struct CliFlag {
     QString longName; // without the leading "--"
     QChar shortName;  // null when the flag has none
@@ -72,7 +73,7 @@ struct CliFlag {
     QString valueName; // for the help text
     const char* helpKey = nullptr;
     FlagGroup group = FlagGroup::Program;
-    std::function<bool(CliJob& job, const QString& value, QString& error)> apply;
+    std::function<Result(CliJob& job, const QString& value)> apply;
     FlagValue value = FlagValue::Free;
     QStringList words; // the values a Words flag takes, case ignored
 
@@ -84,10 +85,9 @@ struct CliFlag {
 const QList<CliFlag>& cliFlags();
 
 // Parses the arguments (without the program name). "--name=value" and "--name value" both
-// work; "--" ends the options. On a usage error returns false with the message, without
-// program name or line end, in error. A line that parses has every value checked, the page
-// setup in the controls and the export option check passed: a usage error is found before
-// any file is read.
-bool parseCommandLine(const QStringList& arguments, CliJob& job, QString& error);
+// work; "--" ends the options. A usage error is a failure whose message has neither program
+// name nor line end. A line that parses has every value checked, the page setup in the
+// controls and the export option check passed: a usage error is found before any file is read.
+Result parseCommandLine(const QStringList& arguments, CliJob& job);
 
 } // namespace folivo::cli

@@ -64,14 +64,13 @@ void refuse(FileReport& report, RefusalReason reason)
 
 void describeImage(FileReport& report)
 {
-    QString unavailable;
-    const ImageSupport* images = imageSupport(&unavailable);
+    const Expected<const ImageSupport*> images = imageSupport();
     if (!images) {
         report.accepted = false;
-        report.refusal = qtTrId("ImageSupportUnavailable").arg(unavailable);
+        report.refusal = qtTrId("ImageSupportUnavailable").arg(images.message());
         return;
     }
-    ImageIdentity identity = images->identify(QUrl::fromLocalFile(report.path));
+    ImageIdentity identity = (*images)->identify(QUrl::fromLocalFile(report.path));
     if (!identity.opened) {
         refuse(report,
                identity.tooLarge ? RefusalReason::ImageTooLarge : RefusalReason::UnreadableImage);
@@ -150,18 +149,17 @@ FileReport identify(const QString& file, const QStringList& passwords)
         refuse(report, RefusalReason::EmptyFile);
         return report;
     }
-    int code = InputKindNotConvertible;
-    const std::optional<QString> kind = CanConvertFile(QUrl::fromLocalFile(report.path), code);
-    report.kindCode = code;
+    const Expected<InputKind> kind = classifyInputFile(QUrl::fromLocalFile(report.path));
+    report.kindCode = kind ? kind->code : InputKindNotConvertible;
     if (!kind) {
         refuse(report, RefusalReason::NotConvertible);
         return report;
     }
-    report.kind = *kind;
+    report.kind = kind->name;
     const QMimeType mime = QMimeDatabase().mimeTypeForFile(report.path);
     report.mimeType = mime.name();
     report.format = mime.comment();
-    if (code == InputKindImage)
+    if (kind->code == InputKindImage)
         describeImage(report);
     else
         describePdf(report, passwords);

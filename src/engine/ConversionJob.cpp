@@ -29,7 +29,8 @@ ConversionOutcome runConversionJob(const AllToPDFConversionOptions& options)
     ConversionOutcome outcome;
     if (options.destinationURL.isEmpty() || !options.destinationURL.isLocalFile()) {
         outcome.result =
-            Result::failure(qtTrId("ErrorNotALocalFile").arg(options.destinationURL.toString()));
+            Failure{FailureKind::InvalidInput,
+                    qtTrId("ErrorNotALocalFile").arg(options.destinationURL.toString())};
         return outcome;
     }
 
@@ -43,35 +44,36 @@ ConversionOutcome runConversionJob(const AllToPDFConversionOptions& options)
         const QUrl fileURL = item.value(QString::fromLatin1(item::FilePath)).toUrl();
         report(options, ProgressEngineSource);
         if (kind == InputKindImage) {
-            QString unavailable;
-            const ImageSupport* images = imageSupport(&unavailable);
+            const Expected<const ImageSupport*> images = imageSupport();
             if (!images) {
-                outcome.sourceFailures.append(qtTrId("ImageSupportUnavailable").arg(unavailable));
+                outcome.sourceFailures.append(
+                    qtTrId("ImageSupportUnavailable").arg(images.message()));
                 continue;
             }
             const std::uint64_t firstPage = insertionIndex;
-            ImagePagesOutcome pages;
+            Expected<ImagePageNotes> pages = Failure{FailureKind::Unreadable, QString()};
             try {
-                pages = images->appendPages(options, fileURL,
-                                            item.value(QString::fromLatin1(item::Angle)), document,
-                                            insertionIndex);
+                pages = (*images)->appendPages(options, fileURL,
+                                               item.value(QString::fromLatin1(item::Angle)),
+                                               document, insertionIndex);
             } catch (const std::exception&) {
                 // Out of memory in a decoder, say: the pages made so far stay, the
                 // other sources still get their turn.
                 insertionIndex = std::uint64_t(document.pageCount());
-                pages.appended = insertionIndex > firstPage;
+                if (insertionIndex > firstPage)
+                    pages = ImagePageNotes{};
             }
-            if (pages.appended) {
+            if (pages) {
                 outcome.pagesPerSource.last() = int(insertionIndex - firstPage);
-                if (!pages.warning.isEmpty())
-                    outcome.sourceWarnings.append(pages.warning);
-                if (!pages.notice.isEmpty())
-                    outcome.sourceNotices.append(pages.notice);
+                if (!pages->warning.isEmpty())
+                    outcome.sourceWarnings.append(pages->warning);
+                if (!pages->notice.isEmpty())
+                    outcome.sourceNotices.append(pages->notice);
                 if (options.addBookmarkPerSource)
                     document.addOutlineEntry(QFileInfo(fileURL.toLocalFile()).completeBaseName(),
                                              int(firstPage));
-            } else if (!pages.failure.isEmpty()) {
-                outcome.sourceFailures.append(pages.failure);
+            } else if (!pages.message().isEmpty()) {
+                outcome.sourceFailures.append(pages.message());
             }
         }
         // libvips' worker threads free a source's pixel buffers into several malloc
@@ -79,7 +81,7 @@ ConversionOutcome runConversionJob(const AllToPDFConversionOptions& options)
         // source instead of growing with the number of sources.
         malloc_trim(0);
         if (options.progressCallback && options.progressCallback->isConversionCancelled()) {
-            outcome.cancelled = true;
+            outcome.result = Failure{FailureKind::Cancelled, qtTrId("JobCancelled")};
             return outcome;
         }
     }
@@ -90,11 +92,12 @@ ConversionOutcome runConversionJob(const AllToPDFConversionOptions& options)
                 .fileName());
     const QString sources = names.join(QStringLiteral(", "));
     if (document.pageCount() == 0 && !outcome.sourceFailures.isEmpty()) {
-        outcome.result = Result::failure(outcome.sourceFailures.join(QLatin1Char('\n')));
+        outcome.result =
+            Failure{FailureKind::Unreadable, outcome.sourceFailures.join(QLatin1Char('\n'))};
         return outcome;
     }
     if (document.pageCount() == 0) {
-        outcome.result = Result::failure(qtTrId("ErrorNoPageMade").arg(sources));
+        outcome.result = Failure{FailureKind::Unreadable, qtTrId("ErrorNoPageMade").arg(sources)};
         return outcome;
     }
 
@@ -103,17 +106,19 @@ ConversionOutcome runConversionJob(const AllToPDFConversionOptions& options)
     // The scratch file is an implementation detail: a failure names the sources.
     if (const Result written = document.write(scratch.path(), options.pdfDocumentAttributes);
         !written)
-        outcome.result =
-            Result::failure(qtTrId("ErrorPagesNotWritten").arg(sources, written.message()));
+        outcome.result = Failure{FailureKind::Unwritable,
+                                 qtTrId("ErrorPagesNotWritten").arg(sources, written.message())};
     else
         outcome.result = MoveFileReplacing(scratch.url(), options.destinationURL, true);
     report(options, ProgressSaved);
     return outcome;
 }
 
-bool ConvertAllToPDF(const AllToPDFConversionOptions* options)
+Result ConvertAllToPDF(const AllToPDFConversionOptions* options)
 {
-    return options && runConversionJob(*options).written();
+    if (!options)
+        return Failure{FailureKind::InvalidInput, qtTrId("ErrorNotALocalFile").arg(QString())};
+    return runConversionJob(*options).result;
 }
 
 } // namespace folivo

@@ -10,9 +10,9 @@ namespace folivo {
 
 // What one engine call did, source by source.
 struct ConversionOutcome {
-    // Success once the PDF is in place; otherwise why not, naming the file.
+    // Success once the PDF is in place; otherwise why not, naming the file, or Cancelled when
+    // the progress callback asked to stop.
     Result result = Result::failure(QString());
-    bool cancelled = false;
     // Pages each source gave, in source order; 0 for a source that gave none or was
     // skipped (an empty entry, a source that is not an image).
     QList<int> pagesPerSource;
@@ -25,6 +25,7 @@ struct ConversionOutcome {
     QStringList sourceNotices;
 
     bool written() const { return result.ok(); }
+    bool cancelled() const { return result.kind() == FailureKind::Cancelled; }
 };
 
 // Converts every image source of the record, in order, into one PDF at the destination:
@@ -34,8 +35,8 @@ struct ConversionOutcome {
 // only once complete; a failure or a cancel leaves an existing destination untouched.
 ConversionOutcome runConversionJob(const AllToPDFConversionOptions& options);
 
-// The engine's entry: true when the PDF was written. False at once, without progress,
+// The engine's entry: the result of runConversionJob. A failure at once, without progress,
 // when options is null or names no destination.
-bool ConvertAllToPDF(const AllToPDFConversionOptions* options);
+Result ConvertAllToPDF(const AllToPDFConversionOptions* options);
 
 } // namespace folivo

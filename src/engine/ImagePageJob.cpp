@@ -128,19 +128,19 @@ double ImagePageJob::DerivePageImageSettings(const ImageSource& source,
     return percent;
 }
 
-bool ImagePageJob::AppendImagePages(const QUrl& fileURL, const QVariant& angle,
-                                    PdfOutputDocument& document, std::uint64_t& insertionIndex)
+Expected<ImagePageNotes> ImagePageJob::AppendImagePages(const QUrl& fileURL, const QVariant& angle,
+                                                        PdfOutputDocument& document,
+                                                        std::uint64_t& insertionIndex)
 {
     rotation = rotationFromAngle(angle);
     m_document = &document;
     m_insertionIndex = insertionIndex;
     m_pageProduced = false;
     m_failure.clear();
-    m_warning.clear();
-    m_notice.clear();
+    m_notes = {};
     // Margins that leave nothing to print on would put every picture at zero size.
     if (pageSizeOption != PageFollowsImage && (printableWidth() <= 0 || printableHeight() <= 0))
-        return false;
+        return Failure{FailureKind::Unreadable, QString()};
 
     ImageSource source;
     if (OpenImageSource(source, fileURL)) {
@@ -212,17 +212,20 @@ bool ImagePageJob::AppendImagePages(const QUrl& fileURL, const QVariant& angle,
                 continue;
             }
             if (scan == JpegScanData::Damaged)
-                m_warning = qtTrId("WarningImageDataDamaged").arg(fileURL.toLocalFile());
+                m_notes.warning = qtTrId("WarningImageDataDamaged").arg(fileURL.toLocalFile());
             else if (scan == JpegScanData::EndMarkerMissing)
-                m_notice = qtTrId("NoticeImageDataEndMarkerMissing").arg(fileURL.toLocalFile());
+                m_notes.notice =
+                    qtTrId("NoticeImageDataEndMarkerMissing").arg(fileURL.toLocalFile());
         }
-        if (pagesLeftOut && m_pageProduced && m_warning.isEmpty() && !cancelled())
-            m_warning = qtTrId("WarningPagesLeftOut").arg(fileURL.toLocalFile());
+        if (pagesLeftOut && m_pageProduced && m_notes.warning.isEmpty() && !cancelled())
+            m_notes.warning = qtTrId("WarningPagesLeftOut").arg(fileURL.toLocalFile());
     }
     CloseImageSource(source);
     insertionIndex = m_insertionIndex;
     m_document = nullptr;
-    return m_pageProduced && m_failure.isEmpty();
+    if (!m_pageProduced || !m_failure.isEmpty())
+        return Failure{FailureKind::Unreadable, m_failure};
+    return m_notes;
 }
 
 bool ImagePageJob::RenderRepresentation(ImageSource& source, PageImageSettings& settings,

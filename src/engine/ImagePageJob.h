@@ -1,6 +1,8 @@
 #pragma once
 
+#include "base/Result.h"
 #include "engine/AllToPDFConversionOptions.h"
+#include "engine/ImageSupport.h"
 
 #include <QByteArray>
 #include <QString>
@@ -83,22 +85,15 @@ public:
     double printableHeight() const { return layoutHeight() - topMargin - bottomMargin; }
 
     // Appends one page per representation of the file at insertionIndex, turned by angle
-    // (clockwise degrees, may be null), and advances the index past them. True when at
-    // least one page was made and the file's data did not end early.
-    bool AppendImagePages(const QUrl& fileURL, const QVariant& angle, PdfOutputDocument& document,
-                          std::uint64_t& insertionIndex);
-
-    // Why the last AppendImagePages made no page of its file, where Folivo can tell (the
-    // image data ends early), naming the file; empty otherwise.
-    const QString& failure() const { return m_failure; }
-
-    // Why the page made of the last file may not show it as it is (its data is damaged),
-    // naming the file; empty otherwise.
-    const QString& warning() const { return m_warning; }
-
-    // What the user should know of the last file although its page shows all of it (its
-    // JPEG data lacks the end marker), naming the file; empty otherwise.
-    const QString& notice() const { return m_notice; }
+    // (clockwise degrees, may be null), and advances the index past them. Succeeds when at
+    // least one page was made and the file's data did not end early, with a warning when the
+    // pages may not show the file as it is (its data is damaged, pages were left out) and a
+    // notice when they do although the file has a fault (its JPEG data lacks the end
+    // marker). Otherwise an Unreadable failure whose reason, naming the file, is empty where
+    // Folivo cannot tell why (it can when the image data ends early).
+    Expected<ImagePageNotes> AppendImagePages(const QUrl& fileURL, const QVariant& angle,
+                                              PdfOutputDocument& document,
+                                              std::uint64_t& insertionIndex);
 
     // The scale in percent for the source's current representation, with settings filled
     // for it (the forced resolution is only ever set here, never cleared).
@@ -137,8 +132,7 @@ private:
     std::uint64_t m_insertionIndex = 0;
     bool m_pageProduced = false;
     QString m_failure;
-    QString m_warning;
-    QString m_notice;
+    ImagePageNotes m_notes;
 };
 
 } // namespace folivo

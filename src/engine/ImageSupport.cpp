@@ -5,8 +5,6 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include <mutex>
-
 // Defined by the image side where it is linked in (folivo, the tests); folivo-cli has no
 // definition and loads the module that carries one.
 extern "C" const folivo::ImageSupport* folivo_image_support() __attribute__((weak));
@@ -25,35 +23,24 @@ QString modulePath()
                            QStringLiteral(FOLIVO_IMAGE_MODULE));
 }
 
-struct Loaded {
-    const ImageSupport* table = nullptr;
-    QString error;
-};
-
-Loaded load()
+Expected<const ImageSupport*> load()
 {
     if (folivo_image_support)
-        return {folivo_image_support(), {}};
-    QString error;
+        return folivo_image_support();
     using Entry = const ImageSupport* (*)();
-    const auto entry =
-        reinterpret_cast<Entry>(loadCheckedModule(modulePath(), "folivo_image_support", error));
+    const Expected<void*> entry = loadCheckedModule(modulePath(), "folivo_image_support");
     if (!entry)
-        return {nullptr, error};
+        return entry.error();
     // Stays loaded for the life of the process: its libraries keep threads and caches.
-    return {entry(), {}};
+    return reinterpret_cast<Entry>(*entry)();
 }
 
 } // namespace
 
-const ImageSupport* imageSupport(QString* error)
+Expected<const ImageSupport*> imageSupport()
 {
-    static std::once_flag once;
-    static Loaded loaded;
-    std::call_once(once, [] { loaded = load(); });
-    if (!loaded.table && error)
-        *error = loaded.error;
-    return loaded.table;
+    static const Expected<const ImageSupport*> loaded = load();
+    return loaded;
 }
 
 } // namespace folivo

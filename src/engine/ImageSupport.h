@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Result.h"
 #include "engine/ImageFacts.h"
 
 #include <QSizeF>
@@ -39,10 +40,8 @@ struct ImageIdentity {
     std::vector<Representation> representations;
 };
 
-// The pages made of one image file.
-struct ImagePagesOutcome {
-    bool appended = false;
-    QString failure;
+// What the user should know of an image file whose pages were made, each naming the file.
+struct ImagePageNotes {
     QString warning; // the pages may not show the file as it is
     QString notice;  // they do, but the file has a fault worth telling
 };
@@ -62,13 +61,14 @@ struct ImageSupport {
     QVariant (*pdfThumbnail)(const QUrl& fileURL, const QString& password);
     ImageIdentity (*identify)(const QUrl& fileURL);
     // As ImagePageJob::AppendImagePages; may throw what a decoder throws (out of memory).
-    ImagePagesOutcome (*appendPages)(const AllToPDFConversionOptions& options, const QUrl& fileURL,
-                                     const QVariant& angle, PdfOutputDocument& document,
-                                     std::uint64_t& insertionIndex);
+    Expected<ImagePageNotes> (*appendPages)(const AllToPDFConversionOptions& options,
+                                            const QUrl& fileURL, const QVariant& angle,
+                                            PdfOutputDocument& document,
+                                            std::uint64_t& insertionIndex);
 };
 
-// The table, loaded on first use when it is not linked in; null when the module cannot be
-// loaded, with why in error (for the user).
-const ImageSupport* imageSupport(QString* error = nullptr);
+// The table, loaded on first use when it is not linked in; a failure, saying why for the
+// user, when the module cannot be loaded.
+Expected<const ImageSupport*> imageSupport();
 
 } // namespace folivo

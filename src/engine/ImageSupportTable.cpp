@@ -86,18 +86,13 @@ ImageIdentity identify(const QUrl& fileURL)
     return identity;
 }
 
-ImagePagesOutcome appendPages(const AllToPDFConversionOptions& options, const QUrl& fileURL,
-                              const QVariant& angle, PdfOutputDocument& document,
-                              std::uint64_t& insertionIndex)
+Expected<ImagePageNotes> appendPages(const AllToPDFConversionOptions& options, const QUrl& fileURL,
+                                     const QVariant& angle, PdfOutputDocument& document,
+                                     std::uint64_t& insertionIndex)
 {
     startImageRuntime();
     ImagePageJob job(options);
-    ImagePagesOutcome outcome;
-    outcome.appended = job.AppendImagePages(fileURL, angle, document, insertionIndex);
-    outcome.failure = job.failure();
-    outcome.warning = job.warning();
-    outcome.notice = job.notice();
-    return outcome;
+    return job.AppendImagePages(fileURL, angle, document, insertionIndex);
 }
 
 constexpr ImageSupport kTable{start, probe, describe, pdfIcon, identify, appendPages};

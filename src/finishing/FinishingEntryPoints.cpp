@@ -163,12 +163,11 @@ std::optional<std::string> readingPassword(const FinishingJobOptions& options)
 }
 
 // Runs the job into a temporary file on the destination's file system and moves it into
-// place as placement says; placedAt gets where it went. The temporary file goes with its
-// owner whatever happens.
-Result writeThroughTemporary(FinishingJobOptions& options, Placement placement,
-                             ProgressCallbackInfo* progress, int doneStatus,
-                             const std::function<void(const QUrl&)>& destinationReplaced,
-                             QUrl* placedAt = nullptr)
+// place as placement says; where it went on success. The temporary file goes with its owner
+// whatever happens.
+Expected<QUrl> writeThroughTemporary(FinishingJobOptions& options, Placement placement,
+                                     ProgressCallbackInfo* progress, int doneStatus,
+                                     const std::function<void(const QUrl&)>& destinationReplaced)
 {
     QUrl destination = placement.destination;
     options.objectStreamSet = true;
@@ -183,9 +182,11 @@ Result writeThroughTemporary(FinishingJobOptions& options, Placement placement,
     std::string temporaryPath;
     if (!temporary || temporary->isEmpty() || !localPathBytes(temporary->url(), temporaryPath)) {
         report(progress, doneStatus);
-        return Result::failure(destination.isLocalFile()
-                                   ? qtTrId("ErrorNoTemporaryFile").arg(destination.toLocalFile())
-                                   : qtTrId("ErrorNotALocalFile").arg(destination.toString()));
+        if (!destination.isLocalFile())
+            return Failure{FailureKind::InvalidInput,
+                           qtTrId("ErrorNotALocalFile").arg(destination.toString())};
+        return Failure{FailureKind::Unwritable,
+                       qtTrId("ErrorNoTemporaryFile").arg(destination.toLocalFile())};
     }
     options.outputPath = temporaryPath;
 
@@ -193,34 +194,35 @@ Result writeThroughTemporary(FinishingJobOptions& options, Placement placement,
     report(progress, doneStatus);
     if (result != 0) {
         const QString message = QString::fromStdString(options.errorMessage);
-        return Result::failure(
-            options.outputFailed
-                ? qtTrId("ErrorPdfNotWrittenBecause").arg(destination.toLocalFile(), message)
-                : message);
+        if (options.cancelled)
+            return Failure{FailureKind::Cancelled, message};
+        if (options.outputFailed)
+            return Failure{
+                FailureKind::Unwritable,
+                qtTrId("ErrorPdfNotWrittenBecause").arg(destination.toLocalFile(), message)};
+        return Failure{FailureKind::Unreadable, message};
     }
     // A cancel that came while the file was being finished keeps the destination as it was.
     if (progress && progress->isConversionCancelled())
-        return Result::failure(qtTrId("JobCancelled"));
+        return Failure{FailureKind::Cancelled, qtTrId("JobCancelled")};
 
     if (placement.nextFreeName) {
         // Choosing a free name and taking it are apart in time: another run may take the
         // name in between, and its file must stay.
         for (int attempt = 0; attempt < 1000; ++attempt) {
-            const int error = MoveFileToFreeName(temporary->path(), destination.toLocalFile());
-            if (error == 0) {
-                if (placedAt)
-                    *placedAt = destination;
-                return Result::success();
-            }
-            if (error != EEXIST)
-                return Result::failure(qtTrId("ErrorPdfNotWrittenBecause")
-                                           .arg(destination.toLocalFile(),
-                                                QString::fromLocal8Bit(std::strerror(error))));
+            const Expected<bool> took =
+                MoveFileToFreeName(temporary->path(), destination.toLocalFile());
+            if (!took)
+                return Failure{took.kind(), qtTrId("ErrorPdfNotWrittenBecause")
+                                                .arg(destination.toLocalFile(), took.message())};
+            if (*took)
+                return destination;
             destination = placement.nextFreeName(destination);
         }
-        return Result::failure(
+        return Failure{
+            FailureKind::Unwritable,
             qtTrId("ErrorPdfNotWrittenBecause")
-                .arg(destination.toLocalFile(), QString::fromLocal8Bit(std::strerror(EEXIST))));
+                .arg(destination.toLocalFile(), QString::fromLocal8Bit(std::strerror(EEXIST)))};
     }
 
     // What a finished file replaces is gone for good: it must open as well as the file did.
@@ -228,22 +230,31 @@ Result writeThroughTemporary(FinishingJobOptions& options, Placement placement,
         const QString failure =
             readBackFailure(temporaryPath, readingPassword(options), placement.pages);
         if (!failure.isEmpty())
-            return Result::failure(
-                qtTrId("ErrorNotReplacedUnreadable").arg(destination.toLocalFile(), failure));
+            return Failure{
+                FailureKind::Unwritable,
+                qtTrId("ErrorNotReplacedUnreadable").arg(destination.toLocalFile(), failure)};
     }
-    Result moved = MoveFileReplacing(temporary->url(), destination, true);
-    if (!moved)
-        return moved;
-    if (placedAt)
-        *placedAt = destination;
+    if (const Result moved = MoveFileReplacing(temporary->url(), destination, true); !moved)
+        return moved.error();
     if (destinationReplaced)
         destinationReplaced(destination);
-    return Result::success();
+    return destination;
 }
 
-} // namespace
+// qpdf reports by throwing, and so may the steps around the job (a failed allocation): the
+// entry points answer with a failure instead, so no exception leaves the finishing part.
+template <typename Job> auto withoutExceptions(Job job) -> decltype(job())
+{
+    try {
+        return job();
+    } catch (const std::exception& error) {
+        return Failure{FailureKind::Other, QString::fromUtf8(error.what())};
+    } catch (...) {
+        return Failure{FailureKind::Other, qtTrId("ErrorUnknown")};
+    }
+}
 
-Result MergeOutputPDFFiles(QList<OutputItem> outputItems, const QUrl& destination,
+Result mergeOutputPDFFiles(QList<OutputItem> outputItems, const QUrl& destination,
                            const ExtraConversionOptions& extraOptions,
                            const std::optional<SecurityOptions>& securityOptions,
                            bool mergeBookmarks, bool groupBookmarks, ProgressCallbackInfo* progress,
@@ -251,7 +262,8 @@ Result MergeOutputPDFFiles(QList<OutputItem> outputItems, const QUrl& destinatio
                            const FinishingWarning& warn)
 {
     if (outputItems.isEmpty())
-        return Result::failure(qtTrId("ErrorNothingToMerge").arg(destination.toLocalFile()));
+        return Failure{FailureKind::InvalidInput,
+                       qtTrId("ErrorNothingToMerge").arg(destination.toLocalFile())};
     const bool single = outputItems.size() == 1;
     report(progress, single ? ProgressSaving : ProgressMerging);
 
@@ -295,28 +307,31 @@ Result MergeOutputPDFFiles(QList<OutputItem> outputItems, const QUrl& destinatio
     // Merging nothing would replace the destination with an empty document.
     if (options.pageSources.empty()) {
         report(progress, doneStatus);
-        return Result::failure(qtTrId("ErrorNothingToMerge").arg(destination.toLocalFile()));
+        return Failure{FailureKind::Unreadable,
+                       qtTrId("ErrorNothingToMerge").arg(destination.toLocalFile())};
     }
-    Result written = writeThroughTemporary(options, {destination, {}, pageTotal}, progress,
-                                           doneStatus, destinationReplaced);
-    if (written && warn) {
+    const Expected<QUrl> written = writeThroughTemporary(options, {destination, {}, pageTotal},
+                                                         progress, doneStatus, destinationReplaced);
+    if (!written)
+        return written.error();
+    if (warn) {
         for (const auto& [index, text] : warnings)
             warn(index, text);
     }
-    return written;
+    return Result::success();
 }
 
-Result ApplyOptionsToOutputPDFFile(const OutputItem& outputItem,
-                                   const ExtraConversionOptions& extraOptions,
-                                   const std::optional<SecurityOptions>& securityOptions,
-                                   ProgressCallbackInfo* progress, const FinishingWarning& warn,
-                                   const std::function<QUrl(const QUrl&)>& nextFreeName,
-                                   QUrl* placedAt)
+Expected<QUrl> applyOptionsToOutputPDFFile(const OutputItem& outputItem,
+                                           const ExtraConversionOptions& extraOptions,
+                                           const std::optional<SecurityOptions>& securityOptions,
+                                           ProgressCallbackInfo* progress,
+                                           const FinishingWarning& warn,
+                                           const std::function<QUrl(const QUrl&)>& nextFreeName)
 {
     const QUrl& url = outputItem.filePath;
     std::string path;
     if (!localPathBytes(url, path))
-        return Result::failure(qtTrId("ErrorNotALocalFile").arg(url.toString()));
+        return Failure{FailureKind::InvalidInput, qtTrId("ErrorNotALocalFile").arg(url.toString())};
     report(progress, ProgressSaving);
 
     FinishingJobOptions options;
@@ -343,13 +358,41 @@ Result ApplyOptionsToOutputPDFFile(const OutputItem& outputItem,
             options.dropInputEncryption = false;
     }
 
-    Result written =
-        writeThroughTemporary(options, {outputItem.destinationFileURL, nextFreeName, pages},
-                              progress, ProgressSaved, {}, placedAt);
+    Expected<QUrl> written = writeThroughTemporary(
+        options, {outputItem.destinationFileURL, nextFreeName, pages}, progress, ProgressSaved, {});
     // A file that keeps its encryption keeps its restrictions.
     if (written && warn && options.dropInputEncryption && !counted.withheld.isEmpty())
         warn(0, restrictionsDropped(url, counted.withheld));
     return written;
+}
+
+} // namespace
+
+Result MergeOutputPDFFiles(QList<OutputItem> outputItems, const QUrl& destination,
+                           const ExtraConversionOptions& extraOptions,
+                           const std::optional<SecurityOptions>& securityOptions,
+                           bool mergeBookmarks, bool groupBookmarks, ProgressCallbackInfo* progress,
+                           const std::function<void(const QUrl&)>& destinationReplaced,
+                           const FinishingWarning& warn)
+{
+    return withoutExceptions([&] {
+        return mergeOutputPDFFiles(std::move(outputItems), destination, extraOptions,
+                                   securityOptions, mergeBookmarks, groupBookmarks, progress,
+                                   destinationReplaced, warn);
+    });
+}
+
+Expected<QUrl> ApplyOptionsToOutputPDFFile(const OutputItem& outputItem,
+                                           const ExtraConversionOptions& extraOptions,
+                                           const std::optional<SecurityOptions>& securityOptions,
+                                           ProgressCallbackInfo* progress,
+                                           const FinishingWarning& warn,
+                                           const std::function<QUrl(const QUrl&)>& nextFreeName)
+{
+    return withoutExceptions([&] {
+        return applyOptionsToOutputPDFFile(outputItem, extraOptions, securityOptions, progress,
+                                           warn, nextFreeName);
+    });
 }
 
 } // namespace folivo

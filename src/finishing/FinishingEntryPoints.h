@@ -26,7 +26,8 @@ using FinishingWarning = std::function<void(qsizetype item, const QString& text)
 // naming the source that failed, and no temporary file is left. A cancel the progress callback
 // answers stops the job between pages and while writing, also leaving the destination as it was.
 // destinationReplaced is called after a successful replacement. warn is told of each item
-// whose restrictions (printing, changes, copying) the output does not keep.
+// whose restrictions (printing, changes, copying) the output does not keep. A cancel is a
+// Cancelled failure; neither entry point lets an exception out.
 Result MergeOutputPDFFiles(QList<OutputItem> outputItems, const QUrl& destination,
                            const ExtraConversionOptions& extraOptions,
                            const std::optional<SecurityOptions>& securityOptions,
@@ -41,13 +42,10 @@ Result MergeOutputPDFFiles(QList<OutputItem> outputItems, const QUrl& destinatio
 // Without nextFreeName a file at the destination is replaced (once the new file has been read
 // back whole, with its password, as a reader would); with it, a file found there when the
 // output is put in place is kept and the output takes the name nextFreeName gives for the
-// taken one. placedAt, when given, gets where the file went.
-Result ApplyOptionsToOutputPDFFile(const OutputItem& outputItem,
-                                   const ExtraConversionOptions& extraOptions,
-                                   const std::optional<SecurityOptions>& securityOptions,
-                                   ProgressCallbackInfo* progress,
-                                   const FinishingWarning& warn = {},
-                                   const std::function<QUrl(const QUrl&)>& nextFreeName = {},
-                                   QUrl* placedAt = nullptr);
+// taken one. Answers where the file went.
+Expected<QUrl> ApplyOptionsToOutputPDFFile(
+    const OutputItem& outputItem, const ExtraConversionOptions& extraOptions,
+    const std::optional<SecurityOptions>& securityOptions, ProgressCallbackInfo* progress,
+    const FinishingWarning& warn = {}, const std::function<QUrl(const QUrl&)>& nextFreeName = {});
 
 } // namespace folivo

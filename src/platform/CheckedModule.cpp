@@ -77,29 +77,26 @@ std::optional<QString> damage(int fd, const QString& path)
 
 } // namespace
 
-void* loadCheckedModule(const QString& path, const char* symbol, QString& error)
+Expected<void*> loadCheckedModule(const QString& path, const char* symbol)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        error = path + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
-        return nullptr;
-    }
+    if (fd < 0)
+        return Failure{FailureKind::Unreadable,
+                       path + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno))};
     if (const std::optional<QString> damaged = damage(fd, path)) {
         ::close(fd);
-        error = *damaged;
-        return nullptr;
+        return Failure{FailureKind::Unreadable, *damaged};
     }
     void* handle = ::dlopen(QByteArray("/proc/self/fd/" + QByteArray::number(fd)).constData(),
                             RTLD_NOW | RTLD_LOCAL);
     const QString failure = handle ? QString() : QString::fromLocal8Bit(::dlerror());
     ::close(fd);
-    if (!handle) {
-        error = path + QStringLiteral(": ") + failure;
-        return nullptr;
-    }
+    if (!handle)
+        return Failure{FailureKind::Unsupported, path + QStringLiteral(": ") + failure};
     void* address = ::dlsym(handle, symbol);
     if (!address)
-        error = path + QStringLiteral(": no ") + QString::fromLatin1(symbol);
+        return Failure{FailureKind::Unsupported,
+                       path + QStringLiteral(": no ") + QString::fromLatin1(symbol)};
     return address;
 }
 

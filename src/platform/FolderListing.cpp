@@ -6,6 +6,9 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstring>
+
 namespace folivo {
 
 namespace {
@@ -31,11 +34,12 @@ FolderListingEntry::Kind kindOf(int folderFd, const char* name)
 
 } // namespace
 
-std::optional<std::vector<FolderListingEntry>> readFolder(const QString& folder)
+Expected<std::vector<FolderListingEntry>> readFolder(const QString& folder)
 {
     DIR* stream = ::opendir(QFile::encodeName(folder).constData());
     if (!stream)
-        return std::nullopt;
+        return Failure{FailureKind::Unreadable, folder + QStringLiteral(": ") +
+                                                    QString::fromLocal8Bit(std::strerror(errno))};
     std::vector<FolderListingEntry> entries;
     const int folderFd = ::dirfd(stream);
     while (const dirent* entry = ::readdir(stream)) {

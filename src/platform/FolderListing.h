@@ -1,9 +1,10 @@
 #pragma once
 
+#include "platform/Result.h"
+
 #include <QByteArray>
 #include <QString>
 
-#include <optional>
 #include <vector>
 
 namespace folivo {
@@ -21,7 +22,7 @@ struct FolderListingEntry {
 };
 
 // The entries of folder in the order the file system lists them, hidden ones (a leading
-// dot) left out. None when the folder cannot be read.
-std::optional<std::vector<FolderListingEntry>> readFolder(const QString& folder);
+// dot) left out. An Unreadable failure, naming the folder, when it cannot be read.
+Expected<std::vector<FolderListingEntry>> readFolder(const QString& folder);
 
 } // namespace folivo

@@ -31,17 +31,6 @@ QString fileNameOf(const QUrl& url)
     return QFileInfo(url.toLocalFile()).fileName();
 }
 
-// What a file that classification refused lacks, for the report.
-RefusalReason unclassifiedReason(const QUrl& fileURL)
-{
-    const QFileInfo info(fileURL.toLocalFile());
-    if (!info.exists())
-        return RefusalReason::NotFound;
-    if (info.isFile() && info.size() == 0)
-        return RefusalReason::EmptyFile;
-    return RefusalReason::NotConvertible;
-}
-
 // The name as a path can carry it: none when the bytes are not the encoding of any text.
 std::optional<QString> decodedFileName(const QByteArray& bytes)
 {
@@ -64,7 +53,7 @@ struct FolderEntry {
 // of the tree, or anywhere), broken links and special files are refused with their reason.
 std::optional<std::vector<FolderEntry>> entriesForDisplay(const QString& folder)
 {
-    const std::optional<std::vector<FolderListingEntry>> listing = readFolder(folder);
+    const Expected<std::vector<FolderListingEntry>> listing = readFolder(folder);
     if (!listing)
         return std::nullopt;
     using Kind = FolderListingEntry::Kind;
@@ -225,17 +214,16 @@ bool AddJob::InsertObjectIntoArray(const QUrl& fileURL, const QUrl& parentFolder
     // Before classification reads the file: reading moves its access time.
     struct stat status;
     const bool stated = ::stat(QFile::encodeName(fileURL.toLocalFile()).constData(), &status) == 0;
-    int kindCode = InputKindNotConvertible;
-    const std::optional<QString> kind = CanConvertFile(fileURL, kindCode);
+    const Expected<InputKind> kind = classifyInputFile(fileURL);
     if (!kind) {
         refuse(fileURL, unclassifiedReason(fileURL));
         return false;
     }
     std::optional<SourceItem> item;
-    if (kindCode == InputKindImage)
-        item = imageItem(fileURL, *kind);
-    else if (kindCode == InputKindPDF)
-        item = pdfItem(fileURL, *kind);
+    if (kind->code == InputKindImage)
+        item = imageItem(fileURL, kind->name);
+    else if (kind->code == InputKindPDF)
+        item = pdfItem(fileURL, kind->name);
     else
         refuse(fileURL, RefusalReason::NotConvertible);
     if (!item)
@@ -260,7 +248,7 @@ bool AddJob::InsertObjectIntoArray(const QUrl& fileURL, const QUrl& parentFolder
 
 std::optional<SourceItem> AddJob::imageItem(const QUrl& fileURL, const QString& kind)
 {
-    const ImageSupport* images = imageSupport();
+    const ImageSupport* images = imageSupport().valueOr(nullptr);
     const ImageItemFacts facts =
         images ? images->describe(fileURL, m_makesThumbnails) : ImageItemFacts{};
     if (!facts.opened) {
@@ -337,7 +325,7 @@ std::optional<SourceItem> AddJob::pdfItem(const QUrl& fileURL, const QString& ki
         item.insert(QLatin1String(item::OpenedDocument),
                     QVariant::fromValue(std::make_shared<DocumentHandOff>(pdf.document())));
     if (m_makesThumbnails) {
-        const ImageSupport* images = imageSupport();
+        const ImageSupport* images = imageSupport().valueOr(nullptr);
         const QVariant icon = images ? images->pdfThumbnail(fileURL, password) : QVariant();
         if (icon.isValid())
             item.insert(QLatin1String(item::Icon), icon);

@@ -104,7 +104,7 @@ ItemRun runItem(const SourceItem& source, const QUrl& scratchNear,
     // One source gives one file, whatever the export's mode.
     options.saveAsSinglePDF = true;
     const ConversionOutcome converted = runConversionJob(options);
-    if (converted.cancelled) {
+    if (converted.cancelled()) {
         run.engineCancelled = true;
         return run;
     }
@@ -402,14 +402,14 @@ ExportResult ExportToPDF(const ExportRequest& request, ExportHost* host)
                     nextFreeName = [&](const QUrl&) {
                         return separateOutputURL(source, request, reserved, numberedNames);
                     };
-                QUrl target;
-                const Result finished = ApplyOptionsToOutputPDFFile(
+                const Expected<QUrl> finished = ApplyOptionsToOutputPDFFile(
                     *run.output, extra, security, host,
                     [&itemResult](qsizetype, const QString& text) {
                         itemResult.warnings.append(text);
                     },
-                    nextFreeName, &target);
+                    nextFreeName);
                 if (finished) {
+                    const QUrl& target = *finished;
                     reserved.insert(QFileInfo(target.toLocalFile()).absoluteFilePath());
                     itemResult.written = target;
                     if (const std::optional<FileDates> dates =

@@ -171,41 +171,43 @@ std::optional<QString> imageKindForTypeIdentifier(const QString& identifier)
     return std::nullopt;
 }
 
-std::optional<QString> CanConvertFile(const QUrl& fileURL, int& kindCode)
+RefusalReason unclassifiedReason(const QUrl& fileURL)
 {
-    kindCode = InputKindNotConvertible;
+    const QFileInfo info(fileURL.toLocalFile());
+    if (!info.exists())
+        return RefusalReason::NotFound;
+    if (info.isFile() && info.size() == 0)
+        return RefusalReason::EmptyFile;
+    return RefusalReason::NotConvertible;
+}
+
+Expected<InputKind> classifyInputFile(const QUrl& fileURL)
+{
+    const auto refused = [&](FailureKind kind) {
+        return Failure{kind, refusalMessage(unclassifiedReason(fileURL), fileURL)};
+    };
     if (!fileURL.isLocalFile())
-        return std::nullopt;
+        return refused(FailureKind::Unreadable);
     const QString path = fileURL.toLocalFile();
     const QFileInfo info(path);
     // Only regular files have contents to convert; a folder named "x.jpg" is none.
     if (!info.isFile() || info.size() <= 0)
-        return std::nullopt;
+        return refused(FailureKind::Unreadable);
 
     const QString extension = info.suffix().toLower();
-    if (std::optional<QString> kind = lookUp(pdfKindTable(), extension)) {
-        kindCode = InputKindPDF;
-        return kind;
-    }
+    if (std::optional<QString> kind = lookUp(pdfKindTable(), extension))
+        return InputKind{InputKindPDF, *kind};
     const QString identifier = typeIdentifierForFile(path);
-    if (std::optional<QString> kind = lookUp(pdfKindTable(), identifier)) {
-        kindCode = InputKindPDF;
-        return kind;
-    }
-    if (std::optional<QString> kind = imageKindForExtension(extension)) {
-        kindCode = InputKindImage;
-        return kind;
-    }
-    if (std::optional<QString> kind = imageKindForTypeIdentifier(identifier)) {
-        kindCode = InputKindImage;
-        return kind;
-    }
-    const ImageSupport* images = imageSupport();
-    if (images && images->probe(fileURL)) {
-        kindCode = InputKindImage;
-        return QStringLiteral("Image");
-    }
-    return std::nullopt;
+    if (std::optional<QString> kind = lookUp(pdfKindTable(), identifier))
+        return InputKind{InputKindPDF, *kind};
+    if (std::optional<QString> kind = imageKindForExtension(extension))
+        return InputKind{InputKindImage, *kind};
+    if (std::optional<QString> kind = imageKindForTypeIdentifier(identifier))
+        return InputKind{InputKindImage, *kind};
+    const ImageSupport* images = imageSupport().valueOr(nullptr);
+    if (images && images->probe(fileURL))
+        return InputKind{InputKindImage, QStringLiteral("Image")};
+    return refused(FailureKind::Unsupported);
 }
 
 } // namespace folivo

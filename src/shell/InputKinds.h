@@ -1,6 +1,8 @@
 #pragma once
 
+#include "base/Result.h"
 #include "base/SourceItem.h"
+#include "shell/UserInteraction.h"
 
 #include <QString>
 #include <QUrl>
@@ -29,11 +31,20 @@ std::optional<QString> imageKindForExtension(const QString& extension);
 // "Camera raw image", not "Image"), the earlier key when two are equally specific.
 std::optional<QString> imageKindForTypeIdentifier(const QString& identifier);
 
-// Classifies a file before it enters the source list: the kind name, with kindCode set to
-// 1 (image) or 3 (PDF, Adobe Illustrator); none with kindCode 0 when Folivo cannot convert
-// it. Tried in order: an empty or unreadable file is refused; the PDF table by extension,
-// then by exact type identifier; the image tables by extension, then by type identifier;
-// finally an attempt to decode the file as an image, which gives the kind name "Image".
-std::optional<QString> CanConvertFile(const QUrl& fileURL, int& kindCode);
+// What a file Folivo can convert is.
+struct InputKind {
+    InputKindCode code = InputKindNotConvertible; // InputKindImage or InputKindPDF
+    QString name;                                 // as the source list shows it
+};
+
+// Why classification refuses a file: nothing there, an empty file, or neither image nor PDF.
+RefusalReason unclassifiedReason(const QUrl& fileURL);
+
+// Classifies a file before it enters the source list. Tried in order: an empty or unreadable
+// file is refused; the PDF table by extension, then by exact type identifier; the image
+// tables by extension, then by type identifier; finally an attempt to decode the file as an
+// image, which gives the kind name "Image". A refusal is Unreadable when there is no regular
+// file with content at the URL, Unsupported otherwise, with the list's refusal message.
+Expected<InputKind> classifyInputFile(const QUrl& fileURL);
 
 } // namespace folivo

@@ -56,11 +56,10 @@ QStringList initialiseProcess(ImageRuntimeStart images)
 
 QStringList startImagesForProcess()
 {
-    QString unavailable;
-    const ImageSupport* images = imageSupport(&unavailable);
+    const Expected<const ImageSupport*> images = imageSupport();
     if (!images)
-        return {qtTrId("ImageSupportUnavailable").arg(unavailable)};
-    return images->start();
+        return {qtTrId("ImageSupportUnavailable").arg(images.message())};
+    return (*images)->start();
 }
 
 } // namespace folivo

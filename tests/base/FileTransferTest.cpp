@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstring>
 #include <vector>
 
 namespace folivo {
@@ -302,6 +303,31 @@ TEST_F(MoveFileReplacingTest, MoveAcrossFileSystemsCopiesThenRemovesTheSource)
     EXPECT_TRUE(test::readFile(path("out.pdf")) == bytes);
     EXPECT_FALSE(QFile::exists(from));
     EXPECT_EQ(leftovers(dir.path(), {"out.pdf"}), QStringList());
+}
+
+// A free name is taken, a taken one is left to its file, and a step that fails says why.
+TEST_F(MoveFileReplacingTest, MoveToFreeNameTakesOnlyAFreeName)
+{
+    test::writeFile(path("taken.pdf"), "theirs");
+    test::writeFile(path("new.pdf"), "ours");
+
+    const Expected<bool> refused = MoveFileToFreeName(path("new.pdf"), path("taken.pdf"));
+    ASSERT_TRUE(refused) << refused.message().toStdString();
+    EXPECT_FALSE(*refused);
+    EXPECT_EQ(test::readFile(path("taken.pdf")), "theirs");
+    EXPECT_EQ(test::readFile(path("new.pdf")), "ours");
+
+    const Expected<bool> took = MoveFileToFreeName(path("new.pdf"), path("free.pdf"));
+    ASSERT_TRUE(took) << took.message().toStdString();
+    EXPECT_TRUE(*took);
+    EXPECT_EQ(test::readFile(path("free.pdf")), "ours");
+    EXPECT_FALSE(QFile::exists(path("new.pdf")));
+
+    const Expected<bool> failed = MoveFileToFreeName(path("missing.pdf"), path("other.pdf"));
+    ASSERT_FALSE(failed);
+    EXPECT_EQ(failed.kind(), FailureKind::Unwritable);
+    EXPECT_EQ(failed.message(), QString::fromLocal8Bit(std::strerror(ENOENT)));
+    EXPECT_EQ(leftovers(dir.path(), {"taken.pdf", "free.pdf"}), QStringList());
 }
 
 } // namespace

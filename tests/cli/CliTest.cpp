@@ -62,8 +62,9 @@ TEST(CliArguments, ParsesFlagsAndSources)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.join(' ').toStdString());
         CliJob job;
-        QString error;
-        EXPECT_EQ(parseCommandLine(c.arguments, job, error), c.ok);
+        const Result parsed = parseCommandLine(c.arguments, job);
+        const QString& error = parsed.message();
+        EXPECT_EQ(parsed.ok(), c.ok);
         if (!c.ok) {
             EXPECT_TRUE(error.contains(c.errorMentions)) << error.toStdString();
             continue;
@@ -206,8 +207,8 @@ TEST(CliArguments, EveryFlagOfTheOptionsTableSetsTheValueItNames)
                 u.arguments << "--open-password-file" << test::privateRoot() + "/open.txt";
             SCOPED_TRACE(u.arguments.join(' ').toStdString());
             CliJob job;
-            QString error;
-            ASSERT_TRUE(parseCommandLine(u.arguments, job, error)) << error.toStdString();
+            const Result parsed = parseCommandLine(u.arguments, job);
+            ASSERT_TRUE(parsed) << parsed.message().toStdString();
             for (const auto& [key, value] : u.expected)
                 EXPECT_EQ(job.controls.value(key), value) << key.toStdString();
         }

@@ -35,8 +35,8 @@ using test::runCli;
 CliJob parsed(const QStringList& arguments)
 {
     CliJob job;
-    QString error;
-    EXPECT_TRUE(parseCommandLine(arguments, job, error)) << error.toStdString();
+    const Result parsed = parseCommandLine(arguments, job);
+    EXPECT_TRUE(parsed) << parsed.message().toStdString();
     return job;
 }
 
@@ -183,14 +183,14 @@ TEST(ConvertOptions, BadValuesAreUsageErrors)
     for (const auto& [arguments, mentions] : cases) {
         SCOPED_TRACE(arguments.join(' ').toStdString());
         CliJob job;
-        QString error;
-        EXPECT_FALSE(parseCommandLine(arguments, job, error));
-        EXPECT_TRUE(error.contains(QLatin1String(mentions))) << error.toStdString();
+        const Result parsed = parseCommandLine(arguments, job);
+        EXPECT_FALSE(parsed);
+        EXPECT_TRUE(parsed.message().contains(QLatin1String(mentions)))
+            << parsed.message().toStdString();
     }
     // A portrait A4 with 105 mm left and right is refused, 104.9 mm is not.
     CliJob job;
-    QString error;
-    EXPECT_TRUE(parseCommandLine({"--margins", "104.9,0,105,0"}, job, error));
+    EXPECT_TRUE(parseCommandLine({"--margins", "104.9,0,105,0"}, job));
 }
 
 TEST(ConvertProgram, UsageErrorsWriteNothing)

@@ -143,13 +143,12 @@ TEST(ExportCommand, InterruptKeepsFinishedOutputsAndLeavesNoIntermediate)
 {
     const QString folder = test::freshFolder("export-command/interrupt");
     CliJob job;
-    QString error;
     const QString out = folder + QStringLiteral("/out");
-    ASSERT_TRUE(parseCommandLine({"--json", "-d", out, image(folder + QStringLiteral("/a.png")),
-                                  image(folder + QStringLiteral("/b.png")),
-                                  image(folder + QStringLiteral("/c.png"))},
-                                 job, error))
-        << error.toStdString();
+    const Result parsed = parseCommandLine(
+        {"--json", "-d", out, image(folder + QStringLiteral("/a.png")),
+         image(folder + QStringLiteral("/b.png")), image(folder + QStringLiteral("/c.png"))},
+        job);
+    ASSERT_TRUE(parsed) << parsed.message().toStdString();
     const QStringList temporaryBefore = everythingUnder(QDir::tempPath());
     QString jsonText;
     QString errText;
@@ -233,9 +232,8 @@ TEST(ExportCommand, SettingsStartFromWhatTheWindowSavedAndFlagsWin)
     WritePreference(true, QStringLiteral("HideViewerToolbar"));
     auto controlsOf = [](const QStringList& arguments) {
         CliJob job;
-        QString error;
-        EXPECT_TRUE(parseCommandLine(arguments + QStringList{"a.jpg"}, job, error))
-            << error.toStdString();
+        const Result parsed = parseCommandLine(arguments + QStringList{"a.jpg"}, job);
+        EXPECT_TRUE(parsed) << parsed.message().toStdString();
         return job.controls;
     };
     const ControlStateRecord saved = controlsOf({"--settings"});
@@ -369,13 +367,12 @@ TEST(ExportCommand, TermAndHangupStopEvenTheFinalSave)
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "signal " << c.signal << " at status " << c.atStatus);
         CliJob job;
-        QString error;
-        ASSERT_TRUE(parseCommandLine({"--json", "-o", output, "--encrypt", "aes-256",
-                                      "--open-password-file", folder + QStringLiteral("/open.txt"),
-                                      image(folder + QStringLiteral("/a.png")),
-                                      image(folder + QStringLiteral("/b.png"))},
-                                     job, error))
-            << error.toStdString();
+        const Result parsed = parseCommandLine(
+            {"--json", "-o", output, "--encrypt", "aes-256", "--open-password-file",
+             folder + QStringLiteral("/open.txt"), image(folder + QStringLiteral("/a.png")),
+             image(folder + QStringLiteral("/b.png"))},
+            job);
+        ASSERT_TRUE(parsed) << parsed.message().toStdString();
         const QStringList temporaryBefore = everythingUnder(QDir::tempPath());
         QString jsonText;
         QString errText;

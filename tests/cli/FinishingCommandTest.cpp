@@ -91,34 +91,33 @@ TEST(FinishingOptions, ViewAndSecurityFlagsFillTheControls)
     const QString open = passwordFile("open.txt", "öffne mich\r\nsecond line\n");
     const QString permissions = passwordFile("perm.txt", "owner");
     CliJob job;
-    QString error;
-    ASSERT_TRUE(parseCommandLine({"--page-mode",
-                                  "thumbs",
-                                  "--layout",
-                                  "two-column-right",
-                                  "--magnification",
-                                  "250%",
-                                  "--open-page",
-                                  "3",
-                                  "--fit-window",
-                                  "--hide-window-ui",
-                                  "--encrypt",
-                                  "aes-128",
-                                  "--open-password-file",
-                                  open,
-                                  "--permissions-password-file",
-                                  permissions,
-                                  "--print",
-                                  "low",
-                                  "--changes",
-                                  "annotate",
-                                  "--no-extract",
-                                  "--encrypt-metadata",
-                                  "-d",
-                                  "out",
-                                  "x.png"},
-                                 job, error))
-        << error.toStdString();
+    const Result parsed = parseCommandLine({"--page-mode",
+                                            "thumbs",
+                                            "--layout",
+                                            "two-column-right",
+                                            "--magnification",
+                                            "250%",
+                                            "--open-page",
+                                            "3",
+                                            "--fit-window",
+                                            "--hide-window-ui",
+                                            "--encrypt",
+                                            "aes-128",
+                                            "--open-password-file",
+                                            open,
+                                            "--permissions-password-file",
+                                            permissions,
+                                            "--print",
+                                            "low",
+                                            "--changes",
+                                            "annotate",
+                                            "--no-extract",
+                                            "--encrypt-metadata",
+                                            "-d",
+                                            "out",
+                                            "x.png"},
+                                           job);
+    ASSERT_TRUE(parsed) << parsed.message().toStdString();
     const ControlStateRecord& c = job.controls;
     EXPECT_EQ(c.intValue(key(keys::InitialView)), 2);
     EXPECT_EQ(c.intValue(key(keys::PageLayout)), 6);
@@ -140,7 +139,7 @@ TEST(FinishingOptions, ViewAndSecurityFlagsFillTheControls)
     EXPECT_EQ(job.dest, QStringLiteral("out"));
     for (const auto& [word, kind] : {std::pair{"default", 0}, {"fit-visible", 5}}) {
         CliJob plain;
-        ASSERT_TRUE(parseCommandLine({"--magnification", word}, plain, error));
+        ASSERT_TRUE(parseCommandLine({"--magnification", word}, plain));
         EXPECT_EQ(plain.controls.intValue(key(keys::Magnification)), kind);
     }
 }
@@ -203,15 +202,14 @@ TEST(FinishingProgram, OptionChecksRefuseBeforeAnythingIsRead)
     }
     // 32 characters of the PDF character set are fine at 128 bits, longer ones at 256.
     CliJob job;
-    QString error;
     const QString fits = passwordFile("fits.txt", QByteArray(32, 'y'));
-    EXPECT_TRUE(
-        parseCommandLine({"--encrypt", "rc4-128", "--open-password-file", fits}, job, error))
-        << error.toStdString();
+    const Result fitting =
+        parseCommandLine({"--encrypt", "rc4-128", "--open-password-file", fits}, job);
+    EXPECT_TRUE(fitting) << fitting.message().toStdString();
     CliJob wide;
-    EXPECT_TRUE(
-        parseCommandLine({"--encrypt", "aes-256", "--open-password-file", longer}, wide, error))
-        << error.toStdString();
+    const Result longerFitting =
+        parseCommandLine({"--encrypt", "aes-256", "--open-password-file", longer}, wide);
+    EXPECT_TRUE(longerFitting) << longerFitting.message().toStdString();
 }
 
 TEST(FinishingProgram, MergesImagesAndPDFsWithGroupedBookmarks)

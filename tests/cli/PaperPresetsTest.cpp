@@ -38,9 +38,9 @@ protected:
     static QString parseError(const QStringList& arguments)
     {
         CliJob job;
-        QString error;
-        EXPECT_FALSE(parseCommandLine(arguments, job, error));
-        return error;
+        const Result parsed = parseCommandLine(arguments, job);
+        EXPECT_FALSE(parsed);
+        return parsed.message();
     }
 
     const PageSizePresetFile presets;
@@ -105,8 +105,8 @@ TEST_F(PaperPresets, FillUnitAndFieldsAsThePanelDoes)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.join(' ').toStdString());
         CliJob job;
-        QString error;
-        ASSERT_TRUE(parseCommandLine(c.arguments, job, error)) << error.toStdString();
+        const Result parsed = parseCommandLine(c.arguments, job);
+        ASSERT_TRUE(parsed) << parsed.message().toStdString();
         const ControlStateRecord& controls = job.controls;
         EXPECT_EQ(controls.intValue(key(keys::PageSizeUnit)), c.unit);
         EXPECT_EQ(controls.intValue(key(keys::PresetIndex)), c.item);

@@ -160,13 +160,12 @@ TEST(Safety, IntermediateFilesArePrivateWhateverTheUmask)
     const QString folder = test::freshFolder("safety/private");
     test::writeFile(folder + QStringLiteral("/open.txt"), "sesame\n");
     CliJob job;
-    QString error;
-    ASSERT_TRUE(parseCommandLine(
+    const Result parsed = parseCommandLine(
         {"-q", "-o", folder + QStringLiteral("/out.pdf"), "--encrypt", "aes-256",
          "--open-password-file", folder + QStringLiteral("/open.txt"),
          jpeg(folder + QStringLiteral("/a.jpg")), jpeg(folder + QStringLiteral("/b.jpg"))},
-        job, error))
-        << error.toStdString();
+        job);
+    ASSERT_TRUE(parsed) << parsed.message().toStdString();
     const mode_t previous = ::umask(0);
     const QDir temporary(QDir::tempPath());
     const QStringList before =
@@ -328,10 +327,9 @@ TEST(Safety, ANameTakenWhileTheOutputIsMadeIsKept)
     const QString folder = test::freshFolder("safety/taken");
     const QString dest = folder + QStringLiteral("/out");
     CliJob job;
-    QString error;
-    ASSERT_TRUE(parseCommandLine(
-        {"-q", "--json", "-d", dest, jpeg(folder + QStringLiteral("/x.jpg"))}, job, error))
-        << error.toStdString();
+    const Result parsed = parseCommandLine(
+        {"-q", "--json", "-d", dest, jpeg(folder + QStringLiteral("/x.jpg"))}, job);
+    ASSERT_TRUE(parsed) << parsed.message().toStdString();
     ConvertHooks hooks;
     hooks.statusSeen = [&](int status) {
         // Saving: the name is chosen, the file not yet in place.

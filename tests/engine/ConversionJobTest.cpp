@@ -135,7 +135,7 @@ TEST(ConversionJob, ACancelAfterTheFirstSourceWritesNothing)
         &progress);
     const ConversionOutcome outcome = runConversionJob(options);
     EXPECT_FALSE(outcome.written());
-    EXPECT_TRUE(outcome.cancelled);
+    EXPECT_TRUE(outcome.cancelled());
     // The source under way was finished; the next one never started.
     EXPECT_EQ(progress.statuses, QList<int>{3});
     EXPECT_EQ(test::readFile(output), QByteArray("the previous file"));

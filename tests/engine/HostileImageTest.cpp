@@ -227,8 +227,7 @@ struct Verdict {
 
 Verdict readEverything(const QString& path)
 {
-    int code = 0;
-    (void)CanConvertFile(QUrl::fromLocalFile(path), code);
+    (void)classifyInputFile(QUrl::fromLocalFile(path));
     ImageProbe probe;
     (void)ProbeImage(probe, QUrl::fromLocalFile(path));
     Verdict verdict;
@@ -269,10 +268,11 @@ TEST(HostileImagesInChild, GiveAPlainNo)
         ImagePageJob job;
         PdfOutputDocument document;
         std::uint64_t index = 0;
-        EXPECT_FALSE(job.AppendImagePages(
+        const Expected<ImagePageNotes> pages = job.AppendImagePages(
             QUrl::fromLocalFile(dir.filePath(QStringLiteral("jpeg-15000-whole.jpg"))), 90, document,
-            index));
-        EXPECT_FALSE(job.failure().isEmpty());
+            index);
+        EXPECT_FALSE(pages);
+        EXPECT_FALSE(pages.message().isEmpty());
         EXPECT_EQ(document.pageCount(), 0);
     }
     for (const char* name : {"bad-gif-bomb.gif", "bad-bmp-shortfile.bmp", "bad-exr-early-eof.exr",

@@ -927,8 +927,10 @@ TEST(KeepOriginalData, AJpegWhoseDataIsIncompleteIsNeverKeptAsItIs)
     std::uint64_t index = 0;
     ImagePageJob job;
     job.imageData = ImageDataKeepOriginal;
-    EXPECT_FALSE(job.AppendImagePages(QUrl::fromLocalFile(cut), {}, document, index));
-    EXPECT_EQ(job.failure(), qtTrId("ErrorImageDataEndsEarly").arg(cut));
+    const Expected<ImagePageNotes> cutPages =
+        job.AppendImagePages(QUrl::fromLocalFile(cut), {}, document, index);
+    EXPECT_FALSE(cutPages);
+    EXPECT_EQ(cutPages.message(), qtTrId("ErrorImageDataEndsEarly").arg(cut));
     EXPECT_EQ(document.pageCount(), 0);
 
     // Damaged but all there: decoded as well as it goes, stored without loss, and said.
@@ -936,8 +938,10 @@ TEST(KeepOriginalData, AJpegWhoseDataIsIncompleteIsNeverKeptAsItIs)
         test::workFolder(QStringLiteral("image-page-job")) + QStringLiteral("/damaged.jpg");
     test::writeFile(damaged,
                     enginetest::withDamagedInterval(enginetest::noiseJpeg(256, 192, 4), 5, 200));
-    EXPECT_TRUE(job.AppendImagePages(QUrl::fromLocalFile(damaged), {}, document, index));
-    EXPECT_EQ(job.warning(), qtTrId("WarningImageDataDamaged").arg(damaged));
+    const Expected<ImagePageNotes> damagedPages =
+        job.AppendImagePages(QUrl::fromLocalFile(damaged), {}, document, index);
+    ASSERT_TRUE(damagedPages);
+    EXPECT_EQ(damagedPages->warning, qtTrId("WarningImageDataDamaged").arg(damaged));
     const QString output =
         test::workFolder(QStringLiteral("image-page-job")) + QStringLiteral("/damaged.pdf");
     ASSERT_TRUE(document.write(output, {}));

@@ -72,10 +72,14 @@ EntryCall merging(QList<OutputItem> items)
 
 EntryCall applying(OutputItem item)
 {
-    return [item](const QUrl& destination, ProgressCallbackInfo* progress) {
+    return [item](const QUrl& destination, ProgressCallbackInfo* progress) -> Result {
         OutputItem withDestination = item;
         withDestination.destinationFileURL = destination;
-        return ApplyOptionsToOutputPDFFile(withDestination, {}, std::nullopt, progress);
+        const Expected<QUrl> placed =
+            ApplyOptionsToOutputPDFFile(withDestination, {}, std::nullopt, progress);
+        if (!placed)
+            return placed.error();
+        return Result::success();
     };
 }
 

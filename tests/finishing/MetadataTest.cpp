@@ -371,7 +371,8 @@ TEST(Metadata, ReplacedPropertiesKeepNoOldValueForOutsideReaders)
         extra.metadata.title = QStringLiteral("New\u0001 title");
         extra.metadata.author = QStringLiteral("Zo\u00EB\u001B");
         const OutputItem item{QUrl::fromLocalFile(input), QUrl::fromLocalFile(output)};
-        const Result result = ApplyOptionsToOutputPDFFile(item, extra, std::nullopt, nullptr);
+        const Expected<QUrl> result =
+            ApplyOptionsToOutputPDFFile(item, extra, std::nullopt, nullptr);
         ASSERT_TRUE(result) << result.message().toStdString();
 
         EXPECT_EQ(test::qpdfCheck(output), 0);
@@ -404,7 +405,7 @@ TEST(Metadata, RealDocumentGetsInfoAndXmpEdits)
     extra.metadata.title = QStringLiteral("Caf\u00E9 & Co \u2713");
     extra.metadata.author = QStringLiteral("Zo\u00EB");
     const OutputItem item{QUrl::fromLocalFile(input), QUrl::fromLocalFile(output)};
-    const Result result = ApplyOptionsToOutputPDFFile(item, extra, std::nullopt, nullptr);
+    const Expected<QUrl> result = ApplyOptionsToOutputPDFFile(item, extra, std::nullopt, nullptr);
     ASSERT_TRUE(result) << result.message().toStdString();
 
     EXPECT_EQ(test::qpdfCheck(output), 0);

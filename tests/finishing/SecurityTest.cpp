@@ -159,7 +159,7 @@ TEST(Encryption, EachLevelWritesWhatQpdfAndPopplerRead)
         security.accessibility = c.accessibility != 0;
         security.cleartextMetadata = c.encryptMetadata != 0;
         const OutputItem item{QUrl::fromLocalFile(input), QUrl::fromLocalFile(output)};
-        const Result result = ApplyOptionsToOutputPDFFile(item, {}, security, nullptr);
+        const Expected<QUrl> result = ApplyOptionsToOutputPDFFile(item, {}, security, nullptr);
         ASSERT_TRUE(result) << result.message().toStdString();
 
         EXPECT_EQ(test::qpdfCheck(output, QStringLiteral("user-pw")), 0);
@@ -246,7 +246,7 @@ TEST(Encryption, EncryptedInputsAreWrittenInTheClearWithoutDictionary)
     const QString output = dir.filePath(QStringLiteral("clear.pdf"));
     const OutputItem item{QUrl::fromLocalFile(test::corpusPdf("qpdf-c-r6-aes256.pdf")),
                           QUrl::fromLocalFile(output), 0, QStringLiteral("user4")};
-    const Result result = ApplyOptionsToOutputPDFFile(item, {}, std::nullopt, nullptr);
+    const Expected<QUrl> result = ApplyOptionsToOutputPDFFile(item, {}, std::nullopt, nullptr);
     ASSERT_TRUE(result) << result.message().toStdString();
     EXPECT_FALSE(test::qpdfEncryption(output).value("encrypted").toBool());
     EXPECT_EQ(test::qpdfCheck(output), 0);

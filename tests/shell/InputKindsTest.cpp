@@ -72,7 +72,7 @@ struct ClassifyCase {
     int code;
 };
 
-TEST(InputKinds, CanConvertFileClassifiesByExtensionTypeIdentifierThenContent)
+TEST(InputKinds, ClassifiesByExtensionTypeIdentifierThenContent)
 {
     const QByteArray jpeg =
         test::readFile(test::corpusPath(QStringLiteral("images/jpeg-baseline-rgb.jpg")));
@@ -110,9 +110,9 @@ TEST(InputKinds, CanConvertFileClassifiesByExtensionTypeIdentifierThenContent)
         SCOPED_TRACE(c.name);
         const QString path = dir.filePath(QLatin1String(c.name));
         test::writeFile(path, c.bytes);
-        int code = 7;
-        EXPECT_EQ(CanConvertFile(QUrl::fromLocalFile(path), code), c.kind);
-        EXPECT_EQ(code, c.code);
+        const Expected<InputKind> kind = classifyInputFile(QUrl::fromLocalFile(path));
+        EXPECT_EQ(kind ? std::optional(kind->name) : std::nullopt, c.kind);
+        EXPECT_EQ(kind ? kind->code : InputKindNotConvertible, c.code);
     }
 }
 
@@ -128,9 +128,9 @@ TEST(InputKinds, OnlyRegularFilesThatExistCanBeConverted)
     };
     for (const QUrl& url : cases) {
         SCOPED_TRACE(url.toString().toStdString());
-        int code = 3;
-        EXPECT_FALSE(CanConvertFile(url, code));
-        EXPECT_EQ(code, 0);
+        const Expected<InputKind> kind = classifyInputFile(url);
+        EXPECT_FALSE(kind);
+        EXPECT_EQ(kind.kind(), FailureKind::Unreadable);
     }
 }
 
