@@ -290,7 +290,7 @@ bool ImagePageJob::RenderRepresentation(ImageSource& source, PageImageSettings& 
         m_imageHorizontalDpi = settings.horizontalResolution;
         m_imageVerticalDpi = settings.verticalResolution;
         source.setEncodedPageImage(jpeg);
-        return ComposeImagePage(jpeg, source);
+        return ComposeImagePage(jpeg);
     } catch (const vips::VError&) {
         vips_error_clear();
         return false;
@@ -356,7 +356,7 @@ bool ImagePageJob::RenderLossless(ImageSource& source, PageImageSettings& settin
                                           settings.verticalResolution));
 }
 
-bool ImagePageJob::ComposeImagePage(const QByteArray& jpeg, const ImageSource& source)
+bool ImagePageJob::ComposeImagePage(const QByteArray& jpeg)
 {
     if (!m_document)
         return false;

@@ -106,7 +106,7 @@ public:
 
     // Puts the JPEG on a new page at the insertion index. False, and no page, when the
     // data is not a JPEG or the page cannot be made.
-    bool ComposeImagePage(const QByteArray& jpeg, const ImageSource& source);
+    bool ComposeImagePage(const QByteArray& jpeg);
 
     // The page and the matrix for a page image of width x height pixels at the given
     // resolutions, as the page size option, margins and centring say.

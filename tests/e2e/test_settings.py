@@ -144,14 +144,17 @@ class NoKeyStoreTest(unittest.TestCase):
                    f"{name!r} to hold the password")
         return field
 
-    def test_1_told_while_the_window_is_open_and_never_again(self):
+    def start_with_aes256(self):
+        """A first window, with settings of its own, in which the user chose AES-256."""
         config = new_config()
         env = {"XDG_CONFIG_HOME": config}
-        path = settings_path(config)
-
         first = Folivo(env=env)
         self.addCleanup(first.close)
         self.choose_aes256(first)
+        return env, settings_path(config), first
+
+    def test_1_told_while_the_window_is_open_and_never_again(self):
+        env, path, first = self.start_with_aes256()
         sheet, texts = alert_sheet(first)
         self.assertIn(NOT_KEPT_TITLE, texts)
         first.wait_for(pyatspi.ROLE_LABEL, NOT_KEPT_NOTE, within=first.main_window())
@@ -185,13 +188,7 @@ class NoKeyStoreTest(unittest.TestCase):
         self.assertEqual(second.quit(), 0)
 
     def test_2_a_message_the_closing_window_took_away_is_given_again(self):
-        config = new_config()
-        env = {"XDG_CONFIG_HOME": config}
-        path = settings_path(config)
-
-        first = Folivo(env=env)
-        self.addCleanup(first.close)
-        self.choose_aes256(first)
+        env, path, first = self.start_with_aes256()
         alert_sheet(first)
         # A logout while the message is up: nobody read it.
         self.assertEqual(first.close(), 0)

@@ -5,6 +5,7 @@
 #include "shell/ui/Prompts.h"
 #include "shell/ui/SourceListCommands.h"
 #include "support/TestSupport.h"
+#include "ui/RecordingController.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -22,33 +23,7 @@
 namespace folivo {
 namespace {
 
-class RecordingCommands : public SourceListCommands {
-public:
-    using SourceListCommands::SourceListCommands;
-    QList<QList<QUrl>> added;
-    QList<bool> recursive;
-
-    void addUrls(const QList<QUrl>& urls, bool deep, int) override
-    {
-        added.append(urls);
-        recursive.append(deep);
-    }
-};
-
-class RecordingController : public MainWindowController {
-public:
-    RecordingController()
-        : MainWindowController(
-              [](MainWindow* window, SourceListModel* list, Prompts* prompts, QObject* owner) {
-                  return new RecordingCommands(window, list, prompts, owner);
-              },
-              nullptr)
-    {}
-    RecordingCommands& recorder() const { return *static_cast<RecordingCommands*>(listCommands()); }
-
-protected:
-    void terminate() override {}
-};
+using test::RecordingController;
 
 // Pumps events until the predicate holds; gives up after a minute.
 bool waitFor(const std::function<bool()>& condition)
@@ -116,13 +91,13 @@ TEST(AddDialog, FilesAndFoldersAreChosenTogether)
     EXPECT_TRUE(f.dialog->acceptButton()->isEnabled());
     ASSERT_NO_FATAL_FAILURE(f.select({"b.pdf"}));
     f.dialog->accept();
-    ASSERT_EQ(f.controller.recorder().added.size(), 1);
+    ASSERT_EQ(f.controller.recorder().addRequests.size(), 1);
     QStringList chosen;
-    for (const QUrl& url : f.controller.recorder().added.first())
+    for (const QUrl& url : f.controller.recorder().addRequests.first().urls)
         chosen << url.toLocalFile();
     chosen.sort();
     EXPECT_EQ(chosen, (QStringList{f.folder.filePath("b.pdf"), f.folder.filePath("sub")}));
-    EXPECT_FALSE(f.controller.recorder().recursive.first());
+    EXPECT_FALSE(f.controller.recorder().addRequests.first().recursive);
     // The check box outlives the dialog.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(f.controller.window()->findChild<AddFilesDialog*>(), nullptr);
@@ -137,10 +112,10 @@ TEST(AddDialog, ATypedFolderIsAddedNotEntered)
     ASSERT_NE(name, nullptr);
     name->setText("sub");
     f.dialog->accept();
-    ASSERT_EQ(f.controller.recorder().added.size(), 1);
-    EXPECT_EQ(f.controller.recorder().added.first(),
+    ASSERT_EQ(f.controller.recorder().addRequests.size(), 1);
+    EXPECT_EQ(f.controller.recorder().addRequests.first().urls,
               QList<QUrl>{QUrl::fromLocalFile(f.folder.filePath("sub"))});
-    EXPECT_TRUE(f.controller.recorder().recursive.first());
+    EXPECT_TRUE(f.controller.recorder().addRequests.first().recursive);
 }
 
 TEST(AddDialog, CancelAddsNothing)
@@ -149,7 +124,7 @@ TEST(AddDialog, CancelAddsNothing)
     ASSERT_NO_FATAL_FAILURE(f.open());
     ASSERT_NO_FATAL_FAILURE(f.select({"a.png"}));
     f.dialog->reject();
-    EXPECT_TRUE(f.controller.recorder().added.isEmpty());
+    EXPECT_TRUE(f.controller.recorder().addRequests.isEmpty());
 }
 
 } // namespace

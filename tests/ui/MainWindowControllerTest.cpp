@@ -1,7 +1,6 @@
 #include "shell/ui/MainWindowController.h"
 
 #include "base/Preferences.h"
-#include "shell/ui/EditionProfile.h"
 #include "shell/ui/ExportFlow.h"
 #include "shell/ui/MainWindow.h"
 #include "shell/ui/Prompts.h"
@@ -9,6 +8,7 @@
 #include "shell/ui/SourceTableView.h"
 #include "shell/ui/WindowExport.h"
 #include "ui/ListFixtures.h"
+#include "ui/RecordingController.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -27,130 +27,12 @@
 namespace folivo {
 namespace {
 
-// Records the start-up steps, the hooks and the add requests instead of
-// leaving them to later work, and never ends the event loop of the tests.
-class RecordingCommands : public SourceListCommands {
-public:
-    using SourceListCommands::SourceListCommands;
-    struct AddRequest {
-        QList<QUrl> urls;
-        bool recursive;
-        int fromIndex;
-    };
-    QList<AddRequest> addRequests;
-
-    void addUrls(const QList<QUrl>& urls, bool recursive, int fromIndex) override
-    {
-        addRequests.append({urls, recursive, fromIndex});
-    }
-};
-
-class RecordingController : public MainWindowController {
-public:
-    RecordingController()
-        : MainWindowController(
-              [](MainWindow* window, SourceListModel* list, Prompts* prompts, QObject* owner) {
-                  return new RecordingCommands(window, list, prompts, owner);
-              },
-              nullptr)
-    {}
-    RecordingCommands& recorder() const { return *static_cast<RecordingCommands*>(listCommands()); }
-
-    QStringList steps;
-    QStringList sortRequests;
-    int terminateCalls = 0;
-
-protected:
-    void buildControls() override
-    {
-        steps << "buildControls";
-        MainWindowController::buildControls();
-    }
-    void setUpWindow() override
-    {
-        steps << "setUpWindow";
-        MainWindowController::setUpWindow();
-    }
-    void setUpFontPopUp() override
-    {
-        steps << "setUpFontPopUp";
-        MainWindowController::setUpFontPopUp();
-    }
-    void enableControls() override
-    {
-        steps << "enableControls";
-        MainWindowController::enableControls();
-    }
-    void setUpToolbar() override
-    {
-        steps << "setUpToolbar";
-        MainWindowController::setUpToolbar();
-    }
-    void loadOptionPanels() override
-    {
-        steps << "loadOptionPanels";
-        MainWindowController::loadOptionPanels();
-    }
-    void setUpExportProgress() override
-    {
-        steps << "setUpExportProgress";
-        MainWindowController::setUpExportProgress();
-    }
-    void setUpInputKindTables() override
-    {
-        steps << "setUpInputKindTables";
-        MainWindowController::setUpInputKindTables();
-    }
-    void restoreForcedControlStates() override
-    {
-        steps << "restoreForcedControlStates";
-        MainWindowController::restoreForcedControlStates();
-    }
-    void setUpProgressSheet() override
-    {
-        steps << "setUpProgressSheet";
-        MainWindowController::setUpProgressSheet();
-    }
-    void buildOptionsOutline() override
-    {
-        steps << "buildOptionsOutline";
-        MainWindowController::buildOptionsOutline();
-    }
-    void shortenUserInterfacePanel() override
-    {
-        steps << "shortenUserInterfacePanel";
-        MainWindowController::shortenUserInterfacePanel();
-    }
-    void acceptDrops() override
-    {
-        steps << "acceptDrops";
-        MainWindowController::acceptDrops();
-    }
-    void sortRequested(const QString& identifier, bool ascending) override
-    {
-        sortRequests << QStringLiteral("%1 %2").arg(identifier, ascending ? "up" : "down");
-    }
-    void terminate() override { ++terminateCalls; }
-};
+using test::RecordingController;
 
 void clearStoredSettings()
 {
     RemovePreference(QStringLiteral("MergeFlag"));
     RemovePreference(QStringLiteral("TempControlState"));
-}
-
-TEST(MainWindowControllerStartUp, RunsItsStepsInOrder)
-{
-    clearStoredSettings();
-    RecordingController controller;
-    controller.startUp();
-    const QStringList expected{
-        "buildControls",       "buildOptionsOutline",  "shortenUserInterfacePanel",
-        "setUpWindow",         "acceptDrops",          "setUpFontPopUp",
-        "enableControls",      "setUpToolbar",         "loadOptionPanels",
-        "setUpExportProgress", "setUpInputKindTables", "restoreForcedControlStates",
-        "setUpProgressSheet"};
-    EXPECT_EQ(controller.steps, expected);
 }
 
 TEST(MainWindowControllerStartUp, ShowsTheEditionsNamesAndAnEmptyList)
@@ -171,18 +53,6 @@ TEST(MainWindowControllerStartUp, ShowsTheEditionsNamesAndAnEmptyList)
     ASSERT_NE(controller.listCommands()->addLock(), nullptr);
     EXPECT_TRUE(controller.listCommands()->addLock()->tryLock());
     controller.listCommands()->addLock()->unlock();
-}
-
-TEST(MainWindowControllerStartUp, AppliesAnotherEditionProfile)
-{
-    RecordingController controller;
-    const EditionProfile other{"OkButtonString", "NoTitle", "Export", "Saving", false};
-    controller.applyEditionProfile(other);
-    MainWindow* w = controller.window();
-    EXPECT_EQ(w->windowTitle(), qtTrId("OkButtonString"));
-    EXPECT_EQ(w->aboutMenuItem->text(), qtTrId("NoTitle"));
-    EXPECT_EQ(w->quitMenuItem->text(), qtTrId("Export"));
-    EXPECT_EQ(w->userManualMenuItem->text(), qtTrId("Saving"));
 }
 
 TEST(MainWindowControllerStartUp, RestoresStoredSettings)

@@ -10,7 +10,6 @@
 #include "options/ui/SecurityPage.h"
 #include "platform/FileManager.h"
 #include "shell/SourceListModel.h"
-#include "shell/ui/EditionProfile.h"
 #include "shell/ui/ExportFlow.h"
 #include "shell/ui/MainWindow.h"
 #include "shell/ui/Prompts.h"
@@ -137,33 +136,13 @@ void MainWindowController::connectActions()
 
 void MainWindowController::startUp()
 {
-    buildControls();
-    setUpWindow();
-    setUpFontPopUp();
-    enableControls();
-    setUpToolbar();
-    loadOptionPanels();
-    setUpExportProgress();
-    setUpInputKindTables();
-    restoreForcedControlStates();
-    setUpProgressSheet();
-}
-
-void MainWindowController::buildControls()
-{
-    const EditionProfile& profile = currentEditionProfile();
-    applyEditionProfile(profile);
     buildOptionsOutline();
-    if (profile.hidesTransitionAndBookmarkLevelBoxes)
-        shortenUserInterfacePanel();
-}
-
-void MainWindowController::applyEditionProfile(const EditionProfile& profile)
-{
-    m_window->setWindowTitle(withoutMnemonic(qtTrId(profile.windowTitleKey)));
-    m_window->aboutMenuItem->setText(qtTrId(profile.aboutMenuItemKey));
-    m_window->quitMenuItem->setText(qtTrId(profile.quitMenuItemKey));
-    m_window->userManualMenuItem->setText(qtTrId(profile.helpMenuItemKey));
+    setUpWindow();
+    updateActions();
+    m_window->applyToolbarIcons();
+    loadOptionPanels();
+    m_exportFlow->setUpProgress();
+    m_forcedControlStates = m_controls.value(QString::fromLatin1(keys::TempControlState)).toMap();
 }
 
 void MainWindowController::setUpWindow()
@@ -171,7 +150,6 @@ void MainWindowController::setUpWindow()
     m_window->setWindowTitle(qtTrId("AppTitle"));
     m_window->setSortableColumns(
         {QStringLiteral("FilePath"), QStringLiteral("Kind"), QStringLiteral("Size")});
-    acceptDrops();
     m_commands->updateCountLabel();
     setAsideUnreadableSettings();
     if (!m_settingsWithheld) {
@@ -185,21 +163,6 @@ void MainWindowController::setUpWindow()
     m_forcedControlStates.clear();
 }
 
-void MainWindowController::setUpFontPopUp()
-{
-    // Will fill the plain-text font pop-up, whose font is only kept in the settings.
-}
-
-void MainWindowController::enableControls()
-{
-    updateActions();
-}
-
-void MainWindowController::setUpToolbar()
-{
-    m_window->applyToolbarIcons();
-}
-
 void MainWindowController::loadOptionPanels()
 {
     m_panels->load(m_controls);
@@ -211,27 +174,6 @@ void MainWindowController::loadOptionPanels()
         m_window->mergeFilesToSinglePDF->setChecked(false);
         m_window->mergeFilesToSinglePDF->setEnabled(false);
     }
-}
-
-void MainWindowController::setUpExportProgress()
-{
-    m_exportFlow->setUpProgress();
-}
-
-void MainWindowController::setUpInputKindTables()
-{
-    // Will build the tables that tell convertible kinds of files by extension and type.
-}
-
-void MainWindowController::restoreForcedControlStates()
-{
-    m_forcedControlStates = m_controls.value(QString::fromLatin1(keys::TempControlState)).toMap();
-}
-
-void MainWindowController::setUpProgressSheet()
-{
-    // The sheet's bars animate on their own while the window's thread waits in a status:
-    // every status is handled on that thread, which never blocks on the export.
 }
 
 void MainWindowController::buildOptionsOutline()
@@ -256,17 +198,6 @@ void MainWindowController::buildOptionsOutline()
             &ExportFlow::chooseDestinationFolder);
     connect(m_prompts, &Prompts::passwordsNotKept, m_panels->security(),
             &SecurityPage::showPasswordsNotKept, Qt::DirectConnection);
-}
-
-void MainWindowController::shortenUserInterfacePanel()
-{
-    // This edition builds the User Interface panel without its transition-effect and
-    // bookmark-level boxes; their keys stay in the settings for other editions.
-}
-
-void MainWindowController::acceptDrops()
-{
-    // Will let the table take files dropped from outside and rows dragged inside it.
 }
 
 // ---- The list ----

@@ -22,7 +22,6 @@ class Prompts;
 class SecretStore;
 class SourceListCommands;
 class SourceListModel;
-struct EditionProfile;
 
 // The main window's controller: it owns the window and the source list, runs the start-up,
 // decides which actions are usable, restores the settings at start and saves them when the
@@ -70,9 +69,6 @@ public:
     // Where the user manual is: share/folivo/manual beside the program's bin folder.
     static QString userManualPath();
 
-    // Applies a profile's names to the window and its menus.
-    void applyEditionProfile(const EditionProfile& profile);
-
 public Q_SLOTS:
     void showUserManual();
     void showAbout();
@@ -87,23 +83,6 @@ protected:
         std::function<SourceListCommands*(MainWindow*, SourceListModel*, Prompts*, QObject*)>;
     MainWindowController(const ListCommandsFactory& makeListCommands, QObject* parent);
 
-    // The start-up sequence, in the order startUp runs it.
-    virtual void buildControls();
-    virtual void setUpWindow();
-    virtual void setUpFontPopUp();
-    virtual void enableControls();
-    virtual void setUpToolbar();
-    virtual void loadOptionPanels();
-    virtual void setUpExportProgress();
-    virtual void setUpInputKindTables();
-    virtual void restoreForcedControlStates();
-    virtual void setUpProgressSheet();
-
-    // Parts of the steps above.
-    virtual void buildOptionsOutline();
-    virtual void shortenUserInterfacePanel();
-    virtual void acceptDrops();
-
     // A column header asked for the list sorted by it.
     virtual void sortRequested(const QString& identifier, bool ascending);
 
@@ -111,6 +90,11 @@ protected:
     virtual void terminate();
 
 private:
+    // The start-up steps that need more than a line.
+    void buildOptionsOutline();
+    void setUpWindow();
+    void loadOptionPanels();
+
     void connectActions();
     void connectModel();
     void listChanged();
