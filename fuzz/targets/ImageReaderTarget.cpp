@@ -1,5 +1,5 @@
 // Classification and reading of one image file, as adding it to the list and converting it
-// do: the input kinds (extension, type identifier, decoding probe), the reader Folivo picks
+// do: the input kinds (extension, MIME type, decoding probe), the reader Folivo picks
 // (libvips' allowed loaders, libicns, libraw, the WebP fallback), the image source walking
 // its representations, and the camera raw preview of the list's thumbnails.
 

@@ -1,9 +1,9 @@
 #include "shell/InputKinds.h"
 
 #include "engine/ImageSupport.h"
-#include "platform/TypeIdentifiers.h"
 
 #include <QFileInfo>
+#include <QMimeDatabase>
 
 #include <algorithm>
 
@@ -34,9 +34,9 @@ const KindTable& pdfKindTable()
 {
     static const KindTable table = makeTable({
         {"pdf", "Portable Document Format (PDF)"},
-        {"com.adobe.pdf", "Portable Document Format (PDF)"},
+        {"application/pdf", "Portable Document Format (PDF)"},
         {"ai", "Adobe Illustrator Document"},
-        {"com.adobe.illustrator.ai-image", "Adobe Illustrator Document"},
+        {"application/illustrator", "Adobe Illustrator Document"},
     });
     return table;
 }
@@ -103,43 +103,47 @@ const KindTable& imageExtensionTable()
 
 const KindTable& imageTypeTable()
 {
+    // Canonical shared-mime-info names; aliases resolve to these before the lookup.
     static const KindTable table = makeTable({
-        {"public.image", "Image"},
-        {"public.jpeg", "JPEG image"},
-        {"public.jpeg-2000", "JPEG-2000 image"},
-        {"public.tiff", "TIFF image"},
-        {"com.compuserve.gif", "GIF image"},
-        {"public.png", "PNG image"},
-        {"com.apple.quicktime-image", "QuickTime image"},
-        {"com.apple.icns", "Apple icon"},
-        {"com.apple.macpaint-image", "Apple MacPaint image"},
-        {"com.microsoft.bmp", "Windows bitmap"},
-        {"com.microsoft.ico", "Windows icon"},
-        {"public.fax", "FAX image"},
-        {"public.xbitmap-image", "X bitmap image"},
-        {"public.camera-raw-image", "Camera raw image"},
-        {"com.adobe.photoshop-image", "Adobe Photoshop document"},
-        {"com.truevision.tga-image", "TGA image"},
-        {"com.sgi.sgi-image", "Silicon Graphics image"},
-        {"com.ilm.openexr-image", "OpenEXR image"},
-        {"com.kodak.flashpix-image", "FlashPix image"},
-        {"com.adobe.raw-image", "Adobe raw image"},
-        {"com.canon.crw-raw-image", "Canon CRW raw image"},
-        {"com.canon.cr2-raw-image", "Canon CR2 raw image"},
-        {"com.canon.tif-raw-image", "Canon TIF raw image"},
-        {"com.nikon.raw-image", "Nikon raw image"},
-        {"com.olympus.raw-image", "Olympus raw image"},
-        {"com.fuji.raw-image", "Fuji raw image"},
-        {"com.sony.raw-image", "Sony raw image"},
-        {"com.sony.arw-raw-image", "Sony ARW raw image"},
-        {"com.konicaminolta.raw-image", "Minolta raw image"},
-        {"com.kodak.raw-image", "Kodak raw image"},
-        {"com.panasonic.raw-image", "Panasonic raw image"},
-        {"com.pentax.raw-image", "Pentax raw image"},
-        {"com.leafamerica.raw-image", "Leaf raw image"},
-        {"com.leica.raw-image", "Leica raw image"},
-        {"com.hasselblad.fff-raw-image", "Hasselblad FFF raw image"},
-        {"com.hasselblad.3fr-raw-image", "Hasselblad 3FR raw image"},
+        {"image/jpeg", "JPEG image"},
+        {"image/jp2", "JPEG-2000 image"},
+        {"image/jpx", "JPEG-2000 image"},
+        {"image/x-jp2-codestream", "JPEG-2000 image"},
+        {"image/tiff", "TIFF image"},
+        {"image/gif", "GIF image"},
+        {"image/png", "PNG image"},
+        {"image/x-quicktime", "QuickTime image"},
+        {"image/x-icns", "Apple icon"},
+        {"image/x-macpaint", "Apple MacPaint image"},
+        {"image/bmp", "Windows bitmap"},
+        {"image/vnd.microsoft.icon", "Windows icon"},
+        {"image/g3fax", "FAX image"},
+        {"image/x-xbitmap", "X bitmap image"},
+        {"image/x-dcraw", "Camera raw image"},
+        {"image/vnd.adobe.photoshop", "Adobe Photoshop document"},
+        {"image/x-tga", "TGA image"},
+        {"image/x-sgi", "Silicon Graphics image"},
+        // shared-mime-info's "RGB image" is the same Silicon Graphics format under .rgb.
+        {"image/x-rgb", "Silicon Graphics image"},
+        {"image/x-exr", "OpenEXR image"},
+        {"image/vnd.fpx", "FlashPix image"},
+        {"image/x-adobe-dng", "Adobe raw image"},
+        {"image/x-canon-crw", "Canon CRW raw image"},
+        {"image/x-canon-cr2", "Canon CR2 raw image"},
+        {"image/x-nikon-nef", "Nikon raw image"},
+        {"image/x-nikon-nrw", "Nikon raw image"},
+        {"image/x-olympus-orf", "Olympus raw image"},
+        {"image/x-fuji-raf", "Fuji raw image"},
+        {"image/x-sony-srf", "Sony raw image"},
+        {"image/x-sony-sr2", "Sony raw image"},
+        {"image/x-sony-arw", "Sony ARW raw image"},
+        {"image/x-minolta-mrw", "Minolta raw image"},
+        {"image/x-kodak-dcr", "Kodak raw image"},
+        {"image/x-kodak-k25", "Kodak raw image"},
+        {"image/x-kodak-kdc", "Kodak raw image"},
+        {"image/x-panasonic-rw", "Panasonic raw image"},
+        {"image/x-panasonic-rw2", "Panasonic raw image"},
+        {"image/x-pentax-pef", "Pentax raw image"},
     });
     return table;
 }
@@ -149,25 +153,35 @@ std::optional<QString> imageKindForExtension(const QString& extension)
     return lookUp(imageExtensionTable(), extension);
 }
 
-std::optional<QString> imageKindForTypeIdentifier(const QString& identifier)
+std::optional<QString> imageKindForMimeType(const QString& mimeName)
 {
-    if (identifier.isEmpty())
+    const QMimeDatabase database;
+    const QMimeType type = database.mimeTypeForName(mimeName);
+    if (!type.isValid())
         return std::nullopt;
-    if (std::optional<QString> exact = lookUp(imageTypeTable(), identifier))
+    if (std::optional<QString> exact = lookUp(imageTypeTable(), type.name()))
         return exact;
-    std::vector<const std::pair<QString, QString>*> conforming;
+    std::vector<const std::pair<QString, QString>*> inherited;
     for (const auto& entry : imageTypeTable()) {
-        if (typeIdentifierConformsTo(identifier, entry.first))
-            conforming.push_back(&entry);
+        if (type.inherits(entry.first))
+            inherited.push_back(&entry);
     }
-    // The first key that no other conforming key refines.
-    for (const auto* candidate : conforming) {
-        const bool refined = std::any_of(conforming.begin(), conforming.end(), [&](auto* other) {
-            return other != candidate && typeIdentifierConformsTo(other->first, candidate->first);
+    // The first key that no other inherited key refines.
+    for (const auto* candidate : inherited) {
+        const bool refined = std::any_of(inherited.begin(), inherited.end(), [&](auto* other) {
+            return other != candidate &&
+                   database.mimeTypeForName(other->first).inherits(candidate->first);
         });
         if (!refined)
             return candidate->second;
     }
+    const QStringList ancestors = type.allAncestors();
+    const bool image = type.name().startsWith(QLatin1String("image/")) ||
+                       std::any_of(ancestors.cbegin(), ancestors.cend(), [](const QString& name) {
+                           return name.startsWith(QLatin1String("image/"));
+                       });
+    if (image)
+        return QStringLiteral("Image");
     return std::nullopt;
 }
 
@@ -197,12 +211,13 @@ Expected<InputKind> classifyInputFile(const QUrl& fileURL)
     const QString extension = info.suffix().toLower();
     if (std::optional<QString> kind = lookUp(pdfKindTable(), extension))
         return InputKind{InputKindPDF, *kind};
-    const QString identifier = typeIdentifierForFile(path);
-    if (std::optional<QString> kind = lookUp(pdfKindTable(), identifier))
+    const QString mimeName =
+        QMimeDatabase().mimeTypeForFile(path, QMimeDatabase::MatchExtension).name();
+    if (std::optional<QString> kind = lookUp(pdfKindTable(), mimeName))
         return InputKind{InputKindPDF, *kind};
     if (std::optional<QString> kind = imageKindForExtension(extension))
         return InputKind{InputKindImage, *kind};
-    if (std::optional<QString> kind = imageKindForTypeIdentifier(identifier))
+    if (std::optional<QString> kind = imageKindForMimeType(mimeName))
         return InputKind{InputKindImage, *kind};
     const ImageSupport* images = imageSupport().valueOr(nullptr);
     if (images && images->probe(fileURL))

@@ -13,23 +13,24 @@
 
 namespace folivo {
 
-// A key (a lower-case extension or a type identifier) and the kind name it gives.
+// A key (a lower-case extension or a MIME type) and the kind name it gives.
 using KindTable = std::vector<std::pair<QString, QString>>;
 
-// PDF and Adobe Illustrator documents by extension or type identifier (code 3).
+// PDF and Adobe Illustrator documents by extension or MIME type (code 3).
 const KindTable& pdfKindTable();
 // Images by lower-case extension (code 1), in their fixed order.
 const KindTable& imageExtensionTable();
-// Images by type identifier (code 1), in their fixed order.
+// Images by MIME type (code 1), in their fixed order.
 const KindTable& imageTypeTable();
 
 // Kind name for a lower-case extension from the image extension table.
 std::optional<QString> imageKindForExtension(const QString& extension);
 
-// Kind name for a type identifier from the image type table: the exact key, else the most
-// specific key the identifier conforms to (a raw format missing from the table gives
-// "Camera raw image", not "Image"), the earlier key when two are equally specific.
-std::optional<QString> imageKindForTypeIdentifier(const QString& identifier);
+// Kind name for a MIME type (an alias counts as its type) from the image type table: the exact
+// key, else the most specific key the type inherits from (a raw format missing from the table
+// gives "Camera raw image"), the earlier key when two are equally specific; "Image" for any
+// other image type.
+std::optional<QString> imageKindForMimeType(const QString& mimeName);
 
 // What a file Folivo can convert is.
 struct InputKind {
@@ -41,8 +42,8 @@ struct InputKind {
 RefusalReason unclassifiedReason(const QUrl& fileURL);
 
 // Classifies a file before it enters the source list. Tried in order: an empty or unreadable
-// file is refused; the PDF table by extension, then by exact type identifier; the image
-// tables by extension, then by type identifier; finally an attempt to decode the file as an
+// file is refused; the PDF table by extension, then by the MIME type its name gives; the
+// image tables by extension, then by MIME type; finally an attempt to decode the file as an
 // image, which gives the kind name "Image". A refusal is Unreadable when there is no regular
 // file with content at the URL, Unsupported otherwise, with the list's refusal message.
 Expected<InputKind> classifyInputFile(const QUrl& fileURL);

@@ -1,4 +1,3 @@
-#include "platform/TypeIdentifiers.h"
 #include "shell/InputKinds.h"
 #include "support/TestSupport.h"
 
@@ -29,12 +28,12 @@ QStringList desktopEntryMimeTypes()
 
 bool acceptedType(const QString& mimeName)
 {
-    const QString identifier = typeIdentifierForMimeType(mimeName);
+    const QString canonical = QMimeDatabase().mimeTypeForName(mimeName).name();
     for (const auto& [key, kind] : pdfKindTable()) {
-        if (key == identifier)
+        if (key == canonical)
             return true;
     }
-    return imageKindForTypeIdentifier(identifier).has_value();
+    return imageKindForMimeType(mimeName).has_value();
 }
 
 // Every type the entry names is one the desktop knows under that very name (an alias would
@@ -63,7 +62,7 @@ TEST(DesktopEntry, CoversEveryKindFolivoListsByExtension)
     QStringList extensions;
     for (const KindTable* table : {&pdfKindTable(), &imageExtensionTable()}) {
         for (const auto& [key, kind] : *table) {
-            if (!key.contains(QLatin1Char('.')))
+            if (!key.contains(QLatin1Char('/')))
                 extensions.append(key);
         }
     }

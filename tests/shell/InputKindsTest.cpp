@@ -16,13 +16,13 @@ TEST(InputKinds, TablesHoldTheirEntriesOnceInTheirFixedOrder)
 {
     EXPECT_EQ(pdfKindTable().size(), 4u);
     ASSERT_EQ(imageExtensionTable().size(), 53u);
-    ASSERT_EQ(imageTypeTable().size(), 36u);
+    ASSERT_EQ(imageTypeTable().size(), 38u);
     EXPECT_EQ(imageExtensionTable().front().first, QStringLiteral("jpeg"));
     EXPECT_EQ(imageExtensionTable().back(),
               std::make_pair(QStringLiteral("x3f"), QStringLiteral("Sigma raw image")));
     EXPECT_EQ(imageTypeTable().front(),
-              std::make_pair(QStringLiteral("public.image"), QStringLiteral("Image")));
-    EXPECT_EQ(imageTypeTable().back().first, QStringLiteral("com.hasselblad.3fr-raw-image"));
+              std::make_pair(QStringLiteral("image/jpeg"), QStringLiteral("JPEG image")));
+    EXPECT_EQ(imageTypeTable().back().first, QStringLiteral("image/x-pentax-pef"));
     for (const KindTable* table : {&pdfKindTable(), &imageExtensionTable(), &imageTypeTable()}) {
         QSet<QString> keys;
         for (const auto& [key, kind] : *table) {
@@ -44,25 +44,29 @@ TEST(InputKinds, EveryRawExtensionOfTheTableGoesToTheRawDecoder)
     EXPECT_FALSE(isCameraRawFileName(QStringLiteral("/x/photo.tif")));
 }
 
-TEST(InputKinds, TypeIdentifierLookupPrefersTheExactThenTheMostSpecificKey)
+TEST(InputKinds, MimeTypeLookupPrefersTheExactThenTheMostSpecificKey)
 {
     const std::pair<const char*, const char*> found[] = {
-        {"public.jpeg", "JPEG image"},
-        {"com.adobe.raw-image", "Adobe raw image"},
-        {"com.canon.tif-raw-image", "Canon TIF raw image"},
-        // A raw format missing from the table conforms to the camera raw key and to
-        // "public.image"; the raw key is the more specific one.
-        {"org.freedesktop.mime.image.x-canon-cr3", "Camera raw image"},
-        {"org.freedesktop.mime.image.x-sigma-x3f", "Camera raw image"},
-        {"org.freedesktop.mime.image.x-win-bitmap", "Image"},
-        {"org.webmproject.webp", "Image"},
+        {"image/jpeg", "JPEG image"},
+        // An alias counts as the type it names.
+        {"image/x-icon", "Windows icon"},
+        // A DNG is also a TIFF to the MIME database; its own key wins.
+        {"image/x-adobe-dng", "Adobe raw image"},
+        // A raw format missing from the table inherits from the camera raw key.
+        {"image/x-canon-cr3", "Camera raw image"},
+        {"image/x-sigma-x3f", "Camera raw image"},
+        {"image/x-win-bitmap", "Image"},
+        {"image/webp", "Image"},
+        // SVG is an image type to the MIME database; the image reader still refuses it.
+        {"image/svg+xml", "Image"},
     };
-    for (const auto& [identifier, kind] : found) {
-        SCOPED_TRACE(identifier);
-        EXPECT_EQ(imageKindForTypeIdentifier(QLatin1String(identifier)), QLatin1String(kind));
+    for (const auto& [mimeName, kind] : found) {
+        SCOPED_TRACE(mimeName);
+        EXPECT_EQ(imageKindForMimeType(QLatin1String(mimeName)), QLatin1String(kind));
     }
-    for (const char* identifier : {"public.plain-text", "com.adobe.pdf", "public.data", ""})
-        EXPECT_FALSE(imageKindForTypeIdentifier(QLatin1String(identifier))) << identifier;
+    for (const char* mimeName : {"text/plain", "application/pdf", "application/octet-stream",
+                                 "inode/directory", "image/x-made-up", ""})
+        EXPECT_FALSE(imageKindForMimeType(QLatin1String(mimeName))) << mimeName;
 }
 
 struct ClassifyCase {
@@ -72,7 +76,7 @@ struct ClassifyCase {
     int code;
 };
 
-TEST(InputKinds, ClassifiesByExtensionTypeIdentifierThenContent)
+TEST(InputKinds, ClassifiesByExtensionMimeTypeThenContent)
 {
     const QByteArray jpeg =
         test::readFile(test::corpusPath(QStringLiteral("images/jpeg-baseline-rgb.jpg")));
@@ -90,7 +94,7 @@ TEST(InputKinds, ClassifiesByExtensionTypeIdentifierThenContent)
         {"photo.nef", noise, QStringLiteral("Nikon raw image"), 1},
         {"empty.jpg", QByteArray(), std::nullopt, 0},
         {"empty.pdf", QByteArray(), std::nullopt, 0},
-        // By type identifier.
+        // By the MIME type the name gives.
         {"photo.cr3", noise, QStringLiteral("Camera raw image"), 1},
         {"portrait.rgb", noise, QStringLiteral("Silicon Graphics image"), 1},
         {"letter.g3", noise, QStringLiteral("FAX image"), 1},
