@@ -17,9 +17,9 @@ packages=(
   qt6-svg-dev qt6-qpa-plugins libgl-dev
   # credential store, list thumbnails of PDFs, preset file
   qtkeychain-qt6-dev libpoppler-qt6-dev libplist++-dev libplist-dev
-  # tests: unit tests, independent PDF checks, a display, a session bus, a keyring
+  # tests: unit tests, independent PDF checks, a display, a session bus, a keyring, libvips' tool
   libgtest-dev libgmock-dev poppler-utils python3-pikepdf python3-pil xvfb xauth dbus dbus-x11
-  gnome-keyring
+  gnome-keyring libvips-tools
   libsecret-tools util-linux
   # end-to-end window tests: the accessibility bus and its Python client, screenshots, keys
   at-spi2-core python3-pyatspi imagemagick xdotool

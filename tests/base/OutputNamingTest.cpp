@@ -96,8 +96,7 @@ TEST_F(UniqueFileNameTest, OverwriteSkipsADirectoryThatNoRenameCanReplace)
 
 TEST_F(UniqueFileNameTest, OverwriteSkipsAFileInAReadOnlyFolder)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "permission bits do not stop root";
+    const test::PermissionBitsBindRoot asEveryUser;
     touch("scan.pdf");
     const QFile::Permissions writable = QFile::permissions(dir.path());
     ASSERT_TRUE(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner));

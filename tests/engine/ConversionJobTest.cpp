@@ -193,8 +193,7 @@ TEST(ConversionJob, AWriteFailureLeavesTheDestinationAndNoTemporaryFile)
 
 TEST(ConversionJob, AReadOnlyFolderKeepsItsFileByteForByte)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root writes into read-only folders";
+    const test::PermissionBitsBindRoot asEveryUser;
     const QString folder =
         test::workFolder(QStringLiteral("conversion-job")) + QStringLiteral("/read-only");
     const QString output = folder + QStringLiteral("/out.pdf");

@@ -164,8 +164,7 @@ TEST(FinishingEntryPoints, ReportsProgress)
 
 TEST(FinishingEntryPoints, ReadOnlyFolderKeepsItsFile)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "permissions do not hold back root";
+    const test::PermissionBitsBindRoot asEveryUser;
     QTemporaryDir dir;
     const QString destination = dir.filePath("out.pdf");
     test::writeFile(destination, kPrevious.toUtf8());

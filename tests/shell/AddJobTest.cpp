@@ -273,8 +273,7 @@ TEST_F(FolderWalk, AJobHoldsTheLockWhileItRunsAndCanBeCancelled)
 
 TEST_F(FolderWalk, AFolderThatCannotBeReadAddsNothing)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "permissions do not hold for root";
+    const test::PermissionBitsBindRoot asEveryUser;
     const QString locked = folder + QStringLiteral("/sub");
     ASSERT_TRUE(QFile::setPermissions(locked, QFileDevice::WriteOwner));
     ListRun run;

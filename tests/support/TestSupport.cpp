@@ -9,6 +9,9 @@
 #include <QProcessEnvironment>
 
 #include <gtest/gtest.h>
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace folivo::test {
 
@@ -112,6 +115,44 @@ ControlStateRecord stateWith(const QVariantMap& values)
     for (auto it = values.begin(); it != values.end(); ++it)
         EXPECT_TRUE(state.setValue(it.key(), it.value())) << it.key().toStdString();
     return state;
+}
+
+namespace {
+
+constexpr unsigned kFileOverrides[] = {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER};
+
+// The effective set of the calling thread with the file overrides on or off; false when the
+// kernel refuses.
+bool setFileOverrides(bool on)
+{
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
+    if (::syscall(SYS_capget, &header, data) != 0)
+        return false;
+    for (unsigned capability : kFileOverrides) {
+        const unsigned bit = 1u << (capability % 32);
+        if (on)
+            data[capability / 32].effective |= bit & data[capability / 32].permitted;
+        else
+            data[capability / 32].effective &= ~bit;
+    }
+    return ::syscall(SYS_capset, &header, data) == 0;
+}
+
+} // namespace
+
+PermissionBitsBindRoot::PermissionBitsBindRoot()
+{
+    if (::geteuid() == 0) {
+        m_dropped = setFileOverrides(false);
+        EXPECT_TRUE(m_dropped) << "root keeps overriding permission bits";
+    }
+}
+
+PermissionBitsBindRoot::~PermissionBitsBindRoot()
+{
+    if (m_dropped)
+        setFileOverrides(true);
 }
 
 } // namespace folivo::test

@@ -75,4 +75,18 @@ ProcessRun runCli(const QStringList& arguments, const QString& workingFolder = {
 // that is not an option.
 ControlStateRecord stateWith(const QVariantMap& values);
 
+// Makes root obey permission bits while it lives, as every other user does: the calling thread
+// (and the threads it starts meanwhile) runs without the capabilities that override file modes.
+// Does nothing for other users, whom the bits bind anyway.
+class PermissionBitsBindRoot {
+public:
+    PermissionBitsBindRoot();
+    ~PermissionBitsBindRoot();
+    PermissionBitsBindRoot(const PermissionBitsBindRoot&) = delete;
+    PermissionBitsBindRoot& operator=(const PermissionBitsBindRoot&) = delete;
+
+private:
+    bool m_dropped = false;
+};
+
 } // namespace folivo::test
