@@ -256,7 +256,7 @@ bool finishOptions(CliJob& job, FlagReading& reading, bool settingsHadPermission
     // Saved PDF/A output never carries encryption; a level typed on this line is the newer
     // wish, so it wins rather than being dropped without a word.
     if (reading.keysSet.contains(key(keys::EncryptLevel)) &&
-        c.intValue(key(keys::EncryptLevel)) != -1)
+        encryptionLevel(c) != EncryptionLevel::None)
         c.setValue(key(keys::PDFA1A), false);
     job.accessibilityWithdrawn = reading.keysSet.contains(key(keys::Acceessibility)) &&
                                  !c.boolValue(key(keys::Acceessibility));
@@ -295,7 +295,7 @@ bool parseCommandLine(const QStringList& arguments, CliJob& job, QString& error)
         }
         KeychainSecretStore store;
         job.controls = OptionSettings(&store).read();
-        passwordsUnread = job.controls.intValue(key(keys::EncryptLevel)) != -1 &&
+        passwordsUnread = encryptionLevel(job.controls) != EncryptionLevel::None &&
                           (job.controls.boolValue(key(keys::ReqdDocLOpenPass)) ||
                            job.controls.boolValue(key(keys::ReqdPerPass))) &&
                           !store.isAvailable();

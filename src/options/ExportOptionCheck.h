@@ -29,11 +29,4 @@ std::optional<OptionCheckFailure>
 ISExportOptionValid(const ControlStateRecord& controls,
                     const QHash<QString, QString>& fieldTexts = {});
 
-// The longest password any level can use, in UTF-8 bytes.
-inline constexpr qsizetype kMaxPasswordBytes = 127;
-
-// True when the level can carry the password: the 128-bit levels (0 and 1) hold at most 32
-// characters of the PDF character set, the 256-bit levels at most 127 bytes of UTF-8.
-bool passwordFitsLevel(const QString& password, int level);
-
 } // namespace folivo

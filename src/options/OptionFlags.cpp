@@ -1,6 +1,6 @@
 #include "options/OptionFlags.h"
 
-#include "options/ExportOptionCheck.h"
+#include "finishing/OptionValues.h"
 
 #include <QFile>
 #include <QStringDecoder>

@@ -158,12 +158,14 @@ void ExportFlow::start(bool everything)
 
 bool ExportFlow::resolveDestination(ExportRequest& request)
 {
-    const int option = m_controls->intValue(QString::fromLatin1(keys::DestinationPathOption));
-    if (!request.merged && option == 1 && !m_panels->destinationFolder().isEmpty()) {
+    const auto choice =
+        DestinationChoice(m_controls->intValue(QString::fromLatin1(keys::DestinationPathOption)));
+    if (!request.merged && choice == DestinationChoice::FixedFolder &&
+        !m_panels->destinationFolder().isEmpty()) {
         request.destinationURL = QUrl::fromLocalFile(m_panels->destinationFolder());
         return true;
     }
-    if (!request.merged && option == 2) {
+    if (!request.merged && choice == DestinationChoice::BesideSource) {
         // Beside the source a file without an extension would be replaced by its own PDF.
         if (!isSelectedFilesHasExtension(request.sourceURLs)) {
             m_prompts->ask(qtTrId("InvalidDestinationPathOption"),
