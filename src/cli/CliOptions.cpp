@@ -10,7 +10,6 @@
 #include "options/SecurityOptions.h"
 
 #include <QDir>
-#include <QFile>
 
 #include <optional>
 
@@ -21,7 +20,6 @@ namespace {
 using Apply = std::function<bool(CliJob&, const QString&, QString&)>;
 
 constexpr int kMaxJobs = 1024;
-constexpr qint64 kMaxSourcePasswordFileBytes = 128 * 1024;
 
 bool badValue(QString& error, const char* flag, const QString& value, const char* expectedKey)
 {
@@ -123,32 +121,14 @@ QList<CliFlag> buildFlags()
         valueFlag(
             "password-file", {}, "F", "CliHelpPasswordFile", G::Sources,
             [](CliJob& job, const QString& value, QString& error) {
-                QFile file(value);
-                if (!file.open(QIODevice::ReadOnly)) {
-                    error = qtTrId("SecretFileUnreadable").arg(value, file.errorString());
+                const Expected<QString> text = readPasswordFile(value, PasswordFileLines::Every);
+                if (!text) {
+                    error = text.message();
                     return false;
                 }
-                // A line per password, each used as a reader uses it: qpdf keeps the
-                // first 127 bytes of a longer one (32 below AES-256), so a password
-                // chosen longer still opens its file. A file larger than a thousand
-                // passwords of any use is not a password file.
-                const QByteArray bytes = file.read(kMaxSourcePasswordFileBytes + 1);
-                if (bytes.size() > kMaxSourcePasswordFileBytes) {
-                    error = qtTrId("CliPasswordFileTooLarge")
-                                .arg(value)
-                                .arg(kMaxSourcePasswordFileBytes / 1024);
-                    return false;
-                }
-                for (QByteArray line : bytes.split('\n')) {
-                    if (line.endsWith('\r'))
-                        line.chop(1);
-                    const std::optional<QString> text = strictUtf8(line);
-                    if (!text) {
-                        error = qtTrId("SecretFileNotUtf8").arg(value);
-                        return false;
-                    }
-                    if (!text->isEmpty() && !job.sourcePasswords.contains(*text))
-                        job.sourcePasswords.append(*text);
+                for (const QString& password : text->split(QLatin1Char('\n'))) {
+                    if (!password.isEmpty() && !job.sourcePasswords.contains(password))
+                        job.sourcePasswords.append(password);
                 }
                 return true;
             },
