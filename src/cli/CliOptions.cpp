@@ -241,7 +241,7 @@ bool finishOptions(CliJob& job, FlagReading& reading, bool settingsHadPermission
     job.accessibilityWithdrawn = reading.keysSet.contains(key(keys::Acceessibility)) &&
                                  !c.boolValue(key(keys::Acceessibility));
 
-    if (const std::optional<OptionCheckFailure> failure = ISExportOptionValid(c)) {
+    if (const std::optional<OptionCheckFailure> failure = checkExportOptions(c)) {
         error = failure->text.isEmpty() ? failure->title
                                         : failure->title + QLatin1Char(' ') + failure->text;
         // The window puts the cursor into the field; here the flag that sets it is named.

@@ -13,8 +13,8 @@ QString key(const char* name)
 
 } // namespace
 
-std::optional<OptionCheckFailure> ISExportOptionValid(const ControlStateRecord& controls,
-                                                      const QHash<QString, QString>& fieldTexts)
+std::optional<OptionCheckFailure> checkExportOptions(const ControlStateRecord& controls,
+                                                     const QHash<QString, QString>& fieldTexts)
 {
     auto value = [&](const char* field) { return controls.doubleValue(key(field)); };
     auto text = [&](const char* field) {

@@ -85,7 +85,7 @@ bool ExportFlow::validateOptions()
 {
     m_panels->store(*m_controls);
     const std::optional<OptionCheckFailure> failure =
-        ISExportOptionValid(*m_controls, m_panels->pageFieldTexts());
+        checkExportOptions(*m_controls, m_panels->pageFieldTexts());
     if (!failure)
         return m_panels->validateSecurityOptions();
     const int answer = m_prompts->ask(failure->title, failure->text, failure->buttons.value(0),
