@@ -48,13 +48,23 @@ std::vector<FlagWord> tags(std::initializer_list<std::pair<std::string_view, int
     return list;
 }
 
+// A pop-up of typed values whose every item has a word: the words, and the tags as its domain.
+struct Choices {
+    std::vector<FlagWord> words;
+    OptionDomain domain;
+};
+
 template <typename Tag>
-std::vector<FlagWord> tags(std::initializer_list<std::pair<std::string_view, Tag>> words)
+Choices choices(std::initializer_list<std::pair<std::string_view, Tag>> words)
 {
-    std::vector<FlagWord> list;
-    for (const auto& [word, tag] : words)
-        list.push_back({word, {{"", int(tag)}}});
-    return list;
+    Choices result;
+    std::vector<int> numbers;
+    for (const auto& [word, tag] : words) {
+        result.words.push_back({word, {{"", int(tag)}}});
+        numbers.push_back(int(tag));
+    }
+    result.domain = values(std::move(numbers));
+    return result;
 }
 
 // The table is laid out as a table: one option a line or two, its flags beside it.
@@ -72,6 +82,13 @@ std::vector<OptionSpec> buildTable()
     using Change = ChangeLevel;
     using Destination = DestinationChoice;
     const Permissions allowed = initialPermissions(false);
+    // The Security pop-ups, whose every item has a flag word.
+    const Choices levels = choices<Level>({{"none", Level::None}, {"rc4-128", Level::Rc4_128},
+        {"aes-128", Level::Aes128}, {"aes-256-r5", Level::Aes256R5}, {"aes-256", Level::Aes256}});
+    const Choices printing = choices<Print>({{"none", Print::None}, {"low", Print::LowResolution},
+        {"full", Print::Full}});
+    const Choices changes = choices<Change>({{"none", Change::None}, {"form", Change::FormFilling},
+        {"annotate", Change::Annotating}, {"assembly", Change::PageAssembly}, {"any", Change::Any}});
     return {
         // The main window. folivo-cli merges with -o.
         {keys::MergeFlag, K::Bool, false, P::MainWindow, pref},
@@ -168,11 +185,8 @@ std::vector<OptionSpec> buildTable()
         // Security: no encryption, and the permissions of a document without a permissions
         // password; ticking it forbids everything until allowed (the panel's rule; folivo-cli
         // follows it).
-        {keys::EncryptLevel, K::Int, int(Level::None), P::Security, pref,
-         values({Level::None, Level::Rc4_128, Level::Aes128, Level::Aes256R5, Level::Aes256}), asDomain, always,
-         {{"encrypt", F::Word, "LEVEL", "CliHelpEncrypt", {},
-           tags<Level>({{"none", Level::None}, {"rc4-128", Level::Rc4_128}, {"aes-128", Level::Aes128},
-                        {"aes-256-r5", Level::Aes256R5}, {"aes-256", Level::Aes256}})}}},
+        {keys::EncryptLevel, K::Int, int(Level::None), P::Security, pref, levels.domain, asDomain, always,
+         {{"encrypt", F::Word, "LEVEL", "CliHelpEncrypt", {}, levels.words}}},
         {keys::ReqdDocLOpenPass, K::Bool, false, P::Security, pref},
         {keys::OpenPass, K::String, QString(), P::Security, secret, any, asDomain, always,
          {{"open-password-file", F::SecretFile, "F", "CliHelpOpenPasswordFile",
@@ -181,18 +195,10 @@ std::vector<OptionSpec> buildTable()
         {keys::PerPass, K::String, QString(), P::Security, secret, any, asDomain, always,
          {{"permissions-password-file", F::SecretFile, "F", "CliHelpPermissionsPasswordFile",
            {{keys::ReqdPerPass, true}}, {}, keys::EncryptLevel}}},
-        {keys::Printing, K::Int, int(allowed.printing), P::Security, pref,
-         values({Print::None, Print::LowResolution, Print::Full}), asDomain, always,
-         {{"print", F::Word, "LEVEL", "CliHelpPrint", {},
-           tags<Print>({{"none", Print::None}, {"low", Print::LowResolution}, {"full", Print::Full}}),
-           keys::ReqdPerPass}}},
-        {keys::Changes, K::Int, int(allowed.changes), P::Security, pref,
-         values({Change::None, Change::FormFilling, Change::Annotating, Change::PageAssembly, Change::Any}), asDomain,
-         always,
-         {{"changes", F::Word, "LEVEL", "CliHelpChanges", {},
-           tags<Change>({{"none", Change::None}, {"form", Change::FormFilling}, {"annotate", Change::Annotating},
-                         {"assembly", Change::PageAssembly}, {"any", Change::Any}}),
-           keys::ReqdPerPass}}},
+        {keys::Printing, K::Int, int(allowed.printing), P::Security, pref, printing.domain, asDomain, always,
+         {{"print", F::Word, "LEVEL", "CliHelpPrint", {}, printing.words, keys::ReqdPerPass}}},
+        {keys::Changes, K::Int, int(allowed.changes), P::Security, pref, changes.domain, asDomain, always,
+         {{"changes", F::Word, "LEVEL", "CliHelpChanges", {}, changes.words, keys::ReqdPerPass}}},
         {keys::Extraction, K::Bool, allowed.extraction, P::Security, pref, any, asDomain, always,
          {{"allow-extract", F::Switch, {}, "CliHelpAllowExtract", {{"", true}}, {}, keys::ReqdPerPass},
           {"no-extract", F::Switch, {}, "CliHelpNoExtract", {{"", false}}, {}, keys::ReqdPerPass}}},
