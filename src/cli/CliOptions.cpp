@@ -10,7 +10,6 @@
 #include "options/SecurityOptions.h"
 
 #include <QDir>
-#include <QFile>
 
 #include <optional>
 
@@ -21,7 +20,6 @@ namespace {
 using Apply = std::function<Result(CliJob&, const QString&)>;
 
 constexpr int kMaxJobs = 1024;
-constexpr qint64 kMaxSourcePasswordFileBytes = 128 * 1024;
 
 Failure badValue(const char* flag, const QString& value, const char* expectedKey)
 {
@@ -129,27 +127,12 @@ QList<CliFlag> buildFlags()
         valueFlag(
             "password-file", {}, "F", "CliHelpPasswordFile", G::Sources,
             [](CliJob& job, const QString& value) -> Result {
-                QFile file(value);
-                if (!file.open(QIODevice::ReadOnly))
-                    return Failure{FailureKind::Unreadable,
-                                   qtTrId("SecretFileUnreadable").arg(value, file.errorString())};
-                // A line per password, each used as a reader uses it: qpdf keeps the
-                // first 127 bytes of a longer one (32 below AES-256), so a password
-                // chosen longer still opens its file. A file larger than a thousand
-                // passwords of any use is not a password file.
-                const QByteArray bytes = file.read(kMaxSourcePasswordFileBytes + 1);
-                if (bytes.size() > kMaxSourcePasswordFileBytes)
-                    return invalid(qtTrId("CliPasswordFileTooLarge")
-                                       .arg(value)
-                                       .arg(kMaxSourcePasswordFileBytes / 1024));
-                for (QByteArray line : bytes.split('\n')) {
-                    if (line.endsWith('\r'))
-                        line.chop(1);
-                    const std::optional<QString> text = strictUtf8(line);
-                    if (!text)
-                        return invalid(qtTrId("SecretFileNotUtf8").arg(value));
-                    if (!text->isEmpty() && !job.sourcePasswords.contains(*text))
-                        job.sourcePasswords.append(*text);
+                const Expected<QString> text = readPasswordFile(value, PasswordFileLines::Every);
+                if (!text)
+                    return text.error();
+                for (const QString& password : text->split(QLatin1Char('\n'))) {
+                    if (!password.isEmpty() && !job.sourcePasswords.contains(password))
+                        job.sourcePasswords.append(password);
                 }
                 return Result::success();
             },
@@ -250,12 +233,12 @@ Result finishOptions(CliJob& job, FlagReading& reading, bool settingsHadPermissi
     // Saved PDF/A output never carries encryption; a level typed on this line is the newer
     // wish, so it wins rather than being dropped without a word.
     if (reading.keysSet.contains(key(keys::EncryptLevel)) &&
-        c.intValue(key(keys::EncryptLevel)) != -1)
+        encryptionLevel(c) != EncryptionLevel::None)
         c.setValue(key(keys::PDFA1A), false);
     job.accessibilityWithdrawn = reading.keysSet.contains(key(keys::Acceessibility)) &&
                                  !c.boolValue(key(keys::Acceessibility));
 
-    if (const std::optional<OptionCheckFailure> failure = ISExportOptionValid(c)) {
+    if (const std::optional<OptionCheckFailure> failure = checkExportOptions(c)) {
         QString error = failure->text.isEmpty() ? failure->title
                                                 : failure->title + QLatin1Char(' ') + failure->text;
         // The window puts the cursor into the field; here the flag that sets it is named.
@@ -288,7 +271,7 @@ Result parseCommandLine(const QStringList& arguments, CliJob& job)
                            qtTrId("CliSettingsUnreadable").arg(QDir::toNativeSeparators(path))};
         KeychainSecretStore store;
         job.controls = OptionSettings(&store).read();
-        passwordsUnread = job.controls.intValue(key(keys::EncryptLevel)) != -1 &&
+        passwordsUnread = encryptionLevel(job.controls) != EncryptionLevel::None &&
                           (job.controls.boolValue(key(keys::ReqdDocLOpenPass)) ||
                            job.controls.boolValue(key(keys::ReqdPerPass))) &&
                           !store.isAvailable();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "finishing/OptionValues.h"
+
 #include <array>
 #include <cstdint>
 #include <deque>
@@ -53,8 +55,6 @@ enum InfoSlot : int {
     InfoCreator = 5,
 };
 
-enum class PrintPermission : int { Full = 0, Low = 1, None = 2 };
-enum class ModifyPermission : int { All = 0, Annotate = 1, Form = 2, Assembly = 3, None = 4 };
 enum class ObjectStreamMode : int { Disable = 0, Preserve = 1, Generate = 2 };
 enum class StreamDataMode : int { Uncompress = 0, Preserve = 1, Compress = 2 };
 
@@ -80,8 +80,8 @@ struct FinishingJobOptions {
     bool r2Annotate = true;
     bool allowAccessibility = true;
     bool allowExtract = true;
-    PrintPermission printPermission = PrintPermission::Full;
-    ModifyPermission modifyPermission = ModifyPermission::All;
+    PrintLevel printLevel = PrintLevel::Full;
+    ChangeLevel changeLevel = ChangeLevel::Any;
     bool forceV4 = false;
     bool forceR5 = false;
     bool cleartextMetadata = false;

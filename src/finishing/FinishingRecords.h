@@ -1,5 +1,7 @@
 #pragma once
 
+#include "finishing/OptionValues.h"
+
 #include <QString>
 #include <QUrl>
 
@@ -31,9 +33,9 @@ struct InitialViewOptions {
     int pageMode = 0;   // 0 none, 1 outlines, 2 thumbnails, 3 attachments, 4 layers, 5 full screen
     int pageLayout = 1; // 0 default, 1 single page, 2 one column, 3..6 the two-page layouts
     // 0 the viewer's default, 1 actual size, 2 fit, 3 fit width, 4 fit height, 5 fit
-    // visible; -1 or above 5: zoom.
+    // visible; carriesZoom: zoom.
     int magnification = 0;
-    int zoom = 100;      // percent, read only with a zoom magnification
+    int zoom = 100;      // percent, read only when the magnification carriesZoom
     int initialPage = 1; // one-based
 
     bool operator==(const InitialViewOptions&) const = default;
@@ -73,16 +75,12 @@ struct ExtraConversionOptions {
 
 // Encryption of the finished PDF.
 struct SecurityOptions {
-    // 0 RC4 128-bit, 1 AES 128-bit, 2 AES 256-bit (revision 5), 3 AES 256-bit; any other
-    // value writes no encryption.
-    int encryptLevel = 3;
+    // A number that is no level writes no encryption.
+    EncryptionLevel encryptLevel = EncryptionLevel::Aes256;
     std::optional<QString> openPassword;
     // The permissions (owner) password; without one the open password serves.
     std::optional<QString> permissionsPassword;
-    int printing = 2; // 0 none, 1 low resolution, 2 full
-    int changes = 4;  // 0 none, 1 form filling, 2 annotating, 3 page assembly, 4 any
-    bool extraction = true;
-    bool accessibility = true;
+    Permissions permissions;
     bool cleartextMetadata = false; // the metadata stream stays readable
 
     bool operator==(const SecurityOptions&) const = default;

@@ -1,21 +1,19 @@
 #include "finishing/Security.h"
 
-#include "base/PDFDocEncoding.h"
-
 #include <qpdf/QPDFWriter.hh>
 
 namespace folivo {
 
 namespace {
 
-qpdf_r3_print_e printLevel(PrintPermission permission)
+qpdf_r3_print_e writerPrintLevel(PrintLevel level)
 {
-    switch (permission) {
-    case PrintPermission::Low:
-        return qpdf_r3p_low;
-    case PrintPermission::None:
+    switch (level) {
+    case PrintLevel::None:
         return qpdf_r3p_none;
-    case PrintPermission::Full:
+    case PrintLevel::LowResolution:
+        return qpdf_r3p_low;
+    case PrintLevel::Full:
         break;
     }
     return qpdf_r3p_full;
@@ -33,66 +31,41 @@ void fillSecurityOptions(FinishingJobOptions& options,
     const SecurityOptions& security = *securityOptions;
     options.encrypt = true;
 
-    const int level = security.encryptLevel;
-    if (level == 0 || level == 1) {
+    const EncryptionLevel level = security.encryptLevel;
+    if (const std::optional<PasswordEncoding> encoding = passwordEncoding(level)) {
         if (security.openPassword)
-            options.userPassword = toPDFDocEncodingBytes(*security.openPassword);
+            options.userPassword = passwordBytes(*security.openPassword, *encoding);
         options.ownerPassword = security.permissionsPassword
-                                    ? toPDFDocEncodingBytes(*security.permissionsPassword)
+                                    ? passwordBytes(*security.permissionsPassword, *encoding)
                                     : options.userPassword;
-        options.useAES = level == 1;
-        options.forceV4 = true;
-        options.keyLength = 128;
-    } else if (level == 2 || level == 3) {
-        if (security.openPassword)
-            options.userPassword = security.openPassword->toUtf8().toStdString();
-        options.ownerPassword = security.permissionsPassword
-                                    ? security.permissionsPassword->toUtf8().toStdString()
-                                    : options.userPassword;
-        options.forceR5 = level == 2;
-        options.keyLength = 256;
+        options.keyLength = keyLength(level);
+        options.forceV4 = options.keyLength == 128;
+        options.useAES = level == EncryptionLevel::Aes128;
+        options.forceR5 = level == EncryptionLevel::Aes256R5;
     }
 
-    switch (security.printing) {
-    case 0:
-        options.printPermission = PrintPermission::None;
-        break;
-    case 1:
-        options.printPermission = PrintPermission::Low;
-        break;
-    default:
-        options.printPermission = PrintPermission::Full;
-    }
-    switch (security.changes) {
-    case 0:
-        options.modifyPermission = ModifyPermission::None;
-        break;
-    case 1:
-        options.modifyPermission = ModifyPermission::Form;
-        break;
-    case 2:
-        options.modifyPermission = ModifyPermission::Annotate;
-        break;
-    case 3:
-        options.modifyPermission = ModifyPermission::Assembly;
-        break;
-    default:
-        options.modifyPermission = ModifyPermission::All;
-    }
-    options.allowExtract = security.extraction;
-    options.allowAccessibility = security.accessibility;
+    options.printLevel = security.permissions.printing;
+    options.changeLevel = security.permissions.changes;
+    options.allowExtract = security.permissions.extraction;
+    options.allowAccessibility = security.permissions.accessibility;
     options.cleartextMetadata = security.cleartextMetadata;
 }
 
-ModifyPermissionFlags modifyPermissionFlags(ModifyPermission permission)
+ChangeFlags changeFlags(ChangeLevel level)
 {
-    const int level = static_cast<int>(permission);
-    ModifyPermissionFlags flags;
-    flags.allowModifyOther = level < static_cast<int>(ModifyPermission::Annotate);
-    flags.allowAnnotateAndForm = level < static_cast<int>(ModifyPermission::Form);
-    flags.allowFormFilling = level < static_cast<int>(ModifyPermission::Assembly);
-    flags.allowAssemble = level < static_cast<int>(ModifyPermission::None);
-    return flags;
+    switch (level) {
+    case ChangeLevel::None:
+        return {false, false, false, false};
+    case ChangeLevel::FormFilling:
+        return {true, false, true, false};
+    case ChangeLevel::Annotating:
+        return {true, true, true, false};
+    case ChangeLevel::PageAssembly:
+        return {true, false, false, false};
+    case ChangeLevel::Any:
+        break;
+    }
+    return {};
 }
 
 void applyEncryption(QPDFWriter& writer, FinishingJobOptions& options)
@@ -101,8 +74,8 @@ void applyEncryption(QPDFWriter& writer, FinishingJobOptions& options)
         return;
     const char* user = options.userPassword.c_str();
     const char* owner = options.ownerPassword.c_str();
-    const ModifyPermissionFlags modify = modifyPermissionFlags(options.modifyPermission);
-    const qpdf_r3_print_e print = printLevel(options.printPermission);
+    const ChangeFlags modify = changeFlags(options.changeLevel);
+    const qpdf_r3_print_e print = writerPrintLevel(options.printLevel);
     switch (options.keyLength) {
     case 256:
         if (options.forceR5)

@@ -12,6 +12,9 @@ namespace folivo {
 
 namespace {
 
+// The job's magnification for an open action at the zoom of the job's options.
+constexpr int kZoomAction = 6;
+
 const char* pageModeName(int pageMode)
 {
     static const char* const names[] = {"/UseNone",        "/UseOutlines", "/UseThumbs",
@@ -102,8 +105,8 @@ void fillInitialViewOptions(FinishingJobOptions& options, const InitialViewOptio
     options.applyInitialView = true;
     options.pageMode = view.pageMode;
     options.pageLayout = view.pageLayout;
-    const bool zoomed = view.magnification > 5 || view.magnification == -1;
-    options.magnification = zoomed ? 6 : view.magnification;
+    const bool zoomed = carriesZoom(view.magnification);
+    options.magnification = zoomed ? kZoomAction : view.magnification;
     // Single precision, as the panel computed it.
     if (zoomed)
         options.zoom = static_cast<double>(static_cast<float>(view.zoom) / 100.0f);

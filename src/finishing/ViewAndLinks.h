@@ -23,8 +23,9 @@ enum ViewerFlag : std::uint64_t {
     HideWindowUIFlag = 64,
 };
 
-// Sets applyInitialView and takes the page mode, layout, magnification (above 5 and -1
-// mean a zoom factor: 6, with the zoom percentage) and the one-based opening page.
+// Sets applyInitialView and takes the page mode, layout, magnification (one that
+// carriesZoom becomes 6, a zoom factor, with the zoom percentage) and the one-based
+// opening page.
 void fillInitialViewOptions(FinishingJobOptions& options, const InitialViewOptions& view);
 
 // Rebuilds uiFlags from the seven window and viewer flags.

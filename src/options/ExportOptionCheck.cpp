@@ -1,6 +1,6 @@
 #include "options/ExportOptionCheck.h"
 
-#include "base/PDFDocEncoding.h"
+#include "options/SecurityOptions.h"
 
 namespace folivo {
 
@@ -13,8 +13,8 @@ QString key(const char* name)
 
 } // namespace
 
-std::optional<OptionCheckFailure> ISExportOptionValid(const ControlStateRecord& controls,
-                                                      const QHash<QString, QString>& fieldTexts)
+std::optional<OptionCheckFailure> checkExportOptions(const ControlStateRecord& controls,
+                                                     const QHash<QString, QString>& fieldTexts)
 {
     auto value = [&](const char* field) { return controls.doubleValue(key(field)); };
     auto text = [&](const char* field) {
@@ -81,8 +81,9 @@ std::optional<OptionCheckFailure> ISExportOptionValid(const ControlStateRecord& 
                                   key(keys::InitialPage)};
 
     // The password rules that need no confirmation sheet.
-    if (controls.boolValue(key(keys::PDFA1A)) || controls.intValue(key(keys::EncryptLevel)) == -1)
+    if (!exportEncrypts(controls))
         return std::nullopt;
+    const EncryptionLevel level = encryptionLevel(controls);
     const bool open = controls.boolValue(key(keys::ReqdDocLOpenPass));
     const bool permissions = controls.boolValue(key(keys::ReqdPerPass));
     auto security = [&](const char* message, const char* field) {
@@ -100,7 +101,6 @@ std::optional<OptionCheckFailure> ISExportOptionValid(const ControlStateRecord& 
         return security("EncryptionNeedsPassword", keys::OpenPass);
     if (open && openPassword.isEmpty())
         return security("docPasswordIsEmpty", keys::OpenPass);
-    const int level = controls.intValue(key(keys::EncryptLevel));
     if (open && !passwordFitsLevel(openPassword, level))
         return security("PasswordDoesNotFitLevel", keys::OpenPass);
     if (open && permissions && permissionsPassword == openPassword)
@@ -110,18 +110,6 @@ std::optional<OptionCheckFailure> ISExportOptionValid(const ControlStateRecord& 
     if (permissions && !passwordFitsLevel(permissionsPassword, level))
         return security("PasswordDoesNotFitLevel", keys::PerPass);
     return std::nullopt;
-}
-
-bool passwordFitsLevel(const QString& password, int level)
-{
-    if (level == 0 || level == 1) {
-        // The 128-bit levels keep a password as at most 32 bytes of PDFDocEncoding.
-        const std::string bytes = toPDFDocEncodingBytes(password);
-        return !bytes.empty() && bytes.size() <= 32;
-    }
-    // The 256-bit levels read only the first 127 bytes of UTF-8; a longer password would
-    // be cut where no reader agrees on the cut, and the file would open for nobody.
-    return password.toUtf8().size() <= kMaxPasswordBytes;
 }
 
 } // namespace folivo

@@ -10,7 +10,8 @@
 
 namespace folivo {
 
-// The first option that makes an export impossible, and how to tell the user.
+// The first option that makes an export impossible, and how to tell the user. A record of its
+// own rather than a Failure: the window opens the panel and field it names, with its buttons.
 struct OptionCheckFailure {
     int check = 0; // 1 to 11, in the order the checks run
     QString title;
@@ -24,16 +25,10 @@ struct OptionCheckFailure {
 // width and height above 0, each margin between 0 and its page side, opposite margins
 // leaving some of the page, a downsampling resolution of at least 1, an opening page of at
 // least 1, and the password rules that need no confirmation. fieldTexts gives the texts of
-// the page setup fields by key, as typed; a field without one shows its value.
+// the page setup fields by key, as typed; a field without one shows its value. None: the
+// export may go ahead.
 std::optional<OptionCheckFailure>
-ISExportOptionValid(const ControlStateRecord& controls,
-                    const QHash<QString, QString>& fieldTexts = {});
-
-// The longest password any level can use, in UTF-8 bytes.
-inline constexpr qsizetype kMaxPasswordBytes = 127;
-
-// True when the level can carry the password: the 128-bit levels (0 and 1) hold at most 32
-// characters of the PDF character set, the 256-bit levels at most 127 bytes of UTF-8.
-bool passwordFitsLevel(const QString& password, int level);
+checkExportOptions(const ControlStateRecord& controls,
+                   const QHash<QString, QString>& fieldTexts = {});
 
 } // namespace folivo

@@ -11,9 +11,6 @@ QVariant control(const ControlStateRecord& state, const char* key)
     return state.value(QString::fromLatin1(key));
 }
 
-// The highest index of the magnification box's fixed kinds; presets follow.
-constexpr int kLastFixedMagnification = 5;
-
 } // namespace
 
 MetadataOverride getMetadataViewOptions(const ControlStateRecord& state)
@@ -40,7 +37,7 @@ InitialViewOptions getInitViewOptions(const ControlStateRecord& state)
     view.pageMode = control(state, keys::InitialView).toInt();
     view.pageLayout = control(state, keys::PageLayout).toInt();
     view.magnification = control(state, keys::Magnification).toInt();
-    if (view.magnification == -1 || view.magnification > kLastFixedMagnification)
+    if (carriesZoom(view.magnification))
         view.zoom = control(state, keys::Zoom).toInt();
     view.initialPage = std::max(1, control(state, keys::InitialPage).toInt());
     return view;

@@ -1,6 +1,6 @@
 #include "options/OptionFlags.h"
 
-#include "options/ExportOptionCheck.h"
+#include "finishing/OptionValues.h"
 
 #include <QFile>
 #include <QStringDecoder>
@@ -211,11 +211,10 @@ Result applyOptionFlag(const FlagUse& use, const QString& value, FlagReading& re
         assign(flag.sets, option, reading);
         break;
     case FlagForm::SecretFile: {
-        QString secret;
-        Result read = readSecretFile(value, secret);
-        if (!read)
-            return read;
-        setOwn(option, secret, reading);
+        const Expected<QString> secret = readPasswordFile(value, PasswordFileLines::First);
+        if (!secret)
+            return secret.error();
+        setOwn(option, *secret, reading);
         assign(flag.sets, option, reading);
         break;
     }
@@ -243,24 +242,46 @@ Result checkFlagNeeds(const FlagReading& reading)
     return Result::success();
 }
 
-Result readSecretFile(const QString& path, QString& secret)
+Expected<QString> readPasswordFile(const QString& path, PasswordFileLines lines)
 {
     QFile file(path);
+    const auto fail = [](QString reason) {
+        return Expected<QString>::failure(std::move(reason), FailureKind::InvalidInput);
+    };
     if (!file.open(QIODevice::ReadOnly))
-        return Result::failure(qtTrId("SecretFileUnreadable").arg(path, file.errorString()));
-    // No level can use more than this; reading a huge file whole would only cost time.
-    QByteArray line = file.readLine(kMaxPasswordBytes + 3);
-    while (line.endsWith('\n') || line.endsWith('\r'))
-        line.chop(1);
-    if (line.isEmpty())
-        return Result::failure(qtTrId("SecretFileEmpty").arg(path));
-    if (line.size() > kMaxPasswordBytes)
-        return Result::failure(qtTrId("SecretFileTooLong").arg(path).arg(kMaxPasswordBytes));
-    std::optional<QString> text = strictUtf8(line);
-    if (!text)
-        return Result::failure(qtTrId("SecretFileNotUtf8").arg(path));
-    secret = *text;
-    return Result::success();
+        return Expected<QString>::failure(
+            qtTrId("SecretFileUnreadable").arg(path, file.errorString()), FailureKind::Unreadable);
+    if (lines == PasswordFileLines::First) {
+        // No level can use more than this; reading a huge file whole would only cost time.
+        QByteArray line = file.readLine(kMaxPasswordBytes + 3);
+        while (line.endsWith('\n') || line.endsWith('\r'))
+            line.chop(1);
+        if (line.isEmpty())
+            return fail(qtTrId("SecretFileEmpty").arg(path));
+        if (line.size() > kMaxPasswordBytes)
+            return fail(qtTrId("SecretFileTooLong").arg(path).arg(kMaxPasswordBytes));
+        std::optional<QString> text = strictUtf8(line);
+        if (!text)
+            return fail(qtTrId("SecretFileNotUtf8").arg(path));
+        return *text;
+    }
+    // A line per password, each used as a reader uses it: qpdf keeps the first 127 bytes of a
+    // longer one (32 below AES-256), so a password chosen longer still opens its file. A file
+    // larger than a thousand passwords of any use is not a password file.
+    constexpr qint64 maxFileBytes = 128 * 1024;
+    const QByteArray bytes = file.read(maxFileBytes + 1);
+    if (bytes.size() > maxFileBytes)
+        return fail(qtTrId("CliPasswordFileTooLarge").arg(path).arg(maxFileBytes / 1024));
+    QStringList texts;
+    for (QByteArray line : bytes.split('\n')) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+        std::optional<QString> text = strictUtf8(line);
+        if (!text)
+            return fail(qtTrId("SecretFileNotUtf8").arg(path));
+        texts.append(*text);
+    }
+    return texts.join(QLatin1Char('\n'));
 }
 
 std::optional<QString> strictUtf8(const QByteArray& bytes)

@@ -57,10 +57,19 @@ Result applyOptionFlag(const FlagUse& use, const QString& value, FlagReading& re
 // without a permissions password, a password without a level) fails, naming both flags.
 Result checkFlagNeeds(const FlagReading& reading);
 
-// The first line of the file at path, without its line end, for a password; a failure names
-// the file (unreadable, empty first line, longer than any level can use, not UTF-8: two
-// different binary passwords must never become the same text).
-Result readSecretFile(const QString& path, QString& secret);
+// What a flag reads from a password file.
+enum class PasswordFileLines {
+    // The password of an option: the first line, not empty and no longer than any level can
+    // use; the rest of the file is not read.
+    First,
+    // The passwords to try on locked sources: every line, of a file no larger than 128 KiB.
+    Every,
+};
+
+// The password text of the file at path: its lines without their line ends, joined by '\n'.
+// A failure names the file: unreadable, too long or too large, an empty first line, or not
+// UTF-8 (two different binary passwords must never become the same text).
+Expected<QString> readPasswordFile(const QString& path, PasswordFileLines lines);
 
 // The text of UTF-8 bytes, or none when they are not valid UTF-8.
 std::optional<QString> strictUtf8(const QByteArray& bytes);

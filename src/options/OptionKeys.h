@@ -65,7 +65,7 @@ struct OptionDomain {
 enum class WriteRule {
     Always,
     OnlyAboveZero,     // a value of 0 or less leaves the stored one
-    OnlyWithTypedZoom, // with the magnification typed (-1) or a preset (above 5)
+    OnlyWithTypedZoom, // when the magnification carriesZoom (typed, or a preset zoom)
     RemovedWhenEmpty,  // an empty value removes the key
 };
 
@@ -188,6 +188,13 @@ inline constexpr char PrsereveCreationDate[] = "PrsereveCreationDate";
 inline constexpr char PrsereveModificaionDate[] = "PrsereveModificaionDate";
 inline constexpr char TempControlState[] = "TempControlState";
 } // namespace keys
+
+// Where an export from the window puts its PDFs; the numbers are the stored tags.
+enum class DestinationChoice : int {
+    AskEachTime = 0, // a folder dialog at every export
+    FixedFolder = 1, // the folder of DestinationURL
+    BesideSource = 2,
+};
 
 // The state of every option control, keyed by the option keys. The panels show
 // it, the CLI fills it, gathering and the settings read it. A key never set

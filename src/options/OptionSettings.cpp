@@ -1,6 +1,7 @@
 #include "options/OptionSettings.h"
 
 #include "base/Preferences.h"
+#include "finishing/OptionValues.h"
 
 #include <QHash>
 #include <QTimer>
@@ -115,7 +116,7 @@ ControlStateRecord OptionSettings::load(bool takeOverPlainPasswords) const
         controls.setValue(name, *value);
     }
     // A zoom belongs to the typed magnification; with a chosen item it is a leftover.
-    if (controls.intValue(key(keys::Magnification)) != -1)
+    if (controls.intValue(key(keys::Magnification)) != kTypedMagnification)
         controls.reset(key(keys::Zoom));
     return controls;
 }
@@ -156,8 +157,7 @@ void OptionSettings::save(const ControlStateRecord& controls) const
                 batch.write(value, name);
             break;
         case WriteRule::OnlyWithTypedZoom: {
-            const int magnification = controls.intValue(key(keys::Magnification));
-            if (magnification == -1 || magnification > 5)
+            if (carriesZoom(controls.intValue(key(keys::Magnification))))
                 batch.write(value, name);
             break;
         }

@@ -1,3 +1,4 @@
+#include "finishing/OptionValues.h"
 #include "options/OptionKeys.h"
 
 namespace folivo {
@@ -13,6 +14,15 @@ OptionDomain values(std::vector<int> allowed)
     OptionDomain domain;
     domain.values = std::move(allowed);
     return domain;
+}
+
+// The same for an option that stores a typed value's tag.
+template <typename Tag> OptionDomain values(std::initializer_list<Tag> allowed)
+{
+    std::vector<int> numbers;
+    for (const Tag tag : allowed)
+        numbers.push_back(int(tag));
+    return values(std::move(numbers));
 }
 
 OptionDomain range(std::optional<double> min, std::optional<double> max = std::nullopt)
@@ -38,6 +48,25 @@ std::vector<FlagWord> tags(std::initializer_list<std::pair<std::string_view, int
     return list;
 }
 
+// A pop-up of typed values whose every item has a word: the words, and the tags as its domain.
+struct Choices {
+    std::vector<FlagWord> words;
+    OptionDomain domain;
+};
+
+template <typename Tag>
+Choices choices(std::initializer_list<std::pair<std::string_view, Tag>> words)
+{
+    Choices result;
+    std::vector<int> numbers;
+    for (const auto& [word, tag] : words) {
+        result.words.push_back({word, {{"", int(tag)}}});
+        numbers.push_back(int(tag));
+    }
+    result.domain = values(std::move(numbers));
+    return result;
+}
+
 // The table is laid out as a table: one option a line or two, its flags beside it.
 // clang-format off
 std::vector<OptionSpec> buildTable()
@@ -48,6 +77,18 @@ std::vector<OptionSpec> buildTable()
     const auto always = WriteRule::Always;
     const OptionDomain any;
     const std::optional<OptionDomain> asDomain;
+    using Level = EncryptionLevel;
+    using Print = PrintLevel;
+    using Change = ChangeLevel;
+    using Destination = DestinationChoice;
+    const Permissions allowed = initialPermissions(false);
+    // The Security pop-ups, whose every item has a flag word.
+    const Choices levels = choices<Level>({{"none", Level::None}, {"rc4-128", Level::Rc4_128},
+        {"aes-128", Level::Aes128}, {"aes-256-r5", Level::Aes256R5}, {"aes-256", Level::Aes256}});
+    const Choices printing = choices<Print>({{"none", Print::None}, {"low", Print::LowResolution},
+        {"full", Print::Full}});
+    const Choices changes = choices<Change>({{"none", Change::None}, {"form", Change::FormFilling},
+        {"annotate", Change::Annotating}, {"assembly", Change::PageAssembly}, {"any", Change::Any}});
     return {
         // The main window. folivo-cli merges with -o.
         {keys::MergeFlag, K::Bool, false, P::MainWindow, pref},
@@ -105,7 +146,7 @@ std::vector<OptionSpec> buildTable()
         {keys::OverrideMetadaForDocuments, K::Bool, false, P::Metadata, pref},
 
         // Initial View: page mode 0 none; layout 1 single page; magnification item 0 the
-        // viewer's default (-1 a typed zoom); opening page one-based.
+        // viewer's default; opening page one-based.
         {keys::InitialView, K::Int, 0, P::InitialView, pref, values({0, 1, 2, 3, 4, 5}), any, always,
          {{"page-mode", F::Word, "MODE", "CliHelpPageMode", {},
            tags({{"none", 0}, {"outlines", 1}, {"thumbs", 2}, {"attachments", 3}, {"layers", 4},
@@ -115,9 +156,10 @@ std::vector<OptionSpec> buildTable()
            tags({{"single", 1}, {"one-column", 2}, {"two-page-left", 3}, {"two-column-left", 4},
                  {"two-page-right", 5}, {"two-column-right", 6}})}}},
         {keys::Magnification, K::Int, 0, P::InitialView, pref},
-        // Typed zooms run from 1 % to 6400 %; the words pick the fixed magnifications.
-        {keys::Zoom, K::Int, 100, P::InitialView, pref, range(1, 6400), any, WriteRule::OnlyWithTypedZoom,
-         {{"magnification", F::WordOrNumber, "ZOOM", "CliHelpMagnification", {{keys::Magnification, -1}},
+        // A number is a typed zoom; the words pick the fixed magnifications.
+        {keys::Zoom, K::Int, 100, P::InitialView, pref, range(kMinZoomPercent, kMaxZoomPercent), any,
+         WriteRule::OnlyWithTypedZoom,
+         {{"magnification", F::WordOrNumber, "ZOOM", "CliHelpMagnification", {{keys::Magnification, kTypedMagnification}},
            {{"default", {{keys::Magnification, 0}}}, {"actual", {{keys::Magnification, 1}}},
             {"fit", {{keys::Magnification, 2}}}, {"fit-width", {{keys::Magnification, 3}}},
             {"fit-height", {{keys::Magnification, 4}}}, {"fit-visible", {{keys::Magnification, 5}}}}}}},
@@ -140,12 +182,11 @@ std::vector<OptionSpec> buildTable()
         {keys::HideViewerWindowControls, K::Bool, false, P::UserInterface, pref, any, asDomain, always,
          {toggle("hide-window-ui", "CliHelpHideWindowUi")}},
 
-        // Security: level -1 is no encryption. Without a permissions password everything is
-        // allowed: printing 2 full, changes 4 any. Ticking the permissions password makes
-        // everything forbidden until allowed (the panel's rule; folivo-cli follows it).
-        {keys::EncryptLevel, K::Int, -1, P::Security, pref, values({-1, 0, 1, 2, 3}), asDomain, always,
-         {{"encrypt", F::Word, "LEVEL", "CliHelpEncrypt", {},
-           tags({{"none", -1}, {"rc4-128", 0}, {"aes-128", 1}, {"aes-256-r5", 2}, {"aes-256", 3}})}}},
+        // Security: no encryption, and the permissions of a document without a permissions
+        // password; ticking it forbids everything until allowed (the panel's rule; folivo-cli
+        // follows it).
+        {keys::EncryptLevel, K::Int, int(Level::None), P::Security, pref, levels.domain, asDomain, always,
+         {{"encrypt", F::Word, "LEVEL", "CliHelpEncrypt", {}, levels.words}}},
         {keys::ReqdDocLOpenPass, K::Bool, false, P::Security, pref},
         {keys::OpenPass, K::String, QString(), P::Security, secret, any, asDomain, always,
          {{"open-password-file", F::SecretFile, "F", "CliHelpOpenPasswordFile",
@@ -154,16 +195,14 @@ std::vector<OptionSpec> buildTable()
         {keys::PerPass, K::String, QString(), P::Security, secret, any, asDomain, always,
          {{"permissions-password-file", F::SecretFile, "F", "CliHelpPermissionsPasswordFile",
            {{keys::ReqdPerPass, true}}, {}, keys::EncryptLevel}}},
-        {keys::Printing, K::Int, 2, P::Security, pref, values({0, 1, 2}), asDomain, always,
-         {{"print", F::Word, "LEVEL", "CliHelpPrint", {}, tags({{"none", 0}, {"low", 1}, {"full", 2}}),
-           keys::ReqdPerPass}}},
-        {keys::Changes, K::Int, 4, P::Security, pref, values({0, 1, 2, 3, 4}), asDomain, always,
-         {{"changes", F::Word, "LEVEL", "CliHelpChanges", {},
-           tags({{"none", 0}, {"form", 1}, {"annotate", 2}, {"assembly", 3}, {"any", 4}}), keys::ReqdPerPass}}},
-        {keys::Extraction, K::Bool, true, P::Security, pref, any, asDomain, always,
+        {keys::Printing, K::Int, int(allowed.printing), P::Security, pref, printing.domain, asDomain, always,
+         {{"print", F::Word, "LEVEL", "CliHelpPrint", {}, printing.words, keys::ReqdPerPass}}},
+        {keys::Changes, K::Int, int(allowed.changes), P::Security, pref, changes.domain, asDomain, always,
+         {{"changes", F::Word, "LEVEL", "CliHelpChanges", {}, changes.words, keys::ReqdPerPass}}},
+        {keys::Extraction, K::Bool, allowed.extraction, P::Security, pref, any, asDomain, always,
          {{"allow-extract", F::Switch, {}, "CliHelpAllowExtract", {{"", true}}, {}, keys::ReqdPerPass},
           {"no-extract", F::Switch, {}, "CliHelpNoExtract", {{"", false}}, {}, keys::ReqdPerPass}}},
-        {keys::Acceessibility, K::Bool, true, P::Security, pref, any, asDomain, always,
+        {keys::Acceessibility, K::Bool, allowed.accessibility, P::Security, pref, any, asDomain, always,
          {{"allow-accessibility", F::Switch, {}, "CliHelpAllowAccessibility", {{"", true}}, {}, keys::ReqdPerPass},
           {"no-accessibility", F::Switch, {}, "CliHelpNoAccessibility", {{"", false}}, {}, keys::ReqdPerPass}}},
         // The panel's box keeps the metadata readable when ticked; the flag unticks it.
@@ -173,9 +212,10 @@ std::vector<OptionSpec> buildTable()
         // The PDF/A-1a output flag of a panel this edition does not show.
         {keys::PDFA1A, K::Bool, false, P::PdfA, pref},
 
-        // Destination Path: 0 ask at every export, 1 fixed folder, 2 beside the source.
+        // Destination Path: asked at every export unless chosen otherwise.
         {keys::DestinationURL, K::Path, QString(), P::DestinationPath, pref, any, asDomain, WriteRule::RemovedWhenEmpty},
-        {keys::DestinationPathOption, K::Int, 0, P::DestinationPath, pref, values({0, 1, 2}), any},
+        {keys::DestinationPathOption, K::Int, int(Destination::AskEachTime), P::DestinationPath, pref,
+         values({Destination::AskEachTime, Destination::FixedFolder, Destination::BesideSource}), any},
         {keys::DestinationPathMaintainDir, K::Bool, false, P::DestinationPath, pref, any, asDomain, always,
          {toggle("keep-tree", "CliHelpKeepTree")}},
         {keys::DestinationPathOverwriteExistingFile, K::Bool, false, P::DestinationPath, pref, any, asDomain, always,

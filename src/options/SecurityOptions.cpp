@@ -11,6 +11,17 @@ QVariant control(const ControlStateRecord& state, const char* key)
 
 } // namespace
 
+EncryptionLevel encryptionLevel(const ControlStateRecord& state)
+{
+    return EncryptionLevel(control(state, keys::EncryptLevel).toInt());
+}
+
+bool exportEncrypts(const ControlStateRecord& state)
+{
+    return !control(state, keys::PDFA1A).toBool() &&
+           encryptionLevel(state) != EncryptionLevel::None;
+}
+
 std::optional<SecurityOptions> getSecurityOptions(const ControlStateRecord& state)
 {
     const bool openRequired = control(state, keys::ReqdDocLOpenPass).toBool();
@@ -23,36 +34,34 @@ std::optional<SecurityOptions> getSecurityOptions(const ControlStateRecord& stat
         security.openPassword = control(state, keys::OpenPass).toString();
     if (permissionsRequired) {
         security.permissionsPassword = control(state, keys::PerPass).toString();
-        security.printing = control(state, keys::Printing).toInt();
-        security.changes = control(state, keys::Changes).toInt();
-        security.extraction = control(state, keys::Extraction).toBool();
-        security.accessibility = control(state, keys::Acceessibility).toBool();
+        security.permissions.printing = printLevelFromTag(control(state, keys::Printing).toInt());
+        security.permissions.changes = changeLevelFromTag(control(state, keys::Changes).toInt());
+        security.permissions.extraction = control(state, keys::Extraction).toBool();
+        security.permissions.accessibility = control(state, keys::Acceessibility).toBool();
     } else {
         security.permissionsPassword = security.openPassword;
-        security.printing = 2;
-        security.changes = 4;
-        security.extraction = true;
-        security.accessibility = true;
+        security.permissions = initialPermissions(false);
     }
     security.cleartextMetadata = control(state, keys::EncryptMetadata).toBool();
-    security.encryptLevel = control(state, keys::EncryptLevel).toInt();
+    security.encryptLevel = encryptionLevel(state);
     return security;
 }
 
 std::optional<SecurityOptions> getExportSecurityOptions(const ControlStateRecord& state)
 {
-    if (control(state, keys::PDFA1A).toBool() || control(state, keys::EncryptLevel).toInt() == -1)
+    if (!exportEncrypts(state))
         return std::nullopt;
     return getSecurityOptions(state);
 }
 
 void setReqdDocPermissionPassword(ControlStateRecord& state, bool on)
 {
+    const Permissions permissions = initialPermissions(on);
     state.setValue(QString::fromLatin1(keys::ReqdPerPass), on);
-    state.setValue(QString::fromLatin1(keys::Printing), on ? 0 : 2);
-    state.setValue(QString::fromLatin1(keys::Changes), on ? 0 : 4);
-    state.setValue(QString::fromLatin1(keys::Extraction), !on);
-    state.setValue(QString::fromLatin1(keys::Acceessibility), !on);
+    state.setValue(QString::fromLatin1(keys::Printing), int(permissions.printing));
+    state.setValue(QString::fromLatin1(keys::Changes), int(permissions.changes));
+    state.setValue(QString::fromLatin1(keys::Extraction), permissions.extraction);
+    state.setValue(QString::fromLatin1(keys::Acceessibility), permissions.accessibility);
 }
 
 } // namespace folivo

@@ -21,7 +21,8 @@ SecurityOptions securityWith(int level, std::optional<QString> open,
                              std::optional<QString> permissions = std::nullopt)
 {
     SecurityOptions security;
-    security.encryptLevel = level;
+    // The stored tag as it is, also one that is no level.
+    security.encryptLevel = EncryptionLevel(level);
     security.openPassword = std::move(open);
     security.permissionsPassword = std::move(permissions);
     return security;
@@ -83,34 +84,34 @@ TEST(FillSecurityOptions, MapsPanelTagsToPermissions)
 {
     const struct {
         int printing;
-        PrintPermission print;
+        PrintLevel print;
         int changes;
-        ModifyPermission modify;
+        ChangeLevel modify;
     } cases[] = {
-        {0, PrintPermission::None, 0, ModifyPermission::None},
-        {1, PrintPermission::Low, 1, ModifyPermission::Form},
-        {2, PrintPermission::Full, 2, ModifyPermission::Annotate},
-        {9, PrintPermission::Full, 3, ModifyPermission::Assembly},
-        {2, PrintPermission::Full, 4, ModifyPermission::All},
-        {2, PrintPermission::Full, -1, ModifyPermission::All},
+        {0, PrintLevel::None, 0, ChangeLevel::None},
+        {1, PrintLevel::LowResolution, 1, ChangeLevel::FormFilling},
+        {2, PrintLevel::Full, 2, ChangeLevel::Annotating},
+        {9, PrintLevel::Full, 3, ChangeLevel::PageAssembly},
+        {2, PrintLevel::Full, 4, ChangeLevel::Any},
+        {2, PrintLevel::Full, -1, ChangeLevel::Any},
     };
     for (const auto& c : cases) {
         SecurityOptions security = securityWith(3, std::nullopt);
-        security.printing = c.printing;
-        security.changes = c.changes;
-        security.extraction = false;
-        security.accessibility = false;
+        security.permissions.printing = printLevelFromTag(c.printing);
+        security.permissions.changes = changeLevelFromTag(c.changes);
+        security.permissions.extraction = false;
+        security.permissions.accessibility = false;
         security.cleartextMetadata = true;
         const FinishingJobOptions options = filled(security);
-        EXPECT_EQ(options.printPermission, c.print) << c.printing;
-        EXPECT_EQ(options.modifyPermission, c.modify) << c.changes;
+        EXPECT_EQ(options.printLevel, c.print) << c.printing;
+        EXPECT_EQ(options.changeLevel, c.modify) << c.changes;
         EXPECT_FALSE(options.allowExtract);
         EXPECT_FALSE(options.allowAccessibility);
         EXPECT_TRUE(options.cleartextMetadata);
     }
     const FinishingJobOptions untouched = filled(securityWith(0, std::nullopt));
-    EXPECT_EQ(untouched.printPermission, PrintPermission::Full);
-    EXPECT_EQ(untouched.modifyPermission, ModifyPermission::All);
+    EXPECT_EQ(untouched.printLevel, PrintLevel::Full);
+    EXPECT_EQ(untouched.changeLevel, ChangeLevel::Any);
     EXPECT_TRUE(untouched.allowExtract);
     EXPECT_FALSE(untouched.cleartextMetadata);
 }
@@ -153,10 +154,10 @@ TEST(Encryption, EachLevelWritesWhatQpdfAndPopplerRead)
         const QString output = dir.filePath(QStringLiteral("out%1.pdf").arg(n++));
         SecurityOptions security =
             securityWith(c.level, QStringLiteral("user-pw"), QStringLiteral("owner-pw"));
-        security.printing = c.printing;
-        security.changes = c.changes;
-        security.extraction = c.extraction != 0;
-        security.accessibility = c.accessibility != 0;
+        security.permissions.printing = printLevelFromTag(c.printing);
+        security.permissions.changes = changeLevelFromTag(c.changes);
+        security.permissions.extraction = c.extraction != 0;
+        security.permissions.accessibility = c.accessibility != 0;
         security.cleartextMetadata = c.encryptMetadata != 0;
         const OutputItem item{QUrl::fromLocalFile(input), QUrl::fromLocalFile(output)};
         const Expected<QUrl> result = ApplyOptionsToOutputPDFFile(item, {}, security, nullptr);

@@ -83,7 +83,7 @@ TEST(ExportOptionCheck, StopsAtTheFirstUnusableValue)
         ControlStateRecord controls = usable();
         for (auto it = c.changes.cbegin(); it != c.changes.cend(); ++it)
             ASSERT_TRUE(controls.setValue(it.key(), it.value())) << it.key().toStdString();
-        const std::optional<OptionCheckFailure> failure = ISExportOptionValid(controls);
+        const std::optional<OptionCheckFailure> failure = checkExportOptions(controls);
         SCOPED_TRACE(QVariant(c.changes).toString().toStdString() + " " +
                      (failure ? failure->title.toStdString() : std::string("passes")));
         ASSERT_EQ(failure ? failure->check : 0, c.check);
@@ -98,7 +98,7 @@ TEST(ExportOptionCheck, SaysWhatToDoAndWhere)
     ControlStateRecord controls = usable();
     controls.setValue(key(keys::TopMargin), 300.0);
     std::optional<OptionCheckFailure> failure =
-        ISExportOptionValid(controls, {{key(keys::TopMargin), QStringLiteral("300,0 mm")}});
+        checkExportOptions(controls, {{key(keys::TopMargin), QStringLiteral("300,0 mm")}});
     ASSERT_TRUE(failure);
     EXPECT_EQ(failure->title, QStringLiteral("The provided top margin value \"300,0 mm\" is not "
                                              "proper."));
@@ -113,7 +113,7 @@ TEST(ExportOptionCheck, SaysWhatToDoAndWhere)
     controls.setValue(key(keys::OpenPass), QStringLiteral("same"));
     controls.setValue(key(keys::ReqdPerPass), true);
     controls.setValue(key(keys::PerPass), QStringLiteral("same"));
-    failure = ISExportOptionValid(controls);
+    failure = checkExportOptions(controls);
     ASSERT_TRUE(failure);
     EXPECT_EQ(failure->title, qtTrId("PasswordSame"));
     EXPECT_EQ(failure->panel, OptionPanel::Security);

@@ -24,14 +24,20 @@ TEST(GetSecurityOptions, FollowsThePasswordCheckBoxes)
 
     EXPECT_FALSE(with(false, false).has_value());
 
-    const SecurityOptions both{
-        1, QStringLiteral("open"), QStringLiteral("perm"), 1, 3, false, true, true};
+    const SecurityOptions both{EncryptionLevel::Aes128,
+                               QStringLiteral("open"),
+                               QStringLiteral("perm"),
+                               {PrintLevel::LowResolution, ChangeLevel::PageAssembly, false, true},
+                               true};
     EXPECT_EQ(with(true, true), both);
 
     // Without a permissions password everything is allowed and the open password
     // protects the permissions too.
-    const SecurityOptions openOnly{
-        1, QStringLiteral("open"), QStringLiteral("open"), 2, 4, true, true, true};
+    const SecurityOptions openOnly{EncryptionLevel::Aes128,
+                                   QStringLiteral("open"),
+                                   QStringLiteral("open"),
+                                   {PrintLevel::Full, ChangeLevel::Any, true, true},
+                                   true};
     EXPECT_EQ(with(true, false), openOnly);
 
     SecurityOptions permissionsOnly = both;

@@ -88,7 +88,7 @@ bool ExportFlow::validateOptions()
 {
     m_panels->store(*m_controls);
     const std::optional<OptionCheckFailure> failure =
-        ISExportOptionValid(*m_controls, m_panels->pageSetup()->fieldTexts());
+        checkExportOptions(*m_controls, m_panels->pageSetup()->fieldTexts());
     if (!failure)
         return m_panels->security()->confirmPasswords();
     const int answer = m_prompts->ask(failure->title, failure->text, failure->buttons.value(0),
@@ -163,12 +163,14 @@ void ExportFlow::start(bool everything)
 
 bool ExportFlow::resolveDestination(ExportRequest& request)
 {
-    const int option = m_controls->intValue(QString::fromLatin1(keys::DestinationPathOption));
-    if (!request.merged && option == 1 && !m_panels->destinationFolder().isEmpty()) {
+    const auto choice =
+        DestinationChoice(m_controls->intValue(QString::fromLatin1(keys::DestinationPathOption)));
+    if (!request.merged && choice == DestinationChoice::FixedFolder &&
+        !m_panels->destinationFolder().isEmpty()) {
         request.destinationURL = QUrl::fromLocalFile(m_panels->destinationFolder());
         return true;
     }
-    if (!request.merged && option == 2) {
+    if (!request.merged && choice == DestinationChoice::BesideSource) {
         // Beside the source a file without an extension would be replaced by its own PDF.
         if (!isSelectedFilesHasExtension(request.sourceURLs)) {
             m_prompts->ask(qtTrId("InvalidDestinationPathOption"),
