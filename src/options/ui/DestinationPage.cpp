@@ -35,12 +35,15 @@ DestinationPage::DestinationPage(QWidget* parent, QVariantMap* forcedStates, Pan
     setObjectName(QStringLiteral("destinationPathView"));
     auto* layout = new QVBoxLayout(this);
     m_choice = new QButtonGroup(this);
-    const char* choices[] = {"DestinationAsk", "DestinationFixedFolder", "DestinationBeside"};
-    for (int tag = 0; tag < 3; ++tag) {
-        auto* radio = new QRadioButton(qtTrId(choices[tag]), this);
-        m_choice->addButton(radio, tag);
+    const std::pair<DestinationChoice, const char*> choices[] = {
+        {DestinationChoice::AskEachTime, "DestinationAsk"},
+        {DestinationChoice::FixedFolder, "DestinationFixedFolder"},
+        {DestinationChoice::BesideSource, "DestinationBeside"}};
+    for (const auto& [choice, textKey] : choices) {
+        auto* radio = new QRadioButton(qtTrId(textKey), this);
+        m_choice->addButton(radio, int(choice));
         layout->addWidget(radio);
-        if (tag != 1)
+        if (choice != DestinationChoice::FixedFolder)
             continue;
         QHBoxLayout* folderRow = indentedRow();
         m_folderLabel = new QLabel(this);
@@ -132,7 +135,7 @@ void DestinationPage::openFolder()
 
 void DestinationPage::updateFolderLabel()
 {
-    const bool enabled = m_choice->checkedId() == 1;
+    const bool enabled = choice() == DestinationChoice::FixedFolder;
     if (m_folder.isEmpty()) {
         m_folderLabel->setText(qtTrId("NoDestinationFolder"));
         m_folderLabel->setToolTip(QString());
@@ -155,14 +158,13 @@ void DestinationPage::setFolder(const QString& folder)
     const QFileInfo info(folder);
     m_folder = info.isDir() ? info.absoluteFilePath() : QString();
     updateFolderLabel();
-    m_openFolder->setEnabled(m_choice->checkedId() == 1 && !m_folder.isEmpty());
+    m_openFolder->setEnabled(choice() == DestinationChoice::FixedFolder && !m_folder.isEmpty());
 }
 
 void DestinationPage::applyChoice()
 {
-    const int tag = m_choice->checkedId();
     const auto enabled = [](const QCheckBox* box) { return box->isEnabled(); };
-    if (tag == 2) {
+    if (choice() == DestinationChoice::BesideSource) {
         // Beside the source a file always replaces its own PDF and never keeps the extension
         // or a tree; the user's own choices wait in the forced states.
         if (std::any_of(m_forced.begin(), m_forced.end(), enabled)) {
@@ -181,7 +183,7 @@ void DestinationPage::applyChoice()
         updateFolderLabel();
         return;
     }
-    const bool fixed = tag == 1;
+    const bool fixed = choice() == DestinationChoice::FixedFolder;
     m_chooseFolder->setEnabled(fixed);
     m_openFolder->setEnabled(fixed && !m_folder.isEmpty());
     m_dropBox->setAllowDragAndDrop(fixed);
@@ -196,6 +198,11 @@ void DestinationPage::applyChoice()
     }
     for (QCheckBox* box : m_forced)
         box->setEnabled(true);
+}
+
+DestinationChoice DestinationPage::choice() const
+{
+    return DestinationChoice(m_choice->checkedId());
 }
 
 void DestinationPage::confirmOverwrite()

@@ -42,6 +42,7 @@ Q_SIGNALS:
 private:
     void applyChoice();
     void updateFolderLabel();
+    DestinationChoice choice() const;
     void openFolder();
     void confirmOverwrite();
     void updateModificationDateBox();

@@ -1,5 +1,6 @@
 #include "options/ui/InitialViewPage.h"
 
+#include "finishing/OptionValues.h"
 #include "options/ui/NumberFields.h"
 
 #include <QComboBox>
@@ -36,7 +37,7 @@ InitialViewPage::InitialViewPage(QWidget* parent) : OptionsPage(parent)
          {"MagnificationDefault", "MagnificationActualSize", "MagnificationFitPage",
           "MagnificationFitWidth", "MagnificationFitHeight", "MagnificationFitVisible"})
         m_scale->addItem(qtTrId(fixed));
-    for (int percent : {25, 50, 75, 100, 125, 150, 200, 400, 800, 1600, 3200, 6400})
+    for (int percent : {25, 50, 75, 100, 125, 150, 200, 400, 800, 1600, 3200, kMaxZoomPercent})
         m_scale->addItem(QStringLiteral("%1%").arg(percent));
     form->addRow(fieldLabel("MagnificationLabel", m_scale, this), m_scale);
     connect(m_scale->lineEdit(), &QLineEdit::editingFinished, this,
@@ -59,7 +60,7 @@ InitialViewPage::InitialViewPage(QWidget* parent) : OptionsPage(parent)
         keys::Zoom, m_scale->lineEdit(), m_scale,
         [this] {
             const int item = magnification();
-            return item == -1 || item > 5 ? QVariant(m_scale->value()) : QVariant();
+            return carriesZoom(item) ? QVariant(m_scale->value()) : QVariant();
         },
         [this](const QVariant& value) {
             if (m_scale->currentIndex() < 0)
@@ -77,7 +78,7 @@ int InitialViewPage::magnification() const
 {
     const bool typed = m_scale->currentIndex() < 0 ||
                        m_scale->currentText() != m_scale->itemText(m_scale->currentIndex());
-    return typed ? -1 : m_scale->currentIndex();
+    return typed ? kTypedMagnification : m_scale->currentIndex();
 }
 
 void InitialViewPage::showTypedZoom()

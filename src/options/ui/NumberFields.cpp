@@ -1,5 +1,7 @@
 #include "options/ui/NumberFields.h"
 
+#include "finishing/OptionValues.h"
+
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QSignalBlocker>
@@ -207,12 +209,13 @@ void ScaleComboBox::repairWhileTyping(const QString& typed)
     if (percent)
         text.chop(1);
     if (const std::optional<double> complete = completeNumber(text, true)) {
-        if (*complete > 6400)
-            replaceText(lineEdit(),
-                        QStringLiteral("6400") + (percent ? QStringLiteral("%") : QString()));
+        if (*complete > kMaxZoomPercent)
+            replaceText(lineEdit(), QString::number(kMaxZoomPercent) +
+                                        (percent ? QStringLiteral("%") : QString()));
         return;
     }
-    const qint64 value = std::clamp<qint64>(qint64(leadingNumber(text, true)), 1, 6400);
+    const qint64 value =
+        std::clamp<qint64>(qint64(leadingNumber(text, true)), kMinZoomPercent, kMaxZoomPercent);
     replaceText(lineEdit(), QString::number(value));
 }
 

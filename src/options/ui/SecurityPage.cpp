@@ -16,11 +16,11 @@ SecurityPage::SecurityPage(QWidget* parent, PanelAlert alert)
     setObjectName(QStringLiteral("securityView"));
     auto* form = new QFormLayout(this);
     m_level = new QComboBox(this);
-    addTagged(m_level, {{-1, "EncryptionNone"},
-                        {0, "EncryptionRC4128"},
-                        {1, "EncryptionAES128"},
-                        {2, "EncryptionAES256R5"},
-                        {3, "EncryptionAES256"}});
+    addTagged(m_level, {{int(EncryptionLevel::None), "EncryptionNone"},
+                        {int(EncryptionLevel::Rc4_128), "EncryptionRC4128"},
+                        {int(EncryptionLevel::Aes128), "EncryptionAES128"},
+                        {int(EncryptionLevel::Aes256R5), "EncryptionAES256R5"},
+                        {int(EncryptionLevel::Aes256), "EncryptionAES256"}});
     m_levelLabel = fieldLabel("EncryptionLevelLabel", m_level, this);
     form->addRow(m_levelLabel, m_level);
     connect(m_level, &QComboBox::activated, this, &SecurityPage::applyEncryptionLevel);
@@ -46,7 +46,7 @@ SecurityPage::SecurityPage(QWidget* parent, PanelAlert alert)
     form->addRow(m_passwordsNotKept);
 
     connect(m_level, &QComboBox::activated, this, [this] {
-        if (tagOf(m_level) != -1)
+        if (level() != EncryptionLevel::None)
             Q_EMIT passwordsWanted();
     });
     for (QCheckBox* box : {m_requireOpen, m_requirePermissions})
@@ -61,15 +61,17 @@ SecurityPage::SecurityPage(QWidget* parent, PanelAlert alert)
         });
 
     m_printing = new QComboBox(this);
-    addTagged(m_printing, {{0, "PrintingNone"}, {1, "PrintingLow"}, {2, "PrintingHigh"}});
+    addTagged(m_printing, {{int(PrintLevel::None), "PrintingNone"},
+                           {int(PrintLevel::LowResolution), "PrintingLow"},
+                           {int(PrintLevel::Full), "PrintingHigh"}});
     m_printingLabel = fieldLabel("PrintingLabel", m_printing, this);
     form->addRow(m_printingLabel, m_printing);
     m_changes = new QComboBox(this);
-    addTagged(m_changes, {{0, "ChangesNone"},
-                          {1, "ChangesForms"},
-                          {2, "ChangesAnnotate"},
-                          {3, "ChangesAssembly"},
-                          {4, "ChangesAny"}});
+    addTagged(m_changes, {{int(ChangeLevel::None), "ChangesNone"},
+                          {int(ChangeLevel::FormFilling), "ChangesForms"},
+                          {int(ChangeLevel::Annotating), "ChangesAnnotate"},
+                          {int(ChangeLevel::PageAssembly), "ChangesAssembly"},
+                          {int(ChangeLevel::Any), "ChangesAny"}});
     m_changesLabel = fieldLabel("ChangesLabel", m_changes, this);
     form->addRow(m_changesLabel, m_changes);
     m_extraction = new QCheckBox(qtTrId("AllowExtraction"), this);
@@ -92,7 +94,7 @@ SecurityPage::SecurityPage(QWidget* parent, PanelAlert alert)
     // Read only: the flag has no control in this edition, and the page never stores it.
     m_bindings.bind(keys::PDFA1A, this, nullptr, {},
                     [this](const QVariant& value) { m_pdfA = value.toBool(); });
-    selectTag(m_level, -1);
+    selectTag(m_level, int(EncryptionLevel::None));
     applyEncryptionLevel();
 }
 
@@ -106,7 +108,7 @@ void SecurityPage::load(const ControlStateRecord& record)
     m_bindings.load(record, m_level);
     applyEncryptionLevel();
     // Each step only for what was stored; the rest stays as the level's rule left it.
-    if (tagOf(m_level) != -1) {
+    if (level() != EncryptionLevel::None) {
         m_bindings.loadIfStored(record, m_encryptMetadata);
         if (m_bindings.loadIfStored(record, m_requireOpen))
             updateOpenPassword();
@@ -133,9 +135,9 @@ void SecurityPage::load(const ControlStateRecord& record)
 
 void SecurityPage::applyEncryptionLevel()
 {
-    const int level = tagOf(m_level);
+    const std::optional<PasswordEncoding> encoding = passwordEncoding(level());
     PdfPasswordField* fields[] = {m_openPassword, m_permissionsPassword};
-    if (level == 0 || level == 1) {
+    if (encoding == PasswordEncoding::PDFDocEncoding) {
         for (PdfPasswordField* field : fields) {
             if (field->isUTF8())
                 field->convertToPDFDocEncoding();
@@ -145,13 +147,18 @@ void SecurityPage::applyEncryptionLevel()
         for (PdfPasswordField* field : fields)
             field->convertToPDFDocEncoding();
         setProtection(true);
-    } else if (level == 2 || level == 3) {
+    } else if (encoding == PasswordEncoding::Utf8) {
         for (PdfPasswordField* field : fields)
             field->setIsUTF8(true);
         setProtection(true);
     } else {
         setProtection(false);
     }
+}
+
+EncryptionLevel SecurityPage::level() const
+{
+    return EncryptionLevel(tagOf(m_level));
 }
 
 void SecurityPage::showPasswordsNotKept()
@@ -195,22 +202,22 @@ void SecurityPage::updatePermissions()
         control->setEnabled(on);
     if (!on)
         m_permissionsPassword->clear();
-    // With a permissions password everything starts forbidden; without one nothing is.
-    selectTag(m_printing, on ? 0 : 2);
-    selectTag(m_changes, on ? 0 : 4);
-    m_extraction->setChecked(!on);
-    m_accessibility->setChecked(!on);
+    const Permissions initial = initialPermissions(on);
+    selectTag(m_printing, int(initial.printing));
+    selectTag(m_changes, int(initial.changes));
+    m_extraction->setChecked(initial.extraction);
+    m_accessibility->setChecked(initial.accessibility);
 }
 
 void SecurityPage::setPageEnabled(bool on)
 {
-    setProtection(on && tagOf(m_level) != -1);
+    setProtection(on && level() != EncryptionLevel::None);
     m_level->setEnabled(on);
 }
 
 bool SecurityPage::confirmPasswords()
 {
-    if (m_pdfA || tagOf(m_level) == -1)
+    if (m_pdfA || level() == EncryptionLevel::None)
         return true;
     if (m_requireOpen->isChecked() &&
         !PasswordConfirmDialog::confirm(window(), m_openPassword->text(), true, m_alert))

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "finishing/OptionValues.h"
 #include "options/ui/OptionsPage.h"
 
 class QCheckBox;
@@ -43,6 +44,7 @@ private:
     void updateOpenPassword();
     void updatePermissions();
     void setPageEnabled(bool on);
+    EncryptionLevel level() const;
 
     PanelAlert m_alert;
     QComboBox* m_level = nullptr;
