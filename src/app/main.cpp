@@ -33,7 +33,7 @@ int main(int argc, char** argv)
     folivo::MainWindowController controller;
     controller.startUp();
     controller.window()->show();
-    // Told once the window is there to carry the sheet.
+    // Told once the window is there to carry the dialog.
     if (!problems.isEmpty())
         QTimer::singleShot(0, controller.prompts(), [&controller, problems] {
             controller.prompts()->reportStartProblems(problems);

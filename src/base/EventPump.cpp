@@ -11,8 +11,8 @@ namespace {
 
 void pumpOnMainThread()
 {
-    // WaitForMoreEvents blocks until something arrives, so a waiting sheet costs
-    // no CPU; timers and posted events of the sheet itself wake it.
+    // WaitForMoreEvents blocks until something arrives, so a waiting dialog costs
+    // no CPU; timers and posted events of the dialog itself wake it.
     QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
 }
 

@@ -222,7 +222,7 @@ Result finishOptions(CliJob& job, FlagReading& reading, bool settingsHadPermissi
     // panel's most restrictive permissions; the permission flags of the line then allow.
     if (usedFlagOf(reading, keys::PerPass) && !settingsHadPermissionsPassword) {
         const char* const permissions[] = {keys::Printing, keys::Changes, keys::Extraction,
-                                           keys::Acceessibility};
+                                           keys::Accessibility};
         ControlStateRecord typed = c;
         setReqdDocPermissionPassword(c, true);
         for (const char* permission : permissions) {
@@ -235,8 +235,8 @@ Result finishOptions(CliJob& job, FlagReading& reading, bool settingsHadPermissi
     if (reading.keysSet.contains(key(keys::EncryptLevel)) &&
         encryptionLevel(c) != EncryptionLevel::None)
         c.setValue(key(keys::PDFA1A), false);
-    job.accessibilityWithdrawn = reading.keysSet.contains(key(keys::Acceessibility)) &&
-                                 !c.boolValue(key(keys::Acceessibility));
+    job.accessibilityWithdrawn = reading.keysSet.contains(key(keys::Accessibility)) &&
+                                 !c.boolValue(key(keys::Accessibility));
 
     if (const std::optional<OptionCheckFailure> failure = checkExportOptions(c)) {
         QString error = failure->text.isEmpty() ? failure->title
@@ -272,11 +272,12 @@ Result parseCommandLine(const QStringList& arguments, CliJob& job)
         KeychainSecretStore store;
         job.controls = OptionSettings(&store).read();
         passwordsUnread = encryptionLevel(job.controls) != EncryptionLevel::None &&
-                          (job.controls.boolValue(key(keys::ReqdDocLOpenPass)) ||
-                           job.controls.boolValue(key(keys::ReqdPerPass))) &&
+                          (job.controls.boolValue(key(keys::RequireOpenPassword)) ||
+                           job.controls.boolValue(key(keys::RequirePermissionsPassword))) &&
                           !store.isAvailable();
     }
-    const bool settingsHadPermissionsPassword = job.controls.boolValue(key(keys::ReqdPerPass));
+    const bool settingsHadPermissionsPassword =
+        job.controls.boolValue(key(keys::RequirePermissionsPassword));
     FlagReading reading{job.controls, {}, {}, {}};
     bool optionsEnded = false;
     for (qsizetype i = 0; i < arguments.size(); ++i) {

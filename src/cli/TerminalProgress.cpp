@@ -62,7 +62,7 @@ TerminalProgress::~TerminalProgress()
 
 void TerminalProgress::begin(int numOfFiles, const QString& mergedFileName)
 {
-    m_counters.BeginProgressSheet(numOfFiles, mergedFileName);
+    m_counters.start(numOfFiles, mergedFileName);
 }
 
 void TerminalProgress::clear()

@@ -10,7 +10,7 @@
 namespace folivo::cli {
 
 // The progress line for a terminal of the given width: a bar of the export's steps, the
-// step count, and the sheet's two lines, cut to fit.
+// step count, and the dialog's two lines, cut to fit.
 QString progressLine(const ProgressCounters& counters, int width);
 
 // The columns of the terminal on standard error; 80 when it does not say.

@@ -80,12 +80,12 @@ std::optional<OptionCheckFailure> checkExportOptions(const ControlStateRecord& c
                                   OptionPanel::InitialView,
                                   key(keys::InitialPage)};
 
-    // The password rules that need no confirmation sheet.
+    // The password rules that need no confirmation dialog.
     if (!exportEncrypts(controls))
         return std::nullopt;
     const EncryptionLevel level = encryptionLevel(controls);
-    const bool open = controls.boolValue(key(keys::ReqdDocLOpenPass));
-    const bool permissions = controls.boolValue(key(keys::ReqdPerPass));
+    const bool open = controls.boolValue(key(keys::RequireOpenPassword));
+    const bool permissions = controls.boolValue(key(keys::RequirePermissionsPassword));
     auto security = [&](const char* message, const char* field) {
         return OptionCheckFailure{11,
                                   qtTrId(message),

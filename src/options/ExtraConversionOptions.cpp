@@ -16,7 +16,7 @@ QVariant control(const ControlStateRecord& state, const char* key)
 MetadataOverride getMetadataViewOptions(const ControlStateRecord& state)
 {
     MetadataOverride metadata;
-    if (!control(state, keys::OverrideMetadaForDocuments).toBool())
+    if (!control(state, keys::OverrideMetadataForDocuments).toBool())
         return metadata;
     const std::pair<const char*, std::optional<QString>*> fields[] = {
         {keys::MetadataTitle, &metadata.title},

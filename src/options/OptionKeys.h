@@ -152,7 +152,7 @@ inline constexpr char MetadataTitle[] = "kCGPDFContextTitle";
 inline constexpr char MetadataAuthor[] = "kCGPDFContextAuthor";
 inline constexpr char MetadataSubject[] = "kCGPDFContextSubject";
 inline constexpr char MetadataKeywords[] = "kCGPDFContextKeywords";
-inline constexpr char OverrideMetadaForDocuments[] = "OverrideMetadaForDocuments";
+inline constexpr char OverrideMetadataForDocuments[] = "OverrideMetadaForDocuments";
 inline constexpr char InitialView[] = "InitialView";
 inline constexpr char PageLayout[] = "PageLayout";
 inline constexpr char Magnification[] = "Magnification";
@@ -169,10 +169,10 @@ inline constexpr char EncryptLevel[] = "EncryptLevel";
 inline constexpr char Printing[] = "Printing";
 inline constexpr char Changes[] = "Changes";
 inline constexpr char EncryptMetadata[] = "EncryptMetadata";
-inline constexpr char ReqdDocLOpenPass[] = "ReqdDocLOpenPass";
-inline constexpr char ReqdPerPass[] = "ReqdPerPass";
+inline constexpr char RequireOpenPassword[] = "ReqdDocLOpenPass";
+inline constexpr char RequirePermissionsPassword[] = "ReqdPerPass";
 inline constexpr char Extraction[] = "Extraction";
-inline constexpr char Acceessibility[] = "Acceessibility";
+inline constexpr char Accessibility[] = "Acceessibility";
 inline constexpr char OpenPass[] = "OpenPass";
 inline constexpr char PerPass[] = "PerPass";
 inline constexpr char PDFA1A[] = "PDFA1A";
@@ -184,8 +184,8 @@ inline constexpr char DestinationPathOverwriteExistingFile[] =
 inline constexpr char DestinationPathKeepExtensionInFileName[] =
     "DestinationPathKeepExtensionInFileName";
 inline constexpr char DoNotShowSuccessAlert[] = "DoNotShowSuccessAlert";
-inline constexpr char PrsereveCreationDate[] = "PrsereveCreationDate";
-inline constexpr char PrsereveModificaionDate[] = "PrsereveModificaionDate";
+inline constexpr char PreserveCreationDate[] = "PrsereveCreationDate";
+inline constexpr char PreserveModificationDate[] = "PrsereveModificaionDate";
 inline constexpr char TempControlState[] = "TempControlState";
 } // namespace keys
 

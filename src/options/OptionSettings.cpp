@@ -42,9 +42,9 @@ QString key(const char* name)
 QString wantedBy(const QString& secret)
 {
     if (secret == QLatin1String(keys::OpenPass))
-        return key(keys::ReqdDocLOpenPass);
+        return key(keys::RequireOpenPassword);
     if (secret == QLatin1String(keys::PerPass))
-        return key(keys::ReqdPerPass);
+        return key(keys::RequirePermissionsPassword);
     return {};
 }
 

@@ -136,14 +136,14 @@ std::vector<OptionSpec> buildTable()
 
         // Metadata. A field given on the command line replaces the sources' own.
         {keys::MetadataTitle, K::String, QString(), P::Metadata, pref, any, asDomain, always,
-         {{"title", F::Text, "TEXT", "CliHelpTitle", {{keys::OverrideMetadaForDocuments, true}}}}},
+         {{"title", F::Text, "TEXT", "CliHelpTitle", {{keys::OverrideMetadataForDocuments, true}}}}},
         {keys::MetadataAuthor, K::String, QString(), P::Metadata, pref, any, asDomain, always,
-         {{"author", F::Text, "TEXT", "CliHelpAuthor", {{keys::OverrideMetadaForDocuments, true}}}}},
+         {{"author", F::Text, "TEXT", "CliHelpAuthor", {{keys::OverrideMetadataForDocuments, true}}}}},
         {keys::MetadataSubject, K::String, QString(), P::Metadata, pref, any, asDomain, always,
-         {{"subject", F::Text, "TEXT", "CliHelpSubject", {{keys::OverrideMetadaForDocuments, true}}}}},
+         {{"subject", F::Text, "TEXT", "CliHelpSubject", {{keys::OverrideMetadataForDocuments, true}}}}},
         {keys::MetadataKeywords, K::String, QString(), P::Metadata, pref, any, asDomain, always,
-         {{"keywords", F::Text, "TEXT", "CliHelpKeywords", {{keys::OverrideMetadaForDocuments, true}}}}},
-        {keys::OverrideMetadaForDocuments, K::Bool, false, P::Metadata, pref},
+         {{"keywords", F::Text, "TEXT", "CliHelpKeywords", {{keys::OverrideMetadataForDocuments, true}}}}},
+        {keys::OverrideMetadataForDocuments, K::Bool, false, P::Metadata, pref},
 
         // Initial View: page mode 0 none; layout 1 single page; magnification item 0 the
         // viewer's default; opening page one-based.
@@ -187,24 +187,24 @@ std::vector<OptionSpec> buildTable()
         // follows it).
         {keys::EncryptLevel, K::Int, int(Level::None), P::Security, pref, levels.domain, asDomain, always,
          {{"encrypt", F::Word, "LEVEL", "CliHelpEncrypt", {}, levels.words}}},
-        {keys::ReqdDocLOpenPass, K::Bool, false, P::Security, pref},
+        {keys::RequireOpenPassword, K::Bool, false, P::Security, pref},
         {keys::OpenPass, K::String, QString(), P::Security, secret, any, asDomain, always,
          {{"open-password-file", F::SecretFile, "F", "CliHelpOpenPasswordFile",
-           {{keys::ReqdDocLOpenPass, true}}, {}, keys::EncryptLevel}}},
-        {keys::ReqdPerPass, K::Bool, false, P::Security, pref},
+           {{keys::RequireOpenPassword, true}}, {}, keys::EncryptLevel}}},
+        {keys::RequirePermissionsPassword, K::Bool, false, P::Security, pref},
         {keys::PerPass, K::String, QString(), P::Security, secret, any, asDomain, always,
          {{"permissions-password-file", F::SecretFile, "F", "CliHelpPermissionsPasswordFile",
-           {{keys::ReqdPerPass, true}}, {}, keys::EncryptLevel}}},
+           {{keys::RequirePermissionsPassword, true}}, {}, keys::EncryptLevel}}},
         {keys::Printing, K::Int, int(allowed.printing), P::Security, pref, printing.domain, asDomain, always,
-         {{"print", F::Word, "LEVEL", "CliHelpPrint", {}, printing.words, keys::ReqdPerPass}}},
+         {{"print", F::Word, "LEVEL", "CliHelpPrint", {}, printing.words, keys::RequirePermissionsPassword}}},
         {keys::Changes, K::Int, int(allowed.changes), P::Security, pref, changes.domain, asDomain, always,
-         {{"changes", F::Word, "LEVEL", "CliHelpChanges", {}, changes.words, keys::ReqdPerPass}}},
+         {{"changes", F::Word, "LEVEL", "CliHelpChanges", {}, changes.words, keys::RequirePermissionsPassword}}},
         {keys::Extraction, K::Bool, allowed.extraction, P::Security, pref, any, asDomain, always,
-         {{"allow-extract", F::Switch, {}, "CliHelpAllowExtract", {{"", true}}, {}, keys::ReqdPerPass},
-          {"no-extract", F::Switch, {}, "CliHelpNoExtract", {{"", false}}, {}, keys::ReqdPerPass}}},
-        {keys::Acceessibility, K::Bool, allowed.accessibility, P::Security, pref, any, asDomain, always,
-         {{"allow-accessibility", F::Switch, {}, "CliHelpAllowAccessibility", {{"", true}}, {}, keys::ReqdPerPass},
-          {"no-accessibility", F::Switch, {}, "CliHelpNoAccessibility", {{"", false}}, {}, keys::ReqdPerPass}}},
+         {{"allow-extract", F::Switch, {}, "CliHelpAllowExtract", {{"", true}}, {}, keys::RequirePermissionsPassword},
+          {"no-extract", F::Switch, {}, "CliHelpNoExtract", {{"", false}}, {}, keys::RequirePermissionsPassword}}},
+        {keys::Accessibility, K::Bool, allowed.accessibility, P::Security, pref, any, asDomain, always,
+         {{"allow-accessibility", F::Switch, {}, "CliHelpAllowAccessibility", {{"", true}}, {}, keys::RequirePermissionsPassword},
+          {"no-accessibility", F::Switch, {}, "CliHelpNoAccessibility", {{"", false}}, {}, keys::RequirePermissionsPassword}}},
         // The panel's box keeps the metadata readable when ticked; the flag unticks it.
         {keys::EncryptMetadata, K::Bool, true, P::Security, pref, any, asDomain, always,
          {{"encrypt-metadata", F::Switch, {}, "CliHelpEncryptMetadata", {{"", false}}, {}, keys::EncryptLevel}}},
@@ -223,11 +223,11 @@ std::vector<OptionSpec> buildTable()
         {keys::DestinationPathKeepExtensionInFileName, K::Bool, false, P::DestinationPath, pref, any, asDomain, always,
          {toggle("keep-extension", "CliHelpKeepExtension")}},
         {keys::DoNotShowSuccessAlert, K::Bool, false, P::DestinationPath, pref},
-        {keys::PrsereveCreationDate, K::Bool, false, P::DestinationPath, pref},
+        {keys::PreserveCreationDate, K::Bool, false, P::DestinationPath, pref},
         // On Linux the two date boxes copy the modification and access times; the flag ticks
         // both.
-        {keys::PrsereveModificaionDate, K::Bool, false, P::DestinationPath, pref, any, asDomain, always,
-         {{"preserve-dates", F::Switch, {}, "CliHelpPreserveDates", {{"", true}, {keys::PrsereveCreationDate, true}}}}},
+        {keys::PreserveModificationDate, K::Bool, false, P::DestinationPath, pref, any, asDomain, always,
+         {{"preserve-dates", F::Switch, {}, "CliHelpPreserveDates", {{"", true}, {keys::PreserveCreationDate, true}}}}},
 
         // Document options (not shown).
         {"IsAddStream", K::Bool, false, P::HiddenDocumentOptions},

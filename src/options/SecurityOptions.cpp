@@ -24,8 +24,8 @@ bool exportEncrypts(const ControlStateRecord& state)
 
 std::optional<SecurityOptions> getSecurityOptions(const ControlStateRecord& state)
 {
-    const bool openRequired = control(state, keys::ReqdDocLOpenPass).toBool();
-    const bool permissionsRequired = control(state, keys::ReqdPerPass).toBool();
+    const bool openRequired = control(state, keys::RequireOpenPassword).toBool();
+    const bool permissionsRequired = control(state, keys::RequirePermissionsPassword).toBool();
     if (!openRequired && !permissionsRequired)
         return std::nullopt;
 
@@ -37,7 +37,7 @@ std::optional<SecurityOptions> getSecurityOptions(const ControlStateRecord& stat
         security.permissions.printing = printLevelFromTag(control(state, keys::Printing).toInt());
         security.permissions.changes = changeLevelFromTag(control(state, keys::Changes).toInt());
         security.permissions.extraction = control(state, keys::Extraction).toBool();
-        security.permissions.accessibility = control(state, keys::Acceessibility).toBool();
+        security.permissions.accessibility = control(state, keys::Accessibility).toBool();
     } else {
         security.permissionsPassword = security.openPassword;
         security.permissions = initialPermissions(false);
@@ -57,11 +57,11 @@ std::optional<SecurityOptions> getExportSecurityOptions(const ControlStateRecord
 void setReqdDocPermissionPassword(ControlStateRecord& state, bool on)
 {
     const Permissions permissions = initialPermissions(on);
-    state.setValue(QString::fromLatin1(keys::ReqdPerPass), on);
+    state.setValue(QString::fromLatin1(keys::RequirePermissionsPassword), on);
     state.setValue(QString::fromLatin1(keys::Printing), int(permissions.printing));
     state.setValue(QString::fromLatin1(keys::Changes), int(permissions.changes));
     state.setValue(QString::fromLatin1(keys::Extraction), permissions.extraction);
-    state.setValue(QString::fromLatin1(keys::Acceessibility), permissions.accessibility);
+    state.setValue(QString::fromLatin1(keys::Accessibility), permissions.accessibility);
 }
 
 } // namespace folivo

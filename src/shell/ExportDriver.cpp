@@ -307,8 +307,8 @@ ExportResult ExportToPDF(const ExportRequest& request, ExportHost* host)
         result.outcome |= ExportMerged;
     const ExtraConversionOptions extra = getExtraConversionOptions(c);
     const std::optional<SecurityOptions> security = getExportSecurityOptions(c);
-    const bool preserveCreation = c.boolValue(key(keys::PrsereveCreationDate));
-    const bool preserveModification = c.boolValue(key(keys::PrsereveModificaionDate));
+    const bool preserveCreation = c.boolValue(key(keys::PreserveCreationDate));
+    const bool preserveModification = c.boolValue(key(keys::PreserveModificationDate));
 
     if (host)
         host->exportCountersChanged(int(count), QString());

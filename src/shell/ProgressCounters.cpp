@@ -4,20 +4,19 @@
 
 namespace folivo {
 
-void ProgressCounters::BeginProgressSheet(int numOfFilesForConversion,
-                                          const QString& mergedFileName)
+void ProgressCounters::start(int numOfFilesForConversion, const QString& mergedFileName)
 {
     *this = ProgressCounters();
     m_numOfFiles = numOfFilesForConversion;
     m_mergedFileName = mergedFileName;
     // The dock bar is drawn at once, at its least width, before the first step.
-    m_dockShown = true;
+    m_launcherBarShown = true;
 }
 
-void ProgressCounters::stepDock()
+void ProgressCounters::stepLauncherBar()
 {
-    m_dockValue += 1;
-    m_dockShown = m_dockValue > 0 && m_dockValue < mainMaximum();
+    m_launcherValue += 1;
+    m_launcherBarShown = m_launcherValue > 0 && m_launcherValue < mainMaximum();
 }
 
 void ProgressCounters::ChangeProgressStatus(int status)
@@ -27,11 +26,11 @@ void ProgressCounters::ChangeProgressStatus(int status)
     case ProgressItemFinished:
     case ProgressExportFinished:
         ++m_mainValue;
-        stepDock();
+        stepLauncherBar();
         break;
     case ProgressExportStarted:
         ++m_mainValue;
-        stepDock();
+        stepLauncherBar();
         m_line1 = qtTrId("ExportingOne")
                       .arg(m_fileProcessingIndex)
                       .arg(m_numOfFiles)
@@ -42,7 +41,7 @@ void ProgressCounters::ChangeProgressStatus(int status)
         break;
     case ProgressItemStarted:
         ++m_mainValue;
-        stepDock();
+        stepLauncherBar();
         m_line1 = qtTrId("ExportingOne")
                       .arg(m_fileProcessingIndex)
                       .arg(m_numOfFiles)

@@ -4,19 +4,19 @@
 
 namespace folivo {
 
-// What the progress sheet and the dock bar show during an export, driven by the status
-// codes. The window draws it on its sheet and task-bar entry, folivo-cli as a line on
+// What the progress dialog and the dock bar show during an export, driven by the status
+// codes. The window draws it on its dialog and task-bar entry, folivo-cli as a line on
 // the terminal; both only show what this holds.
 class ProgressCounters {
 public:
-    // BeginProgressSheet: a determinate main bar of 2n + 2 steps for n items. mergedFileName
+    // start: a determinate main bar of 2n + 2 steps for n items. mergedFileName
     // is the merged output's name, shown while merging.
-    void BeginProgressSheet(int numOfFilesForConversion, const QString& mergedFileName = {});
+    void start(int numOfFilesForConversion, const QString& mergedFileName = {});
     // The export driver sets these before the status that shows them.
     void setCurrentFileName(const QString& name) { m_currentFileName = name; }
     void ChangeProgressStatus(int status);
-    // EndProgressSheet: the dock bar is hidden, whatever value it reached.
-    void EndProgressSheet() { m_dockShown = false; }
+    // finish: the dock bar is hidden, whatever value it reached.
+    void finish() { m_launcherBarShown = false; }
 
     int numOfFilesForConversion() const { return m_numOfFiles; }
     int fileProcessingIndex() const { return m_fileProcessingIndex; }
@@ -30,11 +30,11 @@ public:
     bool secondaryIndeterminate() const { return m_secondaryIndeterminate; }
 
     // The dock bar counts the same steps and hides itself once it reaches its maximum.
-    double dockValue() const { return m_dockValue; }
-    bool dockShown() const { return m_dockShown; }
+    double launcherValue() const { return m_launcherValue; }
+    bool launcherBarShown() const { return m_launcherBarShown; }
 
 private:
-    void stepDock();
+    void stepLauncherBar();
 
     int m_numOfFiles = 0;
     int m_fileProcessingIndex = 1;
@@ -45,8 +45,8 @@ private:
     QString m_line1;
     QString m_line2;
     bool m_secondaryIndeterminate = false;
-    double m_dockValue = 0;
-    bool m_dockShown = false;
+    double m_launcherValue = 0;
+    bool m_launcherBarShown = false;
 };
 
 } // namespace folivo

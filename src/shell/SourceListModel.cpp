@@ -279,7 +279,7 @@ void SourceListModel::setItem(int row, const SourceItem& item)
     Q_EMIT dataChanged(index(row, 0), index(row, SourceColumnCount - 1));
 }
 
-std::optional<QList<SourceItem>> SourceListModel::GetSelectedItems(const QList<int>& rows) const
+std::optional<QList<SourceItem>> SourceListModel::selectedItems(const QList<int>& rows) const
 {
     const QList<int> selected = validRows(rows);
     if (selected.isEmpty())
@@ -291,7 +291,7 @@ std::optional<QList<SourceItem>> SourceListModel::GetSelectedItems(const QList<i
     return items;
 }
 
-std::optional<QList<SourceItem>> SourceListModel::GetAllItems() const
+std::optional<QList<SourceItem>> SourceListModel::allItems() const
 {
     if (m_items.isEmpty())
         return std::nullopt;

@@ -97,9 +97,9 @@ public:
     void setItem(int row, const SourceItem& item);
 
     // The given rows' items in ascending row order; none when no row is given.
-    std::optional<QList<SourceItem>> GetSelectedItems(const QList<int>& rows) const;
+    std::optional<QList<SourceItem>> selectedItems(const QList<int>& rows) const;
     // A copy of the list; none when it is empty.
-    std::optional<QList<SourceItem>> GetAllItems() const;
+    std::optional<QList<SourceItem>> allItems() const;
     // "FilePath" of a row; empty when there is no such row.
     QUrl GetPathAtIndexImageList(int row) const;
 

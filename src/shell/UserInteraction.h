@@ -29,7 +29,7 @@ enum class RefusalReason {
 struct PasswordRequest {
     QUrl file;
     QString fileName;
-    // The localised question naming the file, ready for a sheet.
+    // The localised question naming the file, ready for a dialog.
     QString message;
     // True when the previous answer for this same file was a password that did not open it.
     bool retry = false;
@@ -48,7 +48,7 @@ struct PasswordAnswer {
     bool applyToAll = false;
 };
 
-// How an add job reaches the user: the window answers with sheets, the command line with
+// How an add job reaches the user: the window answers with dialogs, the command line with
 // the terminal and its flags, tests with scripted answers. Every call comes from the job's
 // thread and waits for its answer; an implementation that shows something on another
 // thread marshals there and blocks the job meanwhile.
@@ -77,7 +77,7 @@ public:
 // The localised sentence for a refused file: "“name” ..." naming the file or folder.
 QString refusalMessage(RefusalReason reason, const QUrl& file);
 
-// The adding sheet's label once added files are in: "addingFile" while at most one is,
+// The adding dialog's label once added files are in: "addingFile" while at most one is,
 // "addingFiles" after that.
 QString addingProgressMessage(int added);
 

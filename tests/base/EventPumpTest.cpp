@@ -40,7 +40,7 @@ TEST(PumpOneEvent, FromAWorkerWaitsWhileTheMainThreadDispatches)
         QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
     });
     // The main thread runs an event loop the worker can borrow. The pump waits for
-    // the next event, as a sheet's answer would be; the ticks stand in for the
+    // the next event, as a dialog's answer would be; the ticks stand in for the
     // input and timers of a live window. The single shot only ends a hung test.
     QTimer ticks;
     ticks.start(10);

@@ -52,7 +52,7 @@ TEST(ConvertOptions, FlagsFillTheControlsAsThePanelsWould)
     EXPECT_EQ(d.doubleValue(key(keys::JPEGQuality)), 0.85);
     EXPECT_EQ(d.intValue(key(keys::ImagePageSizeOption)), 0);
     EXPECT_EQ(d.intValue(key(keys::DownSampleState)), 0);
-    EXPECT_FALSE(d.boolValue(key(keys::OverrideMetadaForDocuments)));
+    EXPECT_FALSE(d.boolValue(key(keys::OverrideMetadataForDocuments)));
 
     const CliJob job = parsed({"--color", "keep", "--quality=0.5", "--downsample", "150", "--page",
                                "setup", "--center", "v", "--title", "T", "-o", "out.pdf", "x.png"});
@@ -65,7 +65,7 @@ TEST(ConvertOptions, FlagsFillTheControlsAsThePanelsWould)
     EXPECT_FALSE(c.boolValue(key(keys::PageSetupCenterAlignHorizontally)));
     EXPECT_TRUE(c.boolValue(key(keys::PageSetupCenterAlignVertically)));
     EXPECT_EQ(c.stringValue(key(keys::MetadataTitle)), QStringLiteral("T"));
-    EXPECT_TRUE(c.boolValue(key(keys::OverrideMetadaForDocuments)));
+    EXPECT_TRUE(c.boolValue(key(keys::OverrideMetadataForDocuments)));
     EXPECT_EQ(job.output, QStringLiteral("out.pdf"));
 
     for (const auto& [word, model] : {std::pair{"rgb", 1}, {"CMYK", 2}, {"gray", 3}, {"grey", 3}})

@@ -128,9 +128,9 @@ TEST(FinishingOptions, ViewAndSecurityFlagsFillTheControls)
     EXPECT_TRUE(c.boolValue(key(keys::HideViewerWindowControls)));
     EXPECT_FALSE(c.boolValue(key(keys::HideViewerToolbar)));
     EXPECT_EQ(c.intValue(key(keys::EncryptLevel)), 1);
-    EXPECT_TRUE(c.boolValue(key(keys::ReqdDocLOpenPass)));
+    EXPECT_TRUE(c.boolValue(key(keys::RequireOpenPassword)));
     EXPECT_EQ(c.stringValue(key(keys::OpenPass)), QStringLiteral("öffne mich"));
-    EXPECT_TRUE(c.boolValue(key(keys::ReqdPerPass)));
+    EXPECT_TRUE(c.boolValue(key(keys::RequirePermissionsPassword)));
     EXPECT_EQ(c.stringValue(key(keys::PerPass)), QStringLiteral("owner"));
     EXPECT_EQ(c.intValue(key(keys::Printing)), 1);
     EXPECT_EQ(c.intValue(key(keys::Changes)), 2);

@@ -52,7 +52,7 @@ def new_config():
     return tempfile.mkdtemp(prefix="config-")
 
 
-def alert_sheet(folivo):
+def message_dialog(folivo):
     """The alert that is up (a dialog with an OK button) and the texts it shows."""
     sheet = folivo.wait_for(pyatspi.ROLE_DIALOG, within=folivo.app,
                             where=lambda d: find(d, pyatspi.ROLE_PUSH_BUTTON, "OK") is not None)
@@ -86,7 +86,7 @@ class UnreadableSettingsTest(unittest.TestCase):
         first = Folivo(env=env)
         self.addCleanup(first.close)
         first.main_window()
-        sheet, texts = alert_sheet(first)
+        sheet, texts = message_dialog(first)
         self.assertTrue(any(kept in text for text in texts), texts)
         # Answered at the keyboard: the sheet has the focus on its OK button.
         keys("Return")
@@ -155,7 +155,7 @@ class NoKeyStoreTest(unittest.TestCase):
 
     def test_1_told_while_the_window_is_open_and_never_again(self):
         env, path, first = self.start_with_aes256()
-        sheet, texts = alert_sheet(first)
+        sheet, texts = message_dialog(first)
         self.assertIn(NOT_KEPT_TITLE, texts)
         first.wait_for(pyatspi.ROLE_LABEL, NOT_KEPT_NOTE, within=first.main_window())
         # Not counted as told while it is up: it might yet close unread.
@@ -189,7 +189,7 @@ class NoKeyStoreTest(unittest.TestCase):
 
     def test_2_a_message_the_closing_window_took_away_is_given_again(self):
         env, path, first = self.start_with_aes256()
-        alert_sheet(first)
+        message_dialog(first)
         # A logout while the message is up: nobody read it.
         self.assertEqual(first.close(), 0)
         saved = read_settings(path)
@@ -198,7 +198,7 @@ class NoKeyStoreTest(unittest.TestCase):
 
         second = Folivo(env=env)
         self.addCleanup(second.close)
-        sheet, texts = alert_sheet(second)
+        sheet, texts = message_dialog(second)
         self.assertIn(NOT_KEPT_TITLE, texts)
         press(find(sheet, pyatspi.ROLE_PUSH_BUTTON, "OK"))
         second.wait_gone(sheet)

@@ -122,7 +122,7 @@ TEST(ConversionSettings, ImageOptionsCentringMetadataAndTheCallback)
     controls.setValue(key(keys::MetadataTitle), QStringLiteral("T"));
     controls.setValue(key(keys::MetadataKeywords), QStringLiteral("k1, k2"));
     // Taken whether or not the override is ticked.
-    controls.setValue(key(keys::OverrideMetadaForDocuments), false);
+    controls.setValue(key(keys::OverrideMetadataForDocuments), false);
     AllToPDFConversionOptions o;
     o.sourceURLs = {SourceItem{{key(item::FileType), 1}}};
     o.destinationURL = QUrl::fromLocalFile(QStringLiteral("/x.pdf"));

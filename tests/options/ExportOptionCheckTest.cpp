@@ -109,9 +109,9 @@ TEST(ExportOptionCheck, SaysWhatToDoAndWhere)
 
     controls = usable();
     controls.setValue(key(keys::EncryptLevel), 0);
-    controls.setValue(key(keys::ReqdDocLOpenPass), true);
+    controls.setValue(key(keys::RequireOpenPassword), true);
     controls.setValue(key(keys::OpenPass), QStringLiteral("same"));
-    controls.setValue(key(keys::ReqdPerPass), true);
+    controls.setValue(key(keys::RequirePermissionsPassword), true);
     controls.setValue(key(keys::PerPass), QStringLiteral("same"));
     failure = checkExportOptions(controls);
     ASSERT_TRUE(failure);

@@ -70,7 +70,7 @@ TEST(GetMetadataViewOptions, GivesNonEmptyFieldsOnlyWhenOverriding)
                        {keys::MetadataKeywords, "K"}};
     EXPECT_EQ(getMetadataViewOptions(stateWith(values)), MetadataOverride());
 
-    values.insert(keys::OverrideMetadaForDocuments, true);
+    values.insert(keys::OverrideMetadataForDocuments, true);
     const MetadataOverride expected{QStringLiteral("T"), std::nullopt, QStringLiteral("S"),
                                     QStringLiteral("K")};
     EXPECT_EQ(getMetadataViewOptions(stateWith(values)), expected);
@@ -81,7 +81,7 @@ TEST(GetExtraConversionOptions, GathersAllThreePanels)
     const ControlStateRecord state = stateWith({{keys::Magnification, -1},
                                                 {keys::Zoom, 125},
                                                 {keys::CenterWindow, true},
-                                                {keys::OverrideMetadaForDocuments, true},
+                                                {keys::OverrideMetadataForDocuments, true},
                                                 {keys::MetadataTitle, "Title"}});
     const ExtraConversionOptions options = getExtraConversionOptions(state);
     EXPECT_EQ(options.view, getInitViewOptions(state));

@@ -11,14 +11,14 @@ using test::stateWith;
 
 TEST(GetSecurityOptions, FollowsThePasswordCheckBoxes)
 {
-    const QVariantMap panel{{keys::EncryptLevel, 1},      {keys::OpenPass, "open"},
-                            {keys::PerPass, "perm"},      {keys::Printing, 1},
-                            {keys::Changes, 3},           {keys::Extraction, false},
-                            {keys::Acceessibility, true}, {keys::EncryptMetadata, true}};
+    const QVariantMap panel{{keys::EncryptLevel, 1},     {keys::OpenPass, "open"},
+                            {keys::PerPass, "perm"},     {keys::Printing, 1},
+                            {keys::Changes, 3},          {keys::Extraction, false},
+                            {keys::Accessibility, true}, {keys::EncryptMetadata, true}};
     const auto with = [&panel](bool open, bool permissions) {
         QVariantMap values = panel;
-        values.insert(keys::ReqdDocLOpenPass, open);
-        values.insert(keys::ReqdPerPass, permissions);
+        values.insert(keys::RequireOpenPassword, open);
+        values.insert(keys::RequirePermissionsPassword, permissions);
         return getSecurityOptions(stateWith(values));
     };
 
@@ -47,7 +47,7 @@ TEST(GetSecurityOptions, FollowsThePasswordCheckBoxes)
 
 TEST(GetSecurityOptions, ExportAsksOnlyWithALevelAndWithoutPdfA)
 {
-    const QVariantMap base{{keys::ReqdDocLOpenPass, true}, {keys::OpenPass, "o"}};
+    const QVariantMap base{{keys::RequireOpenPassword, true}, {keys::OpenPass, "o"}};
     const struct {
         int level;
         bool pdfA;

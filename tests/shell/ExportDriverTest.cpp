@@ -66,7 +66,7 @@ QStringList entriesUnder(const QString& folder)
     return entries;
 }
 
-// Records statuses, shows them on counters as a sheet would, and cancels once the given
+// Records statuses, shows them on counters as a dialog would, and cancels once the given
 // number of items have finished.
 class RecordingHost final : public ExportHost {
 public:
@@ -129,7 +129,7 @@ TEST(ExportDriver, MergesInOrderWithTwoStepsPerItemAndLeavesNoIntermediate)
                           pdfItem(corpus("qpdf-20-pages-user-owner.pdf"), QStringLiteral("user"))};
     const QStringList before = entriesUnder(folder);
     RecordingHost host;
-    host.counters.BeginProgressSheet(3, QStringLiteral("out.pdf"));
+    host.counters.start(3, QStringLiteral("out.pdf"));
     const ExportResult result = ExportToPDF(request, &host);
     EXPECT_EQ(result.outcome, 5) << result.mergeFailure.toStdString();
     EXPECT_EQ(result.writtenCount(), 3);
@@ -147,7 +147,7 @@ TEST(ExportDriver, MergesInOrderWithTwoStepsPerItemAndLeavesNoIntermediate)
     EXPECT_TRUE(host.statuses.contains(int(ProgressMerging)));
     EXPECT_EQ(host.counters.mainValue(), 8);
     EXPECT_EQ(host.counters.mainMaximum(), 8);
-    EXPECT_FALSE(host.counters.dockShown());
+    EXPECT_FALSE(host.counters.launcherBarShown());
     EXPECT_TRUE(host.counters.mainIndeterminate());
 
     const FinalAlert alert = AlertOnSuccessConversion(result.outcome, request, result);
@@ -309,7 +309,7 @@ TEST(ExportDriver, BesideTheSourceReplacesAListedPDFAndRefreshesIt)
 
     ExportRequest request = separateRequest({listed, photo, report2}, QString());
     request.controls.setValue(key(keys::EncryptLevel), 3);
-    request.controls.setValue(key(keys::ReqdDocLOpenPass), true);
+    request.controls.setValue(key(keys::RequireOpenPassword), true);
     request.controls.setValue(key(keys::OpenPass), QStringLiteral("sesame"));
     RecordingHost host;
     host.model = &model;
@@ -488,8 +488,8 @@ TEST(ExportDriver, RefusesADestinationItCannotWriteAndCopiesDates)
     source.setFileTime(then, QFileDevice::FileModificationTime);
     source.close();
     request.destinationURL = QUrl::fromLocalFile(folder);
-    request.controls.setValue(key(keys::PrsereveCreationDate), true);
-    request.controls.setValue(key(keys::PrsereveModificaionDate), true);
+    request.controls.setValue(key(keys::PreserveCreationDate), true);
+    request.controls.setValue(key(keys::PreserveModificationDate), true);
     const ExportResult dated = ExportToPDF(request, nullptr);
     ASSERT_EQ(dated.writtenCount(), 1);
     EXPECT_EQ(QFileInfo(dated.items[0].written.toLocalFile()).lastModified(), then);
@@ -498,8 +498,8 @@ TEST(ExportDriver, RefusesADestinationItCannotWriteAndCopiesDates)
 TEST(ProgressCounters, ShowTheStatusesAsTheSheetDoes)
 {
     ProgressCounters counters;
-    counters.BeginProgressSheet(2, QStringLiteral("all.pdf"));
-    EXPECT_TRUE(counters.dockShown());
+    counters.start(2, QStringLiteral("all.pdf"));
+    EXPECT_TRUE(counters.launcherBarShown());
     counters.ChangeProgressStatus(ProgressExportStarted);
     EXPECT_EQ(counters.line1(), qtTrId("ExportingOne").arg(1).arg(2).arg(QString()).trimmed());
     counters.setCurrentFileName(QStringLiteral("a.jpg"));
@@ -522,9 +522,9 @@ TEST(ProgressCounters, ShowTheStatusesAsTheSheetDoes)
     counters.ChangeProgressStatus(ProgressItemFinished);
     counters.ChangeProgressStatus(ProgressExportFinished);
     EXPECT_EQ(counters.mainValue(), 5);
-    EXPECT_TRUE(counters.dockShown());
-    counters.EndProgressSheet();
-    EXPECT_FALSE(counters.dockShown());
+    EXPECT_TRUE(counters.launcherBarShown());
+    counters.finish();
+    EXPECT_FALSE(counters.launcherBarShown());
 }
 
 } // namespace

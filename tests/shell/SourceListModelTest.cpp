@@ -268,9 +268,9 @@ TEST(SourceListModel, RemoveAllAndSelectAll)
     SourceListModel model;
     fill(model, 3);
     EXPECT_EQ(model.selectAll(), QList<int>({0, 1, 2}));
-    EXPECT_EQ(model.GetSelectedItems({2, 0})->size(), 2);
-    EXPECT_EQ(model.GetSelectedItems({2, 0})->first(), model.item(0));
-    EXPECT_FALSE(model.GetSelectedItems({}));
+    EXPECT_EQ(model.selectedItems({2, 0})->size(), 2);
+    EXPECT_EQ(model.selectedItems({2, 0})->first(), model.item(0));
+    EXPECT_FALSE(model.selectedItems({}));
     EXPECT_EQ(model.GetPathAtIndexImageList(1), QUrl::fromLocalFile(QStringLiteral("/r/1")));
     EXPECT_TRUE(model.GetPathAtIndexImageList(3).isEmpty());
     int resets = 0;
@@ -279,7 +279,7 @@ TEST(SourceListModel, RemoveAllAndSelectAll)
     EXPECT_EQ(resets, 1);
     EXPECT_EQ(model.rowCount(), 0);
     EXPECT_TRUE(model.selectAll().isEmpty());
-    EXPECT_FALSE(model.GetAllItems());
+    EXPECT_FALSE(model.allItems());
 }
 
 TEST(SourceListModel, RotationCyclesAndSteps)

@@ -1,7 +1,7 @@
 #include "shell/ui/MainWindow.h"
 #include "shell/ui/MainWindowController.h"
-#include "shell/ui/SegmentedToolbarItem.h"
 #include "shell/ui/SourceListCommands.h"
+#include "shell/ui/ToolButtonGroup.h"
 #include "ui/ListFixtures.h"
 
 #include <QAction>
@@ -41,8 +41,8 @@ TEST(Enabling, EmptyListDisablesEveryListCommand)
         EXPECT_FALSE(item->isEnabled()) << item->text().toStdString();
     EXPECT_FALSE(w->exportButton->isEnabled());
     EXPECT_FALSE(w->exportAllButton->isEnabled());
-    for (SegmentedToolbarItem* control : {w->moveSegmentedToolbarItem, w->moveSegmentedToolbarItem1,
-                                          w->rotateToolbarItem, w->rotateToolbarItem1}) {
+    for (ToolButtonGroup* control : {w->moveButtons, w->moveSegmentedToolbarItem1,
+                                     w->rotateToolbarItem, w->rotateToolbarItem1}) {
         for (int i = 0; i < control->segmentCount(); ++i)
             EXPECT_FALSE(control->segment(i)->isEnabled()) << i;
     }
@@ -62,8 +62,8 @@ TEST(Enabling, MenuItemsMirrorTheirToolbarControl)
               w->exportToolbarItem, w->exportAllToolbarItem, w->removeToolbarItem1,
               w->removeAllToolbarItem1, w->exportToolbarItem1, w->exportAllToolbarItem1})
             a->setEnabled(true);
-        for (SegmentedToolbarItem* s : {w->moveSegmentedToolbarItem, w->moveSegmentedToolbarItem1,
-                                        w->rotateToolbarItem, w->rotateToolbarItem1}) {
+        for (ToolButtonGroup* s : {w->moveButtons, w->moveSegmentedToolbarItem1,
+                                   w->rotateToolbarItem, w->rotateToolbarItem1}) {
             s->setEnabled(true);
             for (int i = 0; i < s->segmentCount(); ++i)
                 s->setEnabled(true, i);
@@ -83,15 +83,15 @@ TEST(Enabling, MenuItemsMirrorTheirToolbarControl)
          {w->selectAllMenuItem, w->removeMenuItem, w->removeAllMenuItem, w->rotateLeftMenuItem,
           w->rotateRightMenuItem}},
         {"move segment 1",
-         [w] { w->moveSegmentedToolbarItem->setEnabled(false, 1); },
+         [w] { w->moveButtons->setEnabled(false, 1); },
          {w->moveUpMenuItem, w->moveTopMenuItem}},
         {"move segment 2",
-         [w] { w->moveSegmentedToolbarItem->setEnabled(false, 2); },
+         [w] { w->moveButtons->setEnabled(false, 2); },
          {w->moveDownMenuItem, w->moveBottomMenuItem}},
         {"move segments 0 and 3 alone",
          [w] {
-             w->moveSegmentedToolbarItem->setEnabled(false, 0);
-             w->moveSegmentedToolbarItem->setEnabled(false, 3);
+             w->moveButtons->setEnabled(false, 0);
+             w->moveButtons->setEnabled(false, 3);
          },
          {}},
         {"the first set's export and remove",
@@ -147,8 +147,7 @@ TEST(Enabling, SelectionDecidesTheMoveCommands)
         EXPECT_EQ(w->moveUpMenuItem->isEnabled(), c.upward) << label;
         EXPECT_EQ(w->moveDownMenuItem->isEnabled(), c.downward) << label;
         EXPECT_EQ(w->moveBottomMenuItem->isEnabled(), c.downward) << label;
-        for (SegmentedToolbarItem* move :
-             {w->moveSegmentedToolbarItem, w->moveSegmentedToolbarItem1}) {
+        for (ToolButtonGroup* move : {w->moveButtons, w->moveSegmentedToolbarItem1}) {
             EXPECT_EQ(move->segment(0)->isEnabled(), c.upward) << label;
             EXPECT_EQ(move->segment(1)->isEnabled(), c.upward) << label;
             EXPECT_EQ(move->segment(2)->isEnabled(), c.downward) << label;

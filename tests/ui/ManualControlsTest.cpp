@@ -1,7 +1,7 @@
-#include "shell/ui/AddSheets.h"
+#include "shell/ui/AddDialogs.h"
+#include "shell/ui/ExportProgressDialog.h"
 #include "shell/ui/MainWindow.h"
 #include "shell/ui/MainWindowController.h"
-#include "shell/ui/ProgressSheet.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -56,7 +56,7 @@ QStringList emphasisedInManual()
     return names;
 }
 
-// Every name the window and its sheets show or give a screen reader: accessible names,
+// Every name the window and its dialogs show or give a screen reader: accessible names,
 // button and action texts, group titles, the entries of lists and the column titles.
 QSet<QString> controlNames(QWidget* root)
 {
@@ -93,10 +93,10 @@ TEST(ManualControls, EveryControlTheManualNamesIsInTheWindow)
     QuietController controller;
     controller.startUp();
     MainWindow* window = controller.window();
-    // The sheets the manual describes come up only while files are added or exported; made
+    // The dialogs the manual describes come up only while files are added or exported; made
     // here on the window, they are part of what it shows.
-    new PasswordSheet(window);
-    new ProgressSheet(window);
+    new PasswordDialog(window);
+    new ExportProgressDialog(window);
 
     const QStringList manual = emphasisedInManual();
     // The manual names a dozen and more controls; far fewer means the reading broke.

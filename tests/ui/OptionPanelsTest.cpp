@@ -1,6 +1,6 @@
 // The option panels driven through their widgets: the numeric fields' repairs, page setup's
 // units and orientation, the security rules with the password filter and the confirmation
-// sheets, the destination panel's forced boxes, and the check Convert runs first.
+// dialogs, the destination panel's forced boxes, and the check Convert runs first.
 
 #include "options/ui/OptionPanels.h"
 
@@ -16,10 +16,10 @@
 #include "options/ui/PanelWidgets.h"
 #include "options/ui/PasswordField.h"
 #include "options/ui/UserInterfacePage.h"
-#include "shell/ui/AlertSheet.h"
 #include "shell/ui/ExportFlow.h"
 #include "shell/ui/MainWindow.h"
 #include "shell/ui/MainWindowController.h"
+#include "shell/ui/MessageDialog.h"
 #include "support/TestSupport.h"
 #include "ui/ListFixtures.h"
 #include "ui/PanelControls.h"
@@ -98,7 +98,7 @@ void type(QWidget* field, const QString& text)
     }
 }
 
-// Runs answer on the next sheet or dialog of the given class that comes up, once it is up.
+// Runs answer on the next dialog or dialog of the given class that comes up, once it is up.
 template <class Sheet>
 void whenShown(const std::function<void(Sheet*)>& answer, const char* objectName = nullptr)
 {
@@ -121,7 +121,7 @@ void whenShown(const std::function<void(Sheet*)>& answer, const char* objectName
 
 void answerAlert(int answer, QString* title = nullptr)
 {
-    whenShown<AlertSheet>([answer, title](AlertSheet* sheet) {
+    whenShown<MessageDialog>([answer, title](MessageDialog* sheet) {
         if (title)
             *title = sheet->findChild<QLabel*>(QStringLiteral("alertTitle"))->text();
         sheet->button(answer)->click();
@@ -132,11 +132,10 @@ void confirmWith(const QString& text)
 {
     whenShown<QDialog>(
         [text](QDialog* sheet) {
-            sheet->findChild<QLineEdit*>(QStringLiteral("confirmPasswordSecureTextFieldOutlet"))
-                ->setText(text);
+            sheet->findChild<QLineEdit*>(QStringLiteral("confirmPasswordField"))->setText(text);
             sheet->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
         },
-        "confirmPasswordWindowOutlet");
+        "confirmPasswordDialog");
 }
 
 struct Window {
@@ -270,7 +269,7 @@ TEST(PageSetupPanel, PresetsAreSavedReplacedAndRemovedWithTheirPositions)
     save(QStringLiteral("C"));
     // A built-in name is refused, and the dialog stays.
     QString told;
-    answerAlert(AlertSheet::DefaultAnswer, &told);
+    answerAlert(MessageDialog::DefaultAnswer, &told);
     save(QStringLiteral("A4"));
     EXPECT_TRUE(told.contains(QStringLiteral("A4"))) << told.toStdString();
     ASSERT_NE(p->pageSetup()->presetDialog(), nullptr);
@@ -278,7 +277,7 @@ TEST(PageSetupPanel, PresetsAreSavedReplacedAndRemovedWithTheirPositions)
 
     // Replacing asks first and keeps the position.
     width->setText(QStringLiteral("100"));
-    answerAlert(AlertSheet::DefaultAnswer, &told);
+    answerAlert(MessageDialog::DefaultAnswer, &told);
     save(QStringLiteral("B"));
     EXPECT_EQ(told, qtTrId("PresetExistAlertMsg").arg(QStringLiteral("B")));
     file = presetsReadByPython();
@@ -287,7 +286,7 @@ TEST(PageSetupPanel, PresetsAreSavedReplacedAndRemovedWithTheirPositions)
     // Removing the first renumbers the others from 0.
     p->pageSetup()->openPresetDialog();
     p->pageSetup()->presetDialog()->nameCombo()->setEditText(QStringLiteral("A"));
-    answerAlert(AlertSheet::DefaultAnswer);
+    answerAlert(MessageDialog::DefaultAnswer);
     p->pageSetup()->presetDialog()->removeButton()->click();
     p->pageSetup()->presetDialog()->reject();
     file = presetsReadByPython();
@@ -316,8 +315,8 @@ TEST(OptionPanelHandlers, KeepLabelsAndEnabledStatesInStep)
     auto* hideWindowControls = uitest::control<QCheckBox>(p, keys::HideViewerWindowControls);
     auto* keepTree = uitest::control<QCheckBox>(p, keys::DestinationPathMaintainDir);
     auto* overwrite = uitest::control<QCheckBox>(p, keys::DestinationPathOverwriteExistingFile);
-    auto* keepModificationDate = uitest::control<QCheckBox>(p, keys::PrsereveModificaionDate);
-    auto* keepAccessDate = uitest::control<QCheckBox>(p, keys::PrsereveCreationDate);
+    auto* keepModificationDate = uitest::control<QCheckBox>(p, keys::PreserveModificationDate);
+    auto* keepAccessDate = uitest::control<QCheckBox>(p, keys::PreserveCreationDate);
     quality->setValue(42);
     EXPECT_TRUE(p->imageOptions()->qualityLabel()->text().contains(QStringLiteral("42")));
     downsample->setChecked(true);
@@ -402,28 +401,28 @@ TEST(OptionPages, EveryShownOptionIsBoundOnItsPageAndStoredAsLoaded)
         {keys::HideViewerMenubar, true},
         {keys::HideViewerToolbar, true},
         {keys::EncryptLevel, 2},
-        {keys::ReqdDocLOpenPass, true},
+        {keys::RequireOpenPassword, true},
         {keys::OpenPass, QStringLiteral("open")},
-        {keys::ReqdPerPass, true},
+        {keys::RequirePermissionsPassword, true},
         {keys::PerPass, QStringLiteral("perm")},
         {keys::Printing, 1},
         {keys::Changes, 2},
         {keys::Extraction, false},
-        {keys::Acceessibility, false},
+        {keys::Accessibility, false},
         {keys::EncryptMetadata, false},
         {keys::MetadataTitle, QStringLiteral("Title")},
         {keys::MetadataAuthor, QStringLiteral("Author")},
         {keys::MetadataSubject, QStringLiteral("Subject")},
         {keys::MetadataKeywords, QStringLiteral("Keywords")},
-        {keys::OverrideMetadaForDocuments, true},
+        {keys::OverrideMetadataForDocuments, true},
         {keys::DestinationPathOption, 1},
         {keys::DestinationURL, folder.path()},
         {keys::DestinationPathMaintainDir, true},
         {keys::DestinationPathOverwriteExistingFile, true},
         {keys::DestinationPathKeepExtensionInFileName, true},
         {keys::DoNotShowSuccessAlert, true},
-        {keys::PrsereveCreationDate, true},
-        {keys::PrsereveModificaionDate, true},
+        {keys::PreserveCreationDate, true},
+        {keys::PreserveModificationDate, true},
     };
     ControlStateRecord loaded;
     for (const auto& [name, value] : values)
@@ -469,8 +468,8 @@ TEST(SecurityPanel, PasswordsKeepToWhatTheLevelCanCarry)
     Window w;
     OptionPanels* p = w.p;
     auto* levelList = uitest::control<QComboBox>(p, keys::EncryptLevel);
-    auto* requireOpen = uitest::control<QCheckBox>(p, keys::ReqdDocLOpenPass);
-    auto* requirePermissions = uitest::control<QCheckBox>(p, keys::ReqdPerPass);
+    auto* requireOpen = uitest::control<QCheckBox>(p, keys::RequireOpenPassword);
+    auto* requirePermissions = uitest::control<QCheckBox>(p, keys::RequirePermissionsPassword);
     auto* printing = uitest::control<QComboBox>(p, keys::Printing);
     auto* extraction = uitest::control<QCheckBox>(p, keys::Extraction);
     auto* openPassword = uitest::control<PdfPasswordField>(p, keys::OpenPass);
@@ -525,7 +524,7 @@ TEST(ExportCheck, TheFirstBadValueIsToldItsGroupOpenedAndItsFieldFocused)
     downsample->setChecked(true);
     resolution->setEditText(QString());
     QString told;
-    answerAlert(AlertSheet::AlternateAnswer, &told); // Discard Value
+    answerAlert(MessageDialog::AlternateAnswer, &told); // Discard Value
     EXPECT_FALSE(w.controller.exportFlow()->validateOptions());
     EXPECT_TRUE(told.contains(QStringLiteral("width"))) << told.toStdString();
     EXPECT_EQ(w.controller.outline()->expandedGroup(), 1);
@@ -533,7 +532,7 @@ TEST(ExportCheck, TheFirstBadValueIsToldItsGroupOpenedAndItsFieldFocused)
     EXPECT_EQ(w.controller.window()->focusWidget(), width);
 
     width->setText(QStringLiteral("210"));
-    answerAlert(AlertSheet::DefaultAnswer, &told);
+    answerAlert(MessageDialog::DefaultAnswer, &told);
     EXPECT_FALSE(w.controller.exportFlow()->validateOptions());
     EXPECT_EQ(w.controller.outline()->expandedGroup(), 0);
     QWidget* focused = w.controller.window()->focusWidget();
@@ -558,9 +557,8 @@ TEST(ExportCheck, PasswordsAreConfirmedInASheetBeforeAnExport)
     int wrong = 0;
     whenShown<QDialog>(
         [&](QDialog* sheet) {
-            auto* field = sheet->findChild<QLineEdit*>(
-                QStringLiteral("confirmPasswordSecureTextFieldOutlet"));
-            answerAlert(AlertSheet::DefaultAnswer);
+            auto* field = sheet->findChild<QLineEdit*>(QStringLiteral("confirmPasswordField"));
+            answerAlert(MessageDialog::DefaultAnswer);
             field->setText(QStringLiteral("open sesam"));
             sheet->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
             ++wrong;
@@ -570,18 +568,18 @@ TEST(ExportCheck, PasswordsAreConfirmedInASheetBeforeAnExport)
             confirmWith(QStringLiteral("master"));
             sheet->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
         },
-        "confirmPasswordWindowOutlet");
+        "confirmPasswordDialog");
     EXPECT_TRUE(w.controller.exportFlow()->validateOptions());
     EXPECT_EQ(wrong, 1);
 
-    // Cancel in the sheet stops the export without a word.
-    whenShown<QDialog>([](QDialog* sheet) { sheet->reject(); }, "confirmPasswordWindowOutlet");
+    // Cancel in the dialog stops the export without a word.
+    whenShown<QDialog>([](QDialog* sheet) { sheet->reject(); }, "confirmPasswordDialog");
     EXPECT_FALSE(w.controller.exportFlow()->validateOptions());
 
     // Equal passwords are refused, with the permissions field to change.
     permissionsPassword->setText(QStringLiteral("open sesame"));
     QString told;
-    answerAlert(AlertSheet::DefaultAnswer, &told);
+    answerAlert(MessageDialog::DefaultAnswer, &told);
     EXPECT_FALSE(w.controller.exportFlow()->validateOptions());
     EXPECT_EQ(told, qtTrId("PasswordSame"));
     EXPECT_EQ(w.controller.outline()->expandedGroup(), 4);

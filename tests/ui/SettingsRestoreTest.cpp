@@ -9,9 +9,9 @@
 #include "options/ui/OptionPanels.h"
 #include "options/ui/PasswordField.h"
 #include "options/ui/SecurityPage.h"
-#include "shell/ui/AlertSheet.h"
 #include "shell/ui/MainWindow.h"
 #include "shell/ui/MainWindowController.h"
+#include "shell/ui/MessageDialog.h"
 #include "support/TestSupport.h"
 #include "ui/PanelControls.h"
 
@@ -224,7 +224,7 @@ TEST(SettingsRestore, PasswordsLiveInTheKeyStoreOnly)
         EXPECT_EQ(uitest::control<PdfPasswordField>(controller.panels(), keys::PerPass)->text(),
                   QStringLiteral("master key"));
         // Unticked, the password leaves the store too.
-        uitest::control<QCheckBox>(controller.panels(), keys::ReqdDocLOpenPass)->click();
+        uitest::control<QCheckBox>(controller.panels(), keys::RequireOpenPassword)->click();
         controller.saveSettings();
     }
     EXPECT_EQ(store.items.count(key(keys::OpenPass)), 0u);
@@ -232,7 +232,7 @@ TEST(SettingsRestore, PasswordsLiveInTheKeyStoreOnly)
     // A password left in the plain settings by hand moves into the store at start.
     clearSettings();
     WritePreference(3, key(keys::EncryptLevel));
-    WritePreference(true, key(keys::ReqdDocLOpenPass));
+    WritePreference(true, key(keys::RequireOpenPassword));
     WritePreference(QStringLiteral("from the file"), key(keys::OpenPass));
     {
         StoreController controller(&store);
@@ -245,15 +245,15 @@ TEST(SettingsRestore, PasswordsLiveInTheKeyStoreOnly)
     clearSettings();
 }
 
-// Runs answer on the alert sheet of the controller's window once one is up (within the event
-// loop of the sheet itself); true when one came within the time.
+// Runs answer on the alert dialog of the controller's window once one is up (within the event
+// loop of the dialog itself); true when one came within the time.
 bool answerAlertWithin(MainWindowController& controller,
-                       const std::function<void(AlertSheet*)>& answer, int milliseconds = 10000)
+                       const std::function<void(MessageDialog*)>& answer, int milliseconds = 10000)
 {
     bool came = false;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        for (AlertSheet* sheet : controller.window()->findChildren<AlertSheet*>()) {
+        for (MessageDialog* sheet : controller.window()->findChildren<MessageDialog*>()) {
             if (sheet->isVisible() && !sheet->answer()) {
                 poll.stop();
                 came = true;
@@ -283,27 +283,27 @@ TEST(SettingsRestore, WithoutAKeyStoreTheUserIsToldOnceWhileTheWindowIsOpen)
         uitest::control<PdfPasswordField>(controller.panels(), keys::OpenPass)
             ->setText(QStringLiteral("typed"));
         QString title;
-        EXPECT_TRUE(answerAlertWithin(controller, [&](AlertSheet* sheet) {
+        EXPECT_TRUE(answerAlertWithin(controller, [&](MessageDialog* sheet) {
             title = sheet->findChild<QLabel*>(QStringLiteral("alertTitle"))->text();
-            // Not marked while the sheet is up: it may yet go unread.
+            // Not marked while the dialog is up: it may yet go unread.
             EXPECT_FALSE(ReadPreference(told).isValid());
-            sheet->button(AlertSheet::DefaultAnswer)->click();
+            sheet->button(MessageDialog::DefaultAnswer)->click();
         }));
         EXPECT_EQ(title, qtTrId("NoKeyStoreTitle"));
         EXPECT_TRUE(ReadPreference(told).toBool());
         // Typing more in this run asks nothing again.
         uitest::control<PdfPasswordField>(controller.panels(), keys::PerPass)
             ->setText(QStringLiteral("x"));
-        // (The store's answer is two turns of the event loop away; a sheet would be up long
+        // (The store's answer is two turns of the event loop away; a dialog would be up long
         // before this ends.)
         EXPECT_FALSE(answerAlertWithin(
-            controller, [](AlertSheet* sheet) { sheet->dismiss(); }, 300));
+            controller, [](MessageDialog* sheet) { sheet->dismiss(); }, 300));
         controller.windowClosing();
     }
     EXPECT_TRUE(ReadPreference(told).toBool());
     EXPECT_FALSE(configFolderContains(QStringLiteral("typed")));
 
-    // A sheet the closing window takes away was never read: no mark, and the next start,
+    // A dialog the closing window takes away was never read: no mark, and the next start,
     // whose settings still want a password no store keeps, tells again.
     clearSettings();
     for (bool atStart : {false, true}) {
@@ -314,7 +314,7 @@ TEST(SettingsRestore, WithoutAKeyStoreTheUserIsToldOnceWhileTheWindowIsOpen)
         if (!atStart)
             setPasswords(controller.panels(), QStringLiteral("open"), QStringLiteral("perm"));
         EXPECT_TRUE(
-            answerAlertWithin(controller, [&](AlertSheet*) { controller.window()->close(); }));
+            answerAlertWithin(controller, [&](MessageDialog*) { controller.window()->close(); }));
         EXPECT_FALSE(ReadPreference(told).isValid());
     }
     clearSettings();
@@ -344,9 +344,9 @@ TEST(SettingsRestore, ASettingsFileThatCannotBeMovedAsideIsLeftAlone)
         StoreController controller(&store);
         controller.startUp();
         controller.window()->show();
-        EXPECT_TRUE(answerAlertWithin(controller, [&](AlertSheet* sheet) {
+        EXPECT_TRUE(answerAlertWithin(controller, [&](MessageDialog* sheet) {
             message = sheet->findChild<QLabel*>(QStringLiteral("alertMessage"))->text();
-            sheet->button(AlertSheet::DefaultAnswer)->click();
+            sheet->button(MessageDialog::DefaultAnswer)->click();
         }));
         EXPECT_EQ(uitest::control<QSlider>(controller.panels(), keys::JPEGQuality)->value(), 85);
         QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), folder});

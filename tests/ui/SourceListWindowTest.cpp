@@ -1,16 +1,16 @@
-// The source list driven through the real window: drops, the password sheet, the toolbar's
-// editing commands and the sheet naming refused files. Add jobs run on their own threads, as
+// The source list driven through the real window: drops, the password dialog, the toolbar's
+// editing commands and the dialog naming refused files. Add jobs run on their own threads, as
 // for a user; the tests wait for them to finish.
 
 #include "shell/SourceListFixtures.h"
 #include "shell/SourceListModel.h"
-#include "shell/ui/AddSheets.h"
-#include "shell/ui/AlertSheet.h"
+#include "shell/ui/AddDialogs.h"
 #include "shell/ui/MainWindow.h"
 #include "shell/ui/MainWindowController.h"
-#include "shell/ui/SegmentedToolbarItem.h"
+#include "shell/ui/MessageDialog.h"
 #include "shell/ui/SourceListCommands.h"
 #include "shell/ui/SourceTableView.h"
+#include "shell/ui/ToolButtonGroup.h"
 #include "ui/ListFixtures.h"
 
 #include <QApplication>
@@ -121,7 +121,7 @@ TEST(SourceListWindow, ThePasswordSheetAsksAgainAndAppliesToTheRestOfTheJob)
     QStringList typed{QStringLiteral("wrong"), QStringLiteral("u")};
     QList<bool> retries;
     QObject::connect(interaction, &WindowInteraction::passwordAsked, interaction, [&] {
-        PasswordSheet* sheet = interaction->passwordSheet();
+        PasswordDialog* sheet = interaction->passwordDialog();
         ASSERT_NE(sheet, nullptr);
         EXPECT_EQ(sheet->field()->echoMode(), QLineEdit::Password);
         EXPECT_TRUE(sheet->field()->text().isEmpty());
@@ -158,11 +158,11 @@ TEST(SourceListWindow, ToolbarCommandsEditTheListAndItsSelection)
     uitest::fillList(controller, 5);
     // Rows 2, 3 and 5 (1-based) moved up give 2, 3, 1, 5, 4 with rows 1, 2 and 4 selected.
     controller.listCommands()->applySelection({{1, 2, 4}, -1});
-    w->moveSegmentedToolbarItem->segment(1)->trigger();
+    w->moveButtons->segment(1)->trigger();
     EXPECT_EQ(uitest::listOrder(controller), (QList<int>{1, 2, 0, 4, 3}));
     EXPECT_EQ(controller.listCommands()->selectedRows(), (QList<int>{0, 1, 3}));
     // Move up is now off (the first row is selected); the menu says the same.
-    EXPECT_FALSE(w->moveSegmentedToolbarItem->segment(1)->isEnabled());
+    EXPECT_FALSE(w->moveButtons->segment(1)->isEnabled());
     EXPECT_FALSE(w->moveUpMenuItem->isEnabled());
 
     w->moveBottomMenuItem->trigger();
@@ -236,9 +236,9 @@ TEST(SourceListWindow, FilesLeftOutAreNamedOnceWithTheirReasons)
                          ASSERT_NE(list, nullptr);
                          EXPECT_TRUE(list->toPlainText().contains(QStringLiteral("empty.png")));
                          EXPECT_TRUE(list->toPlainText().contains(QStringLiteral("notes.txt")));
-                         auto* sheet = qobject_cast<AlertSheet*>(list->window());
+                         auto* sheet = qobject_cast<MessageDialog*>(list->window());
                          ASSERT_NE(sheet, nullptr);
-                         sheet->button(AlertSheet::DefaultAnswer)->click();
+                         sheet->button(MessageDialog::DefaultAnswer)->click();
                      });
     controller.listCommands()->addUrls(
         {QUrl::fromLocalFile(empty), QUrl::fromLocalFile(good), QUrl::fromLocalFile(text)}, true,

@@ -2,7 +2,7 @@
 
 #include "shell/ui/MainWindow.h"
 #include "shell/ui/MainWindowController.h"
-#include "shell/ui/SegmentedToolbarItem.h"
+#include "shell/ui/ToolButtonGroup.h"
 
 #include <QAction>
 #include <QIcon>
@@ -87,9 +87,8 @@ TEST(ToolbarImages, FollowThePalette)
     changed.setColor(QPalette::Inactive, QPalette::ButtonText, QColor(220, 20, 60));
     changed.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(20, 160, 60));
     w->setPalette(changed);
-    for (QAction* action :
-         std::initializer_list<QAction*>{w->addToolbarItem, w->exportAllToolbarItem1,
-                                         w->moveSegmentedToolbarItem->segment(3)}) {
+    for (QAction* action : std::initializer_list<QAction*>{
+             w->addToolbarItem, w->exportAllToolbarItem1, w->moveButtons->segment(3)}) {
         EXPECT_EQ(inkOf(render(action->icon())).rgb(), QColor(220, 20, 60).rgb());
         EXPECT_EQ(inkOf(render(action->icon(), QIcon::Disabled)).rgb(), QColor(20, 160, 60).rgb());
     }

@@ -9,12 +9,12 @@
 #include "options/ui/OptionPanels.h"
 #include "shell/SourceListFixtures.h"
 #include "shell/SourceListModel.h"
-#include "shell/ui/AlertSheet.h"
 #include "shell/ui/ExportFlow.h"
+#include "shell/ui/ExportProgressDialog.h"
 #include "shell/ui/IconProgressBar.h"
 #include "shell/ui/MainWindow.h"
 #include "shell/ui/MainWindowController.h"
-#include "shell/ui/ProgressSheet.h"
+#include "shell/ui/MessageDialog.h"
 #include "shell/ui/SourceListCommands.h"
 #include "support/TestSupport.h"
 
@@ -114,11 +114,11 @@ template <class T> void whenShown(std::function<void(T*)> answer)
 
 // Records and answers every alert while it lives.
 struct Told {
-    explicit Told(int answer = AlertSheet::DefaultAnswer)
+    explicit Told(int answer = MessageDialog::DefaultAnswer)
     {
         QObject::connect(&poll, &QTimer::timeout, [this, answer] {
             for (QWidget* top : QApplication::topLevelWidgets()) {
-                for (AlertSheet* sheet : top->findChildren<AlertSheet*>()) {
+                for (MessageDialog* sheet : top->findChildren<MessageDialog*>()) {
                     if (!sheet->isVisible() || sheet->answer())
                         continue;
                     ++alerts;
@@ -126,7 +126,7 @@ struct Told {
                     if (auto* text = sheet->findChild<QLabel*>(QStringLiteral("alertMessage")))
                         message = text->text();
                     if (auto* list =
-                            sheet->findChild<QPlainTextEdit*>(QStringLiteral("logTextFieldOutlet")))
+                            sheet->findChild<QPlainTextEdit*>(QStringLiteral("failureLog")))
                         log = list->toPlainText();
                     sheet->button(answer)->click();
                 }
@@ -240,7 +240,7 @@ TEST(WindowExport, EachDestinationModeWritesItsFilesWithTheProgressAndAlertOfAnE
         EXPECT_EQ(run->counters().mainValue(), 6);
         EXPECT_EQ(told.title, qtTrId("SuccessfullConvertMsgTitle"));
         EXPECT_FALSE(w.controller.exportFlow()->progressIndicator()->isShown());
-        EXPECT_EQ(run->sheet(), nullptr);
+        EXPECT_EQ(run->progressDialog(), nullptr);
     }
     // Beside each source.
     {
@@ -310,7 +310,8 @@ TEST(WindowExport, CancelStopsWithoutAnAlertOrScratchFiles)
     w.destination(1);
     Told told;
     // Cancel as soon as the first file is under way.
-    whenShown<ProgressSheet>([](ProgressSheet* sheet) { sheet->cancelButton->click(); });
+    whenShown<ExportProgressDialog>(
+        [](ExportProgressDialog* sheet) { sheet->cancelButton->click(); });
     w.exportAll();
     EXPECT_EQ(told.alerts, 0);
     EXPECT_LT(pdfsIn(out).size(), 6);
@@ -371,11 +372,11 @@ TEST(WindowExport, AListedPdfReplacedByTheMergeIsRefreshed)
     EXPECT_EQ(w.controller.sourceList()->item(0).value(QLatin1String(item::Angle)).toInt(), 0);
 }
 
-// The visible sheet a file dialog put up over itself and nobody answered yet.
-AlertSheet* openSheetOver(QFileDialog* panel)
+// The visible dialog a file dialog put up over itself and nobody answered yet.
+MessageDialog* openDialogOver(QFileDialog* panel)
 {
-    const QList<AlertSheet*> sheets = panel->findChildren<AlertSheet*>();
-    for (AlertSheet* sheet : sheets) {
+    const QList<MessageDialog*> sheets = panel->findChildren<MessageDialog*>();
+    for (MessageDialog* sheet : sheets) {
         if (sheet->isVisible() && !sheet->answer())
             return sheet;
     }
@@ -383,7 +384,7 @@ AlertSheet* openSheetOver(QFileDialog* panel)
 }
 
 // A merge reads its sources while it writes: the panel proposes a free name, refuses every
-// name of a source with a sheet naming it and stays open, and takes another name after.
+// name of a source with a dialog naming it and stays open, and takes another name after.
 TEST(WindowExport, TheMergeIsNeverSavedOverOneOfItsSources)
 {
     QTemporaryDir dir;
@@ -406,7 +407,7 @@ TEST(WindowExport, TheMergeIsNeverSavedOverOneOfItsSources)
             nameField(panel)->setText(QString::fromLatin1(name));
             static_cast<QDialog*>(panel)->accept();
             EXPECT_TRUE(panel->isVisible()) << name;
-            AlertSheet* sheet = openSheetOver(panel);
+            MessageDialog* sheet = openDialogOver(panel);
             if (!sheet) {
                 ADD_FAILURE() << name << " was not refused";
                 continue;
@@ -414,7 +415,7 @@ TEST(WindowExport, TheMergeIsNeverSavedOverOneOfItsSources)
             titles << sheet->findChild<QLabel*>(QStringLiteral("alertTitle"))->text();
             EXPECT_EQ(sheet->findChild<QLabel*>(QStringLiteral("alertMessage"))->text(),
                       qtTrId("MergedOutputIsSourceMsg").arg(report));
-            sheet->button(AlertSheet::DefaultAnswer)->click();
+            sheet->button(MessageDialog::DefaultAnswer)->click();
         }
         nameField(panel)->setText(QStringLiteral("merged"));
         static_cast<QDialog*>(panel)->accept();

@@ -99,8 +99,8 @@ DestinationPage::DestinationPage(QWidget* parent, QVariantMap* forcedStates, Pan
     m_bindings.bindCheck(keys::DestinationPathOverwriteExistingFile, overwrite);
     m_bindings.bindCheck(keys::DestinationPathKeepExtensionInFileName, keepExtension);
     m_bindings.bindCheck(keys::DoNotShowSuccessAlert, m_noSuccessAlert);
-    m_bindings.bindCheck(keys::PrsereveCreationDate, m_keepAccessDate);
-    m_bindings.bindCheck(keys::PrsereveModificaionDate, m_keepModificationDate);
+    m_bindings.bindCheck(keys::PreserveCreationDate, m_keepAccessDate);
+    m_bindings.bindCheck(keys::PreserveModificationDate, m_keepModificationDate);
     m_choice->button(0)->setChecked(true);
     updateModificationDateBox();
     applyChoice();

@@ -23,7 +23,7 @@ MetadataPage::MetadataPage(QWidget* parent) : OptionsPage(parent)
     }
     auto* replaceInfo = new QCheckBox(qtTrId("OverrideMetadataCheckBox"), this);
     form->addRow(replaceInfo);
-    m_bindings.bindCheck(keys::OverrideMetadaForDocuments, replaceInfo);
+    m_bindings.bindCheck(keys::OverrideMetadataForDocuments, replaceInfo);
 }
 
 QString MetadataPage::title() const

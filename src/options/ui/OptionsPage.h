@@ -15,7 +15,7 @@ class QLabel;
 
 namespace folivo {
 
-// Asks the user with a sheet on the window: the answer is 1 for the first button, 0 for the
+// Asks the user with a dialog on the window: the answer is 1 for the first button, 0 for the
 // second, -1 for the third (the window's alert).
 using PanelAlert =
     std::function<int(const QString& title, const QString& message, const QStringList& buttons)>;

@@ -13,12 +13,12 @@ PageSizePresetDialog::PageSizePresetDialog(QWidget* parent, const QStringList& p
                                            std::function<PageSizePresetEntry()> shownEntry)
     : QDialog(parent), m_alert(std::move(alert)), m_shownEntry(std::move(shownEntry))
 {
-    setObjectName(QStringLiteral("AddPresetDialogOutlet"));
+    setObjectName(QStringLiteral("presetDialog"));
     setWindowModality(Qt::WindowModal);
     setWindowTitle(qtTrId("PresetDialogTitle"));
     auto* layout = new QVBoxLayout(this);
     m_name = new QComboBox(this);
-    m_name->setObjectName(QStringLiteral("PresetNameComboboxOutlet"));
+    m_name->setObjectName(QStringLiteral("presetName"));
     m_name->setEditable(true);
     m_name->setInsertPolicy(QComboBox::NoInsert);
     m_name->addItems(presets);

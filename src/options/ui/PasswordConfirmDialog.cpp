@@ -11,7 +11,7 @@ PasswordConfirmDialog::PasswordConfirmDialog(QWidget* parent, const QString& pas
                                              PanelAlert alert)
     : QDialog(parent), m_password(password), m_alert(std::move(alert))
 {
-    setObjectName(QStringLiteral("confirmPasswordWindowOutlet"));
+    setObjectName(QStringLiteral("confirmPasswordDialog"));
     setWindowModality(Qt::WindowModal);
     setWindowTitle(qtTrId(open ? "DocOpenPassword" : "PermissionPassword"));
     auto* layout = new QVBoxLayout(this);
@@ -19,7 +19,7 @@ PasswordConfirmDialog::PasswordConfirmDialog(QWidget* parent, const QString& pas
         new QLabel(qtTrId(open ? "DocOpenPasswordMessage" : "PermissionPasswordMessage"), this);
     message->setWordWrap(true);
     m_confirmation = new QLineEdit(this);
-    m_confirmation->setObjectName(QStringLiteral("confirmPasswordSecureTextFieldOutlet"));
+    m_confirmation->setObjectName(QStringLiteral("confirmPasswordField"));
     m_confirmation->setEchoMode(QLineEdit::Password);
     auto* label = fieldLabel(open ? "DocOpenPassword" : "PermissionPassword", m_confirmation, this);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
@@ -40,8 +40,8 @@ PasswordConfirmDialog::~PasswordConfirmDialog()
 bool PasswordConfirmDialog::confirm(QWidget* parent, const QString& password, bool open,
                                     const PanelAlert& alert)
 {
-    PasswordConfirmDialog sheet(parent, password, open, alert);
-    return sheet.exec() == QDialog::Accepted;
+    PasswordConfirmDialog dialog(parent, password, open, alert);
+    return dialog.exec() == QDialog::Accepted;
 }
 
 void PasswordConfirmDialog::check()

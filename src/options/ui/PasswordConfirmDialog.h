@@ -9,7 +9,7 @@ class QLineEdit;
 namespace folivo {
 
 // Asks for a password once more before an export uses it; a confirmation that differs is
-// told and cleared, and the sheet stays.
+// told and cleared, and the dialog stays.
 class PasswordConfirmDialog : public QDialog {
     Q_OBJECT
 

@@ -82,14 +82,14 @@ SecurityPage::SecurityPage(QWidget* parent, PanelAlert alert)
     form->addRow(m_encryptMetadata);
 
     m_bindings.bindTag(keys::EncryptLevel, m_level);
-    m_bindings.bindCheck(keys::ReqdDocLOpenPass, m_requireOpen);
+    m_bindings.bindCheck(keys::RequireOpenPassword, m_requireOpen);
     m_bindings.bindText(keys::OpenPass, m_openPassword);
-    m_bindings.bindCheck(keys::ReqdPerPass, m_requirePermissions);
+    m_bindings.bindCheck(keys::RequirePermissionsPassword, m_requirePermissions);
     m_bindings.bindText(keys::PerPass, m_permissionsPassword);
     m_bindings.bindTag(keys::Printing, m_printing);
     m_bindings.bindTag(keys::Changes, m_changes);
     m_bindings.bindCheck(keys::Extraction, m_extraction);
-    m_bindings.bindCheck(keys::Acceessibility, m_accessibility);
+    m_bindings.bindCheck(keys::Accessibility, m_accessibility);
     m_bindings.bindCheck(keys::EncryptMetadata, m_encryptMetadata);
     // Read only: the flag has no control in this edition, and the page never stores it.
     m_bindings.bind(keys::PDFA1A, this, nullptr, {},

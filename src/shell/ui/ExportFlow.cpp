@@ -12,10 +12,10 @@
 #include "platform/Notifications.h"
 #include "shell/ExportDriver.h"
 #include "shell/SourceListModel.h"
-#include "shell/ui/AlertSheet.h"
 #include "shell/ui/ExportSavePanel.h"
 #include "shell/ui/IconProgressBar.h"
 #include "shell/ui/MainWindow.h"
+#include "shell/ui/MessageDialog.h"
 #include "shell/ui/Prompts.h"
 #include "shell/ui/SourceListCommands.h"
 #include "shell/ui/WindowExport.h"
@@ -95,7 +95,7 @@ bool ExportFlow::validateOptions()
                                       failure->buttons.value(1));
     QWidget* field = m_panels->controlFor(failure->fieldKey);
     // "Discard Value" empties the one page value that was wrong.
-    if (answer == AlertSheet::AlternateAnswer && failure->buttons.size() > 1) {
+    if (answer == MessageDialog::AlternateAnswer && failure->buttons.size() > 1) {
         if (auto* edit = qobject_cast<QLineEdit*>(field)) {
             edit->clear();
             Q_EMIT edit->textEdited(QString());
@@ -124,7 +124,7 @@ void ExportFlow::chooseDestinationFolder()
     dialog->open();
 }
 
-// The export asks through sheets that wait for their answer; started from the event loop
+// The export asks through dialogs that wait for their answer; started from the event loop
 // rather than inside the button's press, the press itself returns at once (a screen reader
 // that pressed it waits for that).
 void ExportFlow::exportSelected()
@@ -142,7 +142,7 @@ void ExportFlow::start(bool everything)
     if (!m_run || m_run->isRunning() || m_prompts->windowClosed())
         return;
     const std::optional<QList<SourceItem>> items =
-        everything ? m_list->GetAllItems() : m_list->GetSelectedItems(m_commands->selectedRows());
+        everything ? m_list->allItems() : m_list->selectedItems(m_commands->selectedRows());
     if (!items)
         return;
     if (!validateOptions())
@@ -234,7 +234,7 @@ void ExportFlow::ended(const ExportRequest& request, const ExportResult& result)
     QPlainTextEdit* log = nullptr;
     if (alert.showFailureLog) {
         log = new QPlainTextEdit;
-        log->setObjectName(QStringLiteral("logTextFieldOutlet"));
+        log->setObjectName(QStringLiteral("failureLog"));
         log->setReadOnly(true);
         log->setPlainText(result.failureLog.trimmed());
         log->setAccessibleName(qtTrId("FailureLogAccessibleName"));
@@ -243,7 +243,7 @@ void ExportFlow::ended(const ExportRequest& request, const ExportResult& result)
     const int answer =
         m_prompts->ask(alert.title, alert.message, {}, alert.alternateButton, {}, log);
     delete log;
-    if (answer == AlertSheet::AlternateAnswer && !alert.alternateButton.isEmpty()) {
+    if (answer == MessageDialog::AlternateAnswer && !alert.alternateButton.isEmpty()) {
         // The merged file in the default viewer, or the folder of the separate files.
         QDesktopServices::openUrl(request.destinationURL);
     }

@@ -42,7 +42,7 @@ public:
     void setUpProgress();
 
     // The check every export runs first: the panels' values, then the passwords with their
-    // confirmation sheets. On a failure the user is told, the group holding the value opens
+    // confirmation dialogs. On a failure the user is told, the group holding the value opens
     // and its field gets the cursor.
     bool validateOptions();
 

@@ -2,7 +2,7 @@
 
 #include "base/OutputNaming.h"
 #include "base/SameFile.h"
-#include "shell/ui/AlertSheet.h"
+#include "shell/ui/MessageDialog.h"
 
 #include <QAbstractItemView>
 #include <QDir>
@@ -100,11 +100,11 @@ void ExportSavePanel::accept()
         if (source.isEmpty())
             continue;
         // The merge would replace a file it reads; the panel stays open for another name.
-        auto* sheet = new AlertSheet(
+        auto* dialog = new MessageDialog(
             this, qtTrId("MergedOutputIsSourceTitle").arg(QFileInfo(file).fileName()),
             qtTrId("MergedOutputIsSourceMsg").arg(QDir::toNativeSeparators(source)), {});
-        connect(sheet, &AlertSheet::answered, sheet, &QObject::deleteLater);
-        sheet->open();
+        connect(dialog, &MessageDialog::answered, dialog, &QObject::deleteLater);
+        dialog->open();
         return;
     }
     QFileDialog::accept();

@@ -11,7 +11,7 @@ namespace folivo {
 // The save panel of a merged export. It opens in the first source's folder with a name that is
 // neither a source nor any other existing file, saves under the name in its name field (a file
 // selected in its list only fills that field in), and refuses a file that is one of the sources
-// with a sheet naming it, staying open for another choice.
+// with a dialog naming it, staying open for another choice.
 class ExportSavePanel : public QFileDialog {
     Q_OBJECT
 

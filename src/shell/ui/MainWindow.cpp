@@ -1,8 +1,8 @@
 #include "shell/ui/MainWindow.h"
 
-#include "shell/ui/SegmentedToolbarItem.h"
 #include "shell/ui/SourceTableView.h"
 #include "shell/ui/TintedIcon.h"
+#include "shell/ui/ToolButtonGroup.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -115,18 +115,18 @@ void MainWindow::buildActions()
     const QStringList rotateTips{qtTrId("RotateLeftToolTip"), qtTrId("RotateRightToolTip")};
     const char* moveIcons[] = {"First", "Previous", "Next", "Last"};
     const char* rotateIcons[] = {"RotateLeft", "RotateRight"};
-    moveSegmentedToolbarItem = new SegmentedToolbarItem(4, this);
-    moveSegmentedToolbarItem1 = new SegmentedToolbarItem(4, this);
-    rotateToolbarItem = new SegmentedToolbarItem(2, this);
-    rotateToolbarItem1 = new SegmentedToolbarItem(2, this);
-    for (SegmentedToolbarItem* item : {moveSegmentedToolbarItem, moveSegmentedToolbarItem1}) {
+    moveButtons = new ToolButtonGroup(4, this);
+    moveSegmentedToolbarItem1 = new ToolButtonGroup(4, this);
+    rotateToolbarItem = new ToolButtonGroup(2, this);
+    rotateToolbarItem1 = new ToolButtonGroup(2, this);
+    for (ToolButtonGroup* item : {moveButtons, moveSegmentedToolbarItem1}) {
         for (int i = 0; i < 4; ++i) {
             item->segment(i)->setText(moveTips[i]);
             item->segment(i)->setToolTip(moveTips[i]);
             setImage(item->segment(i), moveIcons[i]);
         }
     }
-    for (SegmentedToolbarItem* item : {rotateToolbarItem, rotateToolbarItem1}) {
+    for (ToolButtonGroup* item : {rotateToolbarItem, rotateToolbarItem1}) {
         for (int i = 0; i < 2; ++i) {
             item->segment(i)->setText(rotateTips[i]);
             item->segment(i)->setToolTip(rotateTips[i]);
@@ -159,8 +159,8 @@ void MainWindow::buildToolbar()
     toolbar->addAction(removeToolbarItem);
     toolbar->addAction(removeAllToolbarItem);
     toolbar->addSeparator();
-    toolbar->addWidget(moveSegmentedToolbarItem->createWidget(toolbar, qtTrId("MoveToolbarLabel"),
-                                                              kToolbarIconSize));
+    toolbar->addWidget(
+        moveButtons->createWidget(toolbar, qtTrId("MoveToolbarLabel"), kToolbarIconSize));
     toolbar->addSeparator();
     toolbar->addWidget(
         rotateToolbarItem->createWidget(toolbar, qtTrId("RotateToolbarLabel"), kToolbarIconSize));

@@ -19,7 +19,7 @@ class QToolBar;
 
 namespace folivo {
 
-class SegmentedToolbarItem;
+class ToolButtonGroup;
 class SourceTableView;
 
 // The source table's columns, by identifier, in display order.
@@ -41,19 +41,19 @@ public:
     QAction* addToolbarItem = nullptr;
     QAction* removeToolbarItem = nullptr;
     QAction* removeAllToolbarItem = nullptr;
-    SegmentedToolbarItem* moveSegmentedToolbarItem = nullptr; // top, up, down, bottom
+    ToolButtonGroup* moveButtons = nullptr; // top, up, down, bottom
     QAction* exportToolbarItem = nullptr;
     QAction* exportAllToolbarItem = nullptr;
-    SegmentedToolbarItem* rotateToolbarItem = nullptr; // left, right
+    ToolButtonGroup* rotateToolbarItem = nullptr; // left, right
     QAction* helpToolbarItem = nullptr;
 
     // The same commands again in the bar under the table.
     QAction* removeToolbarItem1 = nullptr;
     QAction* removeAllToolbarItem1 = nullptr;
-    SegmentedToolbarItem* moveSegmentedToolbarItem1 = nullptr;
+    ToolButtonGroup* moveSegmentedToolbarItem1 = nullptr;
     QAction* exportToolbarItem1 = nullptr;
     QAction* exportAllToolbarItem1 = nullptr;
-    SegmentedToolbarItem* rotateToolbarItem1 = nullptr;
+    ToolButtonGroup* rotateToolbarItem1 = nullptr;
     QCheckBox* mergeFilesToSinglePDF = nullptr;
     QPushButton* exportButton = nullptr;
     QPushButton* exportAllButton = nullptr;

@@ -13,9 +13,9 @@
 #include "shell/ui/ExportFlow.h"
 #include "shell/ui/MainWindow.h"
 #include "shell/ui/Prompts.h"
-#include "shell/ui/SegmentedToolbarItem.h"
 #include "shell/ui/SourceListCommands.h"
 #include "shell/ui/SourceTableView.h"
+#include "shell/ui/ToolButtonGroup.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -90,10 +90,10 @@ void MainWindowController::connectActions()
     for (QAction* removeAll :
          {w->removeAllToolbarItem, w->removeAllToolbarItem1, w->removeAllMenuItem})
         connect(removeAll, &QAction::triggered, list, &SourceListCommands::removeAll);
-    for (SegmentedToolbarItem* move : {w->moveSegmentedToolbarItem, w->moveSegmentedToolbarItem1})
-        connect(move, &SegmentedToolbarItem::segmentTriggered, list, &SourceListCommands::move);
-    for (SegmentedToolbarItem* rotate : {w->rotateToolbarItem, w->rotateToolbarItem1})
-        connect(rotate, &SegmentedToolbarItem::segmentTriggered, list, &SourceListCommands::rotate);
+    for (ToolButtonGroup* move : {w->moveButtons, w->moveSegmentedToolbarItem1})
+        connect(move, &ToolButtonGroup::segmentTriggered, list, &SourceListCommands::move);
+    for (ToolButtonGroup* rotate : {w->rotateToolbarItem, w->rotateToolbarItem1})
+        connect(rotate, &ToolButtonGroup::segmentTriggered, list, &SourceListCommands::rotate);
     for (QAction* convert : {w->exportToolbarItem, w->exportToolbarItem1, w->exportMenuItem})
         connect(convert, &QAction::triggered, flow, &ExportFlow::exportSelected);
     for (QAction* convertAll :
@@ -314,7 +314,7 @@ void MainWindowController::updateMoveActions()
         m_list->rowCount(), m_commands->selectedRows(), w->addToolbarItem->isEnabled());
     const bool upward = states.moveUp;
     const bool downward = states.moveDown;
-    for (SegmentedToolbarItem* item : {w->moveSegmentedToolbarItem, w->moveSegmentedToolbarItem1}) {
+    for (ToolButtonGroup* item : {w->moveButtons, w->moveSegmentedToolbarItem1}) {
         item->setEnabled(upward, 0);
         item->setEnabled(upward, 1);
         item->setEnabled(downward, 2);
@@ -338,7 +338,7 @@ bool MainWindowController::isMenuItemUsable(QAction* item) const
     if (item == w->selectAllMenuItem || item == w->removeMenuItem || item == w->removeAllMenuItem ||
         item == w->rotateLeftMenuItem || item == w->rotateRightMenuItem)
         return w->removeToolbarItem1->isEnabled();
-    const SegmentedToolbarItem* move = w->moveSegmentedToolbarItem;
+    const ToolButtonGroup* move = w->moveButtons;
     if (item == w->moveUpMenuItem || item == w->moveTopMenuItem)
         return move->isEnabled() && move->isEnabledForSegment(1);
     if (item == w->moveDownMenuItem || item == w->moveBottomMenuItem)

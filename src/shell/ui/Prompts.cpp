@@ -3,7 +3,7 @@
 #include "base/EventPump.h"
 #include "base/Preferences.h"
 #include "options/OptionSettings.h"
-#include "shell/ui/AlertSheet.h"
+#include "shell/ui/MessageDialog.h"
 
 #include <QDir>
 #include <QMetaObject>
@@ -24,9 +24,9 @@ int Prompts::ask(const QString& title, const QString& message, const QString& de
                  const QString& alternateButton, const QString& otherButton, QWidget* accessory)
 {
     if (m_windowClosed)
-        return AlertSheet::DefaultAnswer;
+        return MessageDialog::DefaultAnswer;
     if (QThread::currentThread() != thread()) {
-        int answer = AlertSheet::DefaultAnswer;
+        int answer = MessageDialog::DefaultAnswer;
         QMetaObject::invokeMethod(
             this,
             [&] {
@@ -37,26 +37,26 @@ int Prompts::ask(const QString& title, const QString& message, const QString& de
         return answer;
     }
 
-    QPointer<AlertSheet> sheet = new AlertSheet(m_window, title, message, defaultButton,
-                                                alternateButton, otherButton, accessory);
-    m_openSheets.append(sheet);
-    sheet->open();
-    while (sheet && !sheet->answer())
+    QPointer<MessageDialog> dialog = new MessageDialog(m_window, title, message, defaultButton,
+                                                       alternateButton, otherButton, accessory);
+    m_openDialogs.append(dialog);
+    dialog->open();
+    while (dialog && !dialog->answer())
         PumpOneEvent();
-    m_openSheets.removeAll(sheet);
-    m_openSheets.removeAll(nullptr);
-    if (!sheet)
-        return AlertSheet::DefaultAnswer;
-    const int answer = *sheet->answer();
-    sheet->deleteLater();
+    m_openDialogs.removeAll(dialog);
+    m_openDialogs.removeAll(nullptr);
+    if (!dialog)
+        return MessageDialog::DefaultAnswer;
+    const int answer = *dialog->answer();
+    dialog->deleteLater();
     return answer;
 }
 
 void Prompts::dismissAll()
 {
-    for (const QPointer<AlertSheet>& sheet : std::as_const(m_openSheets)) {
-        if (sheet)
-            sheet->dismiss();
+    for (const QPointer<MessageDialog>& dialog : std::as_const(m_openDialogs)) {
+        if (dialog)
+            dialog->dismiss();
     }
 }
 
@@ -99,7 +99,7 @@ void Prompts::tellPasswordsNotKept()
     if (noKeyStoreNoticeGiven())
         return;
     ask(qtTrId("NoKeyStoreTitle"), qtTrId("NoKeyStoreMsg"), {});
-    // A sheet the closing window took away was not read: the next run tells again.
+    // A dialog the closing window took away was not read: the next run tells again.
     if (!m_windowClosed && m_settingsWritable)
         markNoKeyStoreNoticeGiven();
 }

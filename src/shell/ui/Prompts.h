@@ -12,11 +12,11 @@ class QWidget;
 
 namespace folivo {
 
-class AlertSheet;
+class MessageDialog;
 class SecretStore;
 struct SetAsidePreferences;
 
-// The questions and notices the window puts to the user, as window-modal sheets: asked from
+// The questions and notices the window puts to the user, as window-modal dialogs: asked from
 // any thread, the ones from the start-up (problems of the process, an unreadable settings
 // file, no key store for the passwords) included. It lives on the main thread.
 class Prompts : public QObject {
@@ -26,9 +26,9 @@ public:
     Prompts(QWidget* window, QObject* parent = nullptr);
     ~Prompts() override;
 
-    // Asks the user with a window-modal sheet on the main window and waits for
+    // Asks the user with a window-modal dialog on the main window and waits for
     // the answer: 1 for the default button, 0 for the alternate one, -1 for the
-    // other. Callable from any thread; from a worker the sheet is shown by the
+    // other. Callable from any thread; from a worker the dialog is shown by the
     // main thread while the worker waits. The window keeps working meanwhile.
     // An empty default button title means "OK". The accessory, if any, must
     // belong to the main thread; it is borrowed for the time of the question.
@@ -40,14 +40,14 @@ public:
     // Ends every open question with its default answer.
     void dismissAll();
 
-    // The window has closed: no sheet is shown any more. Returns whether it had already.
+    // The window has closed: no dialog is shown any more. Returns whether it had already.
     bool markWindowClosed() { return m_windowClosed.exchange(true); }
     // Safe to ask from any thread.
     bool windowClosed() const { return m_windowClosed.load(); }
 
-    // Tells what went wrong while the process started, in one sheet.
+    // Tells what went wrong while the process started, in one dialog.
     void reportStartProblems(const QStringList& problems);
-    // Tells, once the window is there to carry the sheet, where the unreadable settings
+    // Tells, once the window is there to carry the dialog, where the unreadable settings
     // file went, or that it stays where it is and nothing is written over it.
     void tellSettingsSetAside(const SetAsidePreferences& setAside);
 
@@ -66,7 +66,7 @@ Q_SIGNALS:
 
 private:
     QWidget* m_window = nullptr;
-    QList<QPointer<AlertSheet>> m_openSheets;
+    QList<QPointer<MessageDialog>> m_openDialogs;
     std::atomic<bool> m_windowClosed{false};
     bool m_settingsWritable = true;
     bool m_keyStoreAsked = false;

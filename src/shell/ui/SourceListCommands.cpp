@@ -2,8 +2,8 @@
 
 #include "shell/AddJob.h"
 #include "shell/SourceListModel.h"
+#include "shell/ui/AddDialogs.h"
 #include "shell/ui/AddFilesDialog.h"
-#include "shell/ui/AddSheets.h"
 #include "shell/ui/MainWindow.h"
 #include "shell/ui/Prompts.h"
 #include "shell/ui/SourceTableView.h"

@@ -103,7 +103,7 @@ Q_SIGNALS:
     void commandsChanged();
     // An add job has finished and its rows are selected.
     void addJobFinished();
-    // The sheet naming the files an add job left out is up.
+    // The dialog naming the files an add job left out is up.
     void refusedFilesShown();
 
 private:

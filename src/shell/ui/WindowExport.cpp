@@ -2,8 +2,8 @@
 
 #include "base/ProgressStatus.h"
 #include "shell/SourceListModel.h"
+#include "shell/ui/ExportProgressDialog.h"
 #include "shell/ui/IconProgressBar.h"
-#include "shell/ui/ProgressSheet.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -30,7 +30,7 @@ WindowExport::WindowExport(QWidget* window, SourceListModel* list, IconProgressB
 WindowExport::~WindowExport()
 {
     stopAndWait();
-    delete m_sheet;
+    delete m_progressDialog;
 }
 
 bool WindowExport::isRunning() const
@@ -48,14 +48,14 @@ void WindowExport::start(const ExportRequest& request)
     m_cancelled = false;
     const int items = int(request.sourceURLs.size());
     m_counters = ProgressCounters();
-    m_counters.BeginProgressSheet(
-        items,
-        request.merged ? QFileInfo(request.destinationURL.toLocalFile()).fileName() : QString());
-    delete m_sheet;
-    m_sheet = new ProgressSheet(m_window);
-    connect(m_sheet, &ProgressSheet::cancelRequested, this, &WindowExport::cancel);
-    m_sheet->apply(m_counters);
-    m_sheet->open();
+    m_counters.start(items, request.merged
+                                ? QFileInfo(request.destinationURL.toLocalFile()).fileName()
+                                : QString());
+    delete m_progressDialog;
+    m_progressDialog = new ExportProgressDialog(m_window);
+    connect(m_progressDialog, &ExportProgressDialog::cancelRequested, this, &WindowExport::cancel);
+    m_progressDialog->apply(m_counters);
+    m_progressDialog->open();
     if (m_iconProgress) {
         m_iconProgress->minValue = 0;
         m_iconProgress->maxValue = 2.0 * items + 2;
@@ -73,12 +73,12 @@ void WindowExport::ended()
 {
     m_thread->deleteLater();
     m_thread = nullptr;
-    if (m_sheet) {
-        m_sheet->hide();
-        m_sheet->deleteLater();
-        m_sheet = nullptr;
+    if (m_progressDialog) {
+        m_progressDialog->hide();
+        m_progressDialog->deleteLater();
+        m_progressDialog = nullptr;
     }
-    m_counters.EndProgressSheet();
+    m_counters.finish();
     if (m_iconProgress)
         m_iconProgress->hide();
     Q_EMIT finished(m_request, m_result);
@@ -113,8 +113,8 @@ void WindowExport::reportStatus(int status)
         m_counters.ChangeProgressStatus(status);
         if (m_iconProgress && countsAStep(status))
             m_iconProgress->incrementBy(1);
-        if (m_sheet)
-            m_sheet->apply(m_counters);
+        if (m_progressDialog)
+            m_progressDialog->apply(m_counters);
     });
 }
 

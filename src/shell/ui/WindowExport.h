@@ -15,12 +15,12 @@ class QWidget;
 
 namespace folivo {
 
-class ProgressSheet;
+class ExportProgressDialog;
 class SourceListModel;
 class IconProgressBar;
 
 // One export from the window: ExportToPDF on a thread of its own (16 MiB of stack, as the
-// decoders' deep recursions need), its statuses drawn on the progress sheet over the window
+// decoders' deep recursions need), its statuses drawn on the progress dialog over the window
 // and on the icon's bar, listed PDFs it replaced refreshed. Every call from the export thread
 // is carried out on the window's thread while the export waits.
 class WindowExport : public QObject, public ExportHost {
@@ -32,12 +32,12 @@ public:
 
     void start(const ExportRequest& request);
     bool isRunning() const;
-    // The sheet's Cancel: the export stops after the page or item in hand.
+    // The dialog's Cancel: the export stops after the page or item in hand.
     void cancel() { m_cancelled = true; }
     // Cancels and waits for the export thread, keeping events flowing (the window closes).
     void stopAndWait();
 
-    ProgressSheet* sheet() const { return m_sheet; }
+    ExportProgressDialog* progressDialog() const { return m_progressDialog; }
     const ProgressCounters& counters() const { return m_counters; }
     // Every status the export sent, in order.
     const QList<int>& statuses() const { return m_statuses; }
@@ -51,7 +51,7 @@ public:
                        const std::optional<SecurityOptions>& security) override;
 
 Q_SIGNALS:
-    // On the window's thread, once the sheet is gone.
+    // On the window's thread, once the dialog is gone.
     void finished(const ExportRequest& request, const ExportResult& result);
     // The destination refused the write probe: nothing was converted.
     void refused(const QString& title, const QString& message);
@@ -63,7 +63,7 @@ private:
     QPointer<QWidget> m_window;
     SourceListModel* m_list = nullptr;
     IconProgressBar* m_iconProgress = nullptr;
-    ProgressSheet* m_sheet = nullptr;
+    ExportProgressDialog* m_progressDialog = nullptr;
     QThread* m_thread = nullptr;
     ExportRequest m_request;
     ExportResult m_result;

@@ -1,4 +1,4 @@
-#include "shell/ui/ProgressSheet.h"
+#include "shell/ui/ExportProgressDialog.h"
 
 #include "shell/ProgressCounters.h"
 
@@ -10,9 +10,9 @@
 
 namespace folivo {
 
-ProgressSheet::ProgressSheet(QWidget* window) : QDialog(window)
+ExportProgressDialog::ExportProgressDialog(QWidget* window) : QDialog(window)
 {
-    setObjectName(QStringLiteral("exportProgressSheet"));
+    setObjectName(QStringLiteral("exportProgressDialog"));
     setWindowModality(Qt::WindowModal);
     setWindowTitle(qtTrId("ProgressSheetTitle"));
     setMinimumWidth(420);
@@ -40,7 +40,7 @@ ProgressSheet::ProgressSheet(QWidget* window) : QDialog(window)
     });
 }
 
-void ProgressSheet::apply(const ProgressCounters& counters)
+void ExportProgressDialog::apply(const ProgressCounters& counters)
 {
     conversionFileNumberStaticText->setText(counters.line1());
     secondaryProgressStaticText->setText(counters.line2());
@@ -59,7 +59,7 @@ void ProgressSheet::apply(const ProgressCounters& counters)
     }
 }
 
-void ProgressSheet::reject()
+void ExportProgressDialog::reject()
 {
     if (cancelButton->isEnabled())
         cancelButton->click();

@@ -1,4 +1,4 @@
-#include "shell/ui/AddSheets.h"
+#include "shell/ui/AddDialogs.h"
 
 #include "base/EventPump.h"
 #include "shell/AddJob.h"
@@ -14,7 +14,7 @@
 
 namespace folivo {
 
-AddingSheet::AddingSheet(QWidget* window) : QDialog(window)
+AddingDialog::AddingDialog(QWidget* window) : QDialog(window)
 {
     setObjectName(QStringLiteral("addSpinWindow"));
     setWindowModality(Qt::WindowModal);
@@ -34,14 +34,14 @@ AddingSheet::AddingSheet(QWidget* window) : QDialog(window)
     setAdded(0);
 }
 
-void AddingSheet::setAdded(int added)
+void AddingDialog::setAdded(int added)
 {
     m_label->setText(addingProgressMessage(added));
 }
 
-PasswordSheet::PasswordSheet(QWidget* parent) : QDialog(parent)
+PasswordDialog::PasswordDialog(QWidget* parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("passwordDialogOutlet"));
+    setObjectName(QStringLiteral("passwordDialog"));
     setWindowModality(Qt::WindowModal);
     setWindowTitle(qtTrId("PasswordSheetTitle"));
     auto* layout = new QVBoxLayout(this);
@@ -72,7 +72,7 @@ PasswordSheet::PasswordSheet(QWidget* parent) : QDialog(parent)
             [this] { finish(PasswordAnswer::Choice::Cancel); });
 }
 
-void PasswordSheet::ask(const PasswordRequest& request)
+void PasswordDialog::ask(const PasswordRequest& request)
 {
     m_answer.reset();
     m_message->setText(request.message);
@@ -83,7 +83,7 @@ void PasswordSheet::ask(const PasswordRequest& request)
     m_field->setFocus();
 }
 
-void PasswordSheet::finish(PasswordAnswer::Choice choice)
+void PasswordDialog::finish(PasswordAnswer::Choice choice)
 {
     if (m_answer)
         return;
@@ -98,12 +98,12 @@ void PasswordSheet::finish(PasswordAnswer::Choice choice)
     hide();
 }
 
-void PasswordSheet::reject()
+void PasswordDialog::reject()
 {
     finish(PasswordAnswer::Choice::Cancel);
 }
 
-void PasswordSheet::dismiss()
+void PasswordDialog::dismiss()
 {
     finish(PasswordAnswer::Choice::Cancel);
 }
@@ -133,7 +133,7 @@ void WindowInteraction::addingStarted()
     onWindowThread([this] {
         if (m_closed || !m_window)
             return;
-        m_adding = new AddingSheet(m_window);
+        m_adding = new AddingDialog(m_window);
         m_adding->open();
     });
 }
@@ -154,9 +154,9 @@ PasswordAnswer WindowInteraction::askPassword(const PasswordRequest& request)
         if (m_closed || !m_window)
             return;
         if (!m_password) {
-            // Over the adding sheet, which covers the window.
+            // Over the adding dialog, which covers the window.
             QWidget* parent = m_adding ? static_cast<QWidget*>(m_adding) : m_window.data();
-            m_password = new PasswordSheet(parent);
+            m_password = new PasswordDialog(parent);
         }
         m_password->ask(request);
         Q_EMIT passwordAsked();

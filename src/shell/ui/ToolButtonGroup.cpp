@@ -1,4 +1,4 @@
-#include "shell/ui/SegmentedToolbarItem.h"
+#include "shell/ui/ToolButtonGroup.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -11,7 +11,7 @@
 
 namespace folivo {
 
-SegmentedToolbarItem::SegmentedToolbarItem(int segmentCount, QObject* parent) : QObject(parent)
+ToolButtonGroup::ToolButtonGroup(int segmentCount, QObject* parent) : QObject(parent)
 {
     for (int i = 0; i < segmentCount; ++i) {
         auto* action = new QAction(this);
@@ -21,23 +21,23 @@ SegmentedToolbarItem::SegmentedToolbarItem(int segmentCount, QObject* parent) : 
     }
 }
 
-QAction* SegmentedToolbarItem::segment(int index) const
+QAction* ToolButtonGroup::segment(int index) const
 {
     return index >= 0 && index < m_segments.size() ? m_segments[index] : nullptr;
 }
 
-void SegmentedToolbarItem::setEnabled(bool enabled)
+void ToolButtonGroup::setEnabled(bool enabled)
 {
     m_enabled = enabled;
     applyEnabled();
 }
 
-bool SegmentedToolbarItem::isEnabledForSegment(int index) const
+bool ToolButtonGroup::isEnabledForSegment(int index) const
 {
     return index >= 0 && index < m_segmentEnabled.size() && m_segmentEnabled[index];
 }
 
-void SegmentedToolbarItem::setEnabled(bool enabled, int segment)
+void ToolButtonGroup::setEnabled(bool enabled, int segment)
 {
     if (segment < 0 || segment >= m_segmentEnabled.size())
         return;
@@ -45,7 +45,7 @@ void SegmentedToolbarItem::setEnabled(bool enabled, int segment)
     applyEnabled();
 }
 
-void SegmentedToolbarItem::applyEnabled()
+void ToolButtonGroup::applyEnabled()
 {
     bool anyEnabled = false;
     for (int i = 0; i < m_segments.size(); ++i) {
@@ -59,8 +59,8 @@ void SegmentedToolbarItem::applyEnabled()
     }
 }
 
-QWidget* SegmentedToolbarItem::createWidget(QWidget* parent, const QString& caption,
-                                            const QSize& iconSize) const
+QWidget* ToolButtonGroup::createWidget(QWidget* parent, const QString& caption,
+                                       const QSize& iconSize) const
 {
     auto* box = new QWidget(parent);
     auto* column = new QVBoxLayout(box);

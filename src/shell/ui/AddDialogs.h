@@ -17,12 +17,12 @@ class QPushButton;
 
 namespace folivo {
 
-// The sheet over the window while an add job runs: a spinner and how many files are in.
-class AddingSheet : public QDialog {
+// The dialog over the window while an add job runs: a spinner and how many files are in.
+class AddingDialog : public QDialog {
     Q_OBJECT
 
 public:
-    explicit AddingSheet(QWidget* window);
+    explicit AddingDialog(QWidget* window);
     void setAdded(int added);
     QLabel* label() const { return m_label; }
 
@@ -36,16 +36,16 @@ private:
 };
 
 // Asks for the password of one locked PDF: Unlock, Skip or Cancel, and apply-to-all.
-class PasswordSheet : public QDialog {
+class PasswordDialog : public QDialog {
     Q_OBJECT
 
 public:
-    explicit PasswordSheet(QWidget* parent);
+    explicit PasswordDialog(QWidget* parent);
 
     // Shows the question for request with an empty field.
     void ask(const PasswordRequest& request);
     std::optional<PasswordAnswer> answer() const { return m_answer; }
-    // Ends the sheet as Cancel, as when its window goes away.
+    // Ends the dialog as Cancel, as when its window goes away.
     void dismiss();
 
     QLabel* message() const { return m_message; }
@@ -71,14 +71,14 @@ private:
     std::optional<PasswordAnswer> m_answer;
 };
 
-// How an add job of the window reaches the user: the adding sheet, the password sheet over
-// it and, at the end, one sheet naming every file left out and why. Called on the job's
+// How an add job of the window reaches the user: the adding dialog, the password dialog over
+// it and, at the end, one dialog naming every file left out and why. Called on the job's
 // thread; each call is carried out on the window's thread while the job waits.
 class WindowInteraction : public QObject, public UserInteraction {
     Q_OBJECT
 
 public:
-    // finished runs on the window's thread with the job's result once the adding sheet is
+    // finished runs on the window's thread with the job's result once the adding dialog is
     // gone; refused with the messages of the files left out, when there are any.
     WindowInteraction(QWidget* window, std::function<void(const AddJobResult&)> finished,
                       std::function<void(const QStringList&)> refused);
@@ -90,22 +90,22 @@ public:
     void addingProgress(int added) override;
     void addingFinished(const AddJobResult& result) override;
 
-    // The window is going: open sheets end, later questions are answered Cancel.
+    // The window is going: open dialogs end, later questions are answered Cancel.
     void windowClosed();
 
-    AddingSheet* addingSheet() const { return m_adding; }
-    PasswordSheet* passwordSheet() const { return m_password; }
+    AddingDialog* addingDialog() const { return m_adding; }
+    PasswordDialog* passwordDialog() const { return m_password; }
 
 Q_SIGNALS:
-    // A sheet is up and waiting for the user (tests and screen readers follow these).
+    // A dialog is up and waiting for the user (tests and screen readers follow these).
     void passwordAsked();
 
 private:
     void onWindowThread(const std::function<void()>& work);
 
     QPointer<QWidget> m_window;
-    QPointer<AddingSheet> m_adding;
-    QPointer<PasswordSheet> m_password;
+    QPointer<AddingDialog> m_adding;
+    QPointer<PasswordDialog> m_password;
     std::function<void(const AddJobResult&)> m_finished;
     std::function<void(const QStringList&)> m_refused;
     QStringList m_refusals;

@@ -1,4 +1,4 @@
-#include "shell/ui/AlertSheet.h"
+#include "shell/ui/MessageDialog.h"
 
 #include <QAbstractButton>
 #include <QDialogButtonBox>
@@ -10,9 +10,9 @@
 
 namespace folivo {
 
-AlertSheet::AlertSheet(QWidget* parent, const QString& title, const QString& message,
-                       const QString& defaultButton, const QString& alternateButton,
-                       const QString& otherButton, QWidget* accessory)
+MessageDialog::MessageDialog(QWidget* parent, const QString& title, const QString& message,
+                             const QString& defaultButton, const QString& alternateButton,
+                             const QString& otherButton, QWidget* accessory)
     : QDialog(parent), m_accessory(accessory)
 {
     setWindowModality(Qt::WindowModal);
@@ -73,12 +73,12 @@ AlertSheet::AlertSheet(QWidget* parent, const QString& title, const QString& mes
     def->setFocus();
 }
 
-AlertSheet::~AlertSheet()
+MessageDialog::~MessageDialog()
 {
     returnAccessory();
 }
 
-QAbstractButton* AlertSheet::button(int answer) const
+QAbstractButton* MessageDialog::button(int answer) const
 {
     switch (answer) {
     case DefaultAnswer:
@@ -92,20 +92,20 @@ QAbstractButton* AlertSheet::button(int answer) const
     }
 }
 
-void AlertSheet::dismiss()
+void MessageDialog::dismiss()
 {
     finish(DefaultAnswer);
 }
 
-void AlertSheet::reject()
+void MessageDialog::reject()
 {
     // The buttons' meanings are the caller's: an alternate button may act ("Open
-    // Folder", "Keep overwriting"), so Escape only closes a sheet that asks nothing.
+    // Folder", "Keep overwriting"), so Escape only closes a dialog that asks nothing.
     if (!m_alternate && !m_other)
         finish(DefaultAnswer);
 }
 
-void AlertSheet::finish(int answer)
+void MessageDialog::finish(int answer)
 {
     if (m_answer)
         return;
@@ -115,7 +115,7 @@ void AlertSheet::finish(int answer)
     Q_EMIT answered(answer);
 }
 
-void AlertSheet::returnAccessory()
+void MessageDialog::returnAccessory()
 {
     if (!m_accessory || m_accessory->parentWidget() != this)
         return;

@@ -13,7 +13,7 @@ namespace folivo {
 // The window-modal question the shell asks: a title, a message, an optional
 // accessory widget and up to three buttons. It only records which button ended
 // it; waiting for that answer is the caller's business (Prompts::ask).
-class AlertSheet : public QDialog {
+class MessageDialog : public QDialog {
     Q_OBJECT
 
 public:
@@ -23,18 +23,18 @@ public:
     static constexpr int OtherAnswer = -1;
 
     // The accessory is borrowed: it is shown under the message and handed back to
-    // its previous parent once the sheet has its answer.
-    AlertSheet(QWidget* parent, const QString& title, const QString& message,
-               const QString& defaultButton, const QString& alternateButton = {},
-               const QString& otherButton = {}, QWidget* accessory = nullptr);
-    ~AlertSheet() override;
+    // its previous parent once the dialog has its answer.
+    MessageDialog(QWidget* parent, const QString& title, const QString& message,
+                  const QString& defaultButton, const QString& alternateButton = {},
+                  const QString& otherButton = {}, QWidget* accessory = nullptr);
+    ~MessageDialog() override;
 
     std::optional<int> answer() const { return m_answer; }
 
-    // The button of an answer, or nullptr when the sheet has no such button.
+    // The button of an answer, or nullptr when the dialog has no such button.
     QAbstractButton* button(int answer) const;
 
-    // Ends the sheet without the user, as when its window goes away: with the
+    // Ends the dialog without the user, as when its window goes away: with the
     // default button, the answer that never acts on anything beyond the question.
     void dismiss();
 
@@ -42,7 +42,7 @@ Q_SIGNALS:
     void answered(int answer);
 
 protected:
-    // Escape and the window's close button answer a one-button sheet; a sheet
+    // Escape and the window's close button answer a one-button dialog; a dialog
     // with a choice stays until a button is pressed.
     void reject() override;
 

@@ -15,11 +15,11 @@ namespace folivo {
 // A row of adjacent buttons that act as one control, each segment with its own
 // action. Like the control it stands for, it has an enabled state of its own
 // and one per segment; a segment's action is usable only when both are on.
-class SegmentedToolbarItem : public QObject {
+class ToolButtonGroup : public QObject {
     Q_OBJECT
 
 public:
-    SegmentedToolbarItem(int segmentCount, QObject* parent = nullptr);
+    ToolButtonGroup(int segmentCount, QObject* parent = nullptr);
 
     int segmentCount() const { return int(m_segments.size()); }
     QAction* segment(int index) const;

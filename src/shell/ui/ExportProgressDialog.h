@@ -10,13 +10,13 @@ namespace folivo {
 
 class ProgressCounters;
 
-// The sheet over the window while an export runs: what is being exported and how far, what
+// The dialog over the window while an export runs: what is being exported and how far, what
 // is happening to it, and Cancel.
-class ProgressSheet : public QDialog {
+class ExportProgressDialog : public QDialog {
     Q_OBJECT
 
 public:
-    explicit ProgressSheet(QWidget* window);
+    explicit ExportProgressDialog(QWidget* window);
 
     // Shows what the counters hold.
     void apply(const ProgressCounters& counters);
@@ -31,7 +31,7 @@ Q_SIGNALS:
     void cancelRequested();
 
 protected:
-    // Escape cancels, as the button does; the sheet itself goes when the export has ended.
+    // Escape cancels, as the button does; the dialog itself goes when the export has ended.
     void reject() override;
 };
 

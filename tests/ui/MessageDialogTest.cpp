@@ -1,4 +1,4 @@
-#include "shell/ui/AlertSheet.h"
+#include "shell/ui/MessageDialog.h"
 
 #include "shell/ui/MainWindow.h"
 #include "shell/ui/MainWindowController.h"
@@ -32,26 +32,26 @@ protected:
     void terminate() override { ++terminateCalls; }
 };
 
-AlertSheet* openSheet(MainWindow* window)
+MessageDialog* openDialog(MainWindow* window)
 {
-    const auto sheets = window->findChildren<AlertSheet*>();
-    for (AlertSheet* sheet : sheets) {
+    const auto sheets = window->findChildren<MessageDialog*>();
+    for (MessageDialog* sheet : sheets) {
         if (sheet->isVisible() && !sheet->answer())
             return sheet;
     }
     return nullptr;
 }
 
-// Acts on the first open sheet of the window from the main thread's event
+// Acts on the first open dialog of the window from the main thread's event
 // loop, once `ready` says so; it keeps looking on every pass of the loop.
-class SheetDriver : public QObject {
+class DialogDriver : public QObject {
 public:
-    SheetDriver(MainWindow* window, std::function<bool()> ready,
-                std::function<void(AlertSheet*)> act)
+    DialogDriver(MainWindow* window, std::function<bool()> ready,
+                 std::function<void(MessageDialog*)> act)
         : m_window(window), m_ready(std::move(ready)), m_act(std::move(act))
     {
         connect(&m_timer, &QTimer::timeout, this, [this] {
-            AlertSheet* sheet = openSheet(m_window);
+            MessageDialog* sheet = openDialog(m_window);
             if (!sheet || !m_ready())
                 return;
             m_timer.stop();
@@ -70,19 +70,19 @@ public:
 private:
     MainWindow* m_window;
     std::function<bool()> m_ready;
-    std::function<void(AlertSheet*)> m_act;
+    std::function<void(MessageDialog*)> m_act;
     QTimer m_timer;
 };
 
 auto clickAnswer(int answer)
 {
-    return [answer](AlertSheet* sheet) {
+    return [answer](MessageDialog* sheet) {
         ASSERT_NE(sheet->button(answer), nullptr);
         sheet->button(answer)->click();
     };
 }
 
-void pressEscape(AlertSheet* sheet)
+void pressEscape(MessageDialog* sheet)
 {
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QCoreApplication::sendEvent(sheet, &press);
@@ -116,7 +116,7 @@ TEST(Alerts, EachButtonGivesItsAnswerOnTheMainThread)
     controller.startUp();
     controller.window()->show();
     for (int answer : {1, 0, -1}) {
-        SheetDriver driver(
+        DialogDriver driver(
             controller.window(), [] { return true; }, clickAnswer(answer));
         const int result = controller.prompts()->ask("Title", "Message", "Yes", "No", "Other");
         EXPECT_EQ(result, answer);
@@ -124,9 +124,9 @@ TEST(Alerts, EachButtonGivesItsAnswerOnTheMainThread)
         EXPECT_EQ(driver.seenParent, controller.window());
     }
     // Without a title the default button says OK.
-    SheetDriver driver(
+    DialogDriver driver(
         controller.window(), [] { return true; },
-        [](AlertSheet* sheet) {
+        [](MessageDialog* sheet) {
             EXPECT_EQ(sheet->button(1)->text(), qtTrId("OkButtonString"));
             EXPECT_EQ(sheet->button(0), nullptr);
             EXPECT_EQ(sheet->button(-1), nullptr);
@@ -140,7 +140,7 @@ TEST(Alerts, EscapeClosesOnlyASheetWithoutAChoice)
     QuietController controller;
     controller.startUp();
     {
-        SheetDriver driver(
+        DialogDriver driver(
             controller.window(), [] { return true; }, pressEscape);
         EXPECT_EQ(controller.prompts()->ask("T", "M", "OK"), 1);
     }
@@ -154,9 +154,9 @@ TEST(Alerts, EscapeClosesOnlyASheetWithoutAChoice)
     for (const Case& c :
          {Case{"Open Folder", {}, 0}, Case{{}, "Other", -1}, Case{"Keep", "Other", 0}}) {
         bool escaped = false;
-        SheetDriver driver(
+        DialogDriver driver(
             controller.window(), [] { return true; },
-            [&](AlertSheet* sheet) {
+            [&](MessageDialog* sheet) {
                 pressEscape(sheet);
                 escaped = true;
                 EXPECT_FALSE(sheet->answer().has_value());
@@ -174,9 +174,9 @@ TEST(Alerts, AccessoryIsShownAndHandedBack)
     controller.startUp();
     QWidget holder;
     auto* accessory = new QLabel("failed.png", &holder);
-    SheetDriver driver(
+    DialogDriver driver(
         controller.window(), [] { return true; },
-        [&](AlertSheet* sheet) {
+        [&](MessageDialog* sheet) {
             EXPECT_EQ(accessory->window(), sheet);
             EXPECT_TRUE(accessory->isVisible());
             sheet->button(1)->click();
@@ -200,17 +200,17 @@ TEST(Alerts, WorkerWaitsForTheAnswerWhileTheWindowKeepsRunning)
         bool workerWaitedAtClick = false;
         int ticksWhileOpen = 0;
         int ticksAtOpen = -1;
-        SheetDriver driver(
+        DialogDriver driver(
             controller.window(),
             [&] {
                 // Answer only once the main thread has demonstrably gone on
-                // running timers while the sheet was up.
+                // running timers while the dialog was up.
                 if (ticksAtOpen < 0)
                     ticksAtOpen = ticks;
                 ticksWhileOpen = ticks - ticksAtOpen;
                 return ticksWhileOpen >= 3;
             },
-            [&](AlertSheet* sheet) {
+            [&](MessageDialog* sheet) {
                 workerWaitedAtClick = !workerDone;
                 clickAnswer(answer)(sheet);
             });
@@ -241,9 +241,9 @@ TEST(Alerts, ClosingTheWindowEndsOpenSheets)
         std::atomic<int> result{42};
         std::atomic<bool> asked{false};
         std::thread worker;
-        SheetDriver driver(
+        DialogDriver driver(
             controller.window(), [] { return true; },
-            [&](AlertSheet*) { controller.window()->close(); });
+            [&](MessageDialog*) { controller.window()->close(); });
         QTimer::singleShot(0, &controller, [&] {
             if (fromWorker) {
                 worker = std::thread([&] {
@@ -268,7 +268,7 @@ TEST(Alerts, ClosingTheWindowEndsOpenSheets)
         EXPECT_EQ(accessory->parentWidget(), &holder);
         // Nobody is left to answer: later questions return at once.
         EXPECT_EQ(controller.prompts()->ask("T", "M", "Keep", "Replace"), 1);
-        EXPECT_EQ(openSheet(controller.window()), nullptr);
+        EXPECT_EQ(openDialog(controller.window()), nullptr);
     }
     QGuiApplication::setQuitOnLastWindowClosed(quitOnLast);
 }
