@@ -191,7 +191,7 @@ TEST(WriteInitialView, ReadsBackAsSet)
         if (openAction == "kept")
             openAction = "[ P1 /Fit ]";
         for (int i = 0; i < 3; ++i) {
-            const std::string mark = "P" + std::to_string(i);
+            const std::string mark{'P', char('0' + i)};
             if (const size_t at = openAction.find(mark); at != std::string::npos)
                 openAction.replace(at, mark.size(), pages[static_cast<size_t>(i)].unparse());
         }
