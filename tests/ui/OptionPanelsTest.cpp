@@ -365,8 +365,9 @@ TEST(OptionPages, EveryShownOptionIsBoundOnItsPageAndStoredAsLoaded)
 {
     Window w;
     for (const OptionSpec& option : optionTable()) {
-        if (const OptionsPage* page = w.p->pageFor(option.panel))
+        if (const OptionsPage* page = w.p->pageFor(option.panel)) {
             EXPECT_NE(page->controlFor(option.name()), nullptr) << option.key;
+        }
     }
 
     // Values away from the initial ones that the pages' rules leave as they are.
