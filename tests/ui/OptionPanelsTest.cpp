@@ -1,6 +1,8 @@
 // The option panels driven through their widgets: the numeric fields' repairs, page setup's
 // units and orientation, the security rules with the password filter and the confirmation
-// dialogs, the destination panel's forced boxes, and the check Convert runs first.
+// dialogs, the destination panel's forced boxes, the rules run however a control changes (a
+// click, a key, a screen reader's action) but not when settings are loaded, and the check
+// Convert runs first.
 
 #include "options/ui/OptionPanels.h"
 
@@ -15,6 +17,7 @@
 #include "options/ui/PageSizePresetDialog.h"
 #include "options/ui/PanelWidgets.h"
 #include "options/ui/PasswordField.h"
+#include "options/ui/SecurityPage.h"
 #include "options/ui/UserInterfacePage.h"
 #include "shell/ui/ExportFlow.h"
 #include "shell/ui/MainWindow.h"
@@ -36,8 +39,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
@@ -137,6 +142,31 @@ void confirmWith(const QString& text)
         },
         "confirmPasswordDialog");
 }
+
+// Answers every alert that comes up while it lives, with answer, and counts them.
+class AlertWatch {
+public:
+    explicit AlertWatch(int answer) : answer(answer)
+    {
+        QObject::connect(&m_poll, &QTimer::timeout, [this] {
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                for (MessageDialog* sheet : top->findChildren<MessageDialog*>()) {
+                    if (!sheet->isVisible() || m_answered.contains(sheet))
+                        continue;
+                    m_answered.append(sheet);
+                    sheet->button(this->answer)->click();
+                }
+            }
+        });
+        m_poll.start(10);
+    }
+    int count() const { return int(m_answered.size()); }
+    int answer;
+
+private:
+    QTimer m_poll;
+    QList<QPointer<MessageDialog>> m_answered;
+};
 
 struct Window {
     Window()
@@ -511,6 +541,148 @@ TEST(SecurityPanel, PasswordsKeepToWhatTheLevelCanCarry)
     EXPECT_EQ(changes->currentData().toInt(), 4);
     EXPECT_TRUE(extraction->isChecked());
     EXPECT_FALSE(permissionsPassword->isEnabled());
+}
+
+// The control changed as a reader's action (toggle()), a program or a key does, never through
+// a click: each rule still runs, and a load still runs them only in its own order.
+TEST(PageSetupPanel, OnlyAChangeOfOrientationTurnsThePaperHoweverItIsMade)
+{
+    Window w;
+    OptionPanels* p = w.p;
+    auto* width = uitest::control<NumberField>(p, keys::PageWidth);
+    auto* height = uitest::control<NumberField>(p, keys::PageHeight);
+    auto* sizeList = uitest::control<QComboBox>(p, keys::PresetIndex);
+    auto* unitList = uitest::control<QComboBox>(p, keys::PageSizeUnit);
+    QButtonGroup* orientation = p->pageSetup()->orientation();
+    QAbstractButton* portrait = orientation->button(0);
+    QAbstractButton* landscape = orientation->button(1);
+    const auto shown = [&] { return QStringList{width->text(), height->text()}; };
+    const QStringList upright{QStringLiteral("210"), QStringLiteral("297")};
+    const QStringList turned{QStringLiteral("297"), QStringLiteral("210")};
+
+    // The orientation already chosen, pressed again by a click or by Space: nothing turns.
+    portrait->click();
+    EXPECT_EQ(shown(), upright);
+    QTest::keyClick(portrait, Qt::Key_Space);
+    EXPECT_EQ(shown(), upright);
+    landscape->toggle();
+    EXPECT_TRUE(landscape->isChecked());
+    EXPECT_EQ(shown(), turned);
+    landscape->click();
+    EXPECT_EQ(shown(), turned);
+    portrait->setChecked(true);
+    EXPECT_EQ(shown(), upright);
+
+    // A size and a unit chosen without a pick of the list.
+    landscape->setChecked(true);
+    sizeList->setCurrentIndex(sizeList->findText(QStringLiteral("Letter")));
+    EXPECT_EQ(shown(), (QStringList{QStringLiteral("279.4"), QStringLiteral("215.9")}));
+    unitList->setCurrentIndex(unitList->findData(UnitInches));
+    EXPECT_NEAR(width->value(), 11.0, 0.02);
+    EXPECT_NEAR(height->value(), 8.5, 0.02);
+
+    // Restored settings turn the paper once, whichever orientation was shown before.
+    for (QAbstractButton* before : {portrait, landscape}) {
+        before->setChecked(true);
+        p->load(test::stateWith({{key(keys::PresetIndex), kDefaultPageSizeItem},
+                                 {key(keys::PageSetupOrientationOption), 1}}));
+        EXPECT_TRUE(landscape->isChecked());
+        EXPECT_EQ(shown(), turned) << (before == portrait ? "from portrait" : "from landscape");
+        EXPECT_EQ(unitList->currentData().toInt(), int(UnitMillimetres));
+    }
+}
+
+TEST(SecurityPanel, ItsRulesFollowTheControlsHoweverTheyChange)
+{
+    Window w;
+    OptionPanels* p = w.p;
+    auto* levelList = uitest::control<QComboBox>(p, keys::EncryptLevel);
+    auto* requireOpen = uitest::control<QCheckBox>(p, keys::RequireOpenPassword);
+    auto* requirePermissions = uitest::control<QCheckBox>(p, keys::RequirePermissionsPassword);
+    auto* openPassword = uitest::control<PdfPasswordField>(p, keys::OpenPass);
+    auto* permissionsPassword = uitest::control<PdfPasswordField>(p, keys::PerPass);
+    auto* printing = uitest::control<QComboBox>(p, keys::Printing);
+    auto* changes = uitest::control<QComboBox>(p, keys::Changes);
+    auto* extraction = uitest::control<QCheckBox>(p, keys::Extraction);
+    QSignalSpy wanted(p->security(), &SecurityPage::passwordsWanted);
+
+    levelList->setCurrentIndex(levelList->findData(int(EncryptionLevel::Aes128)));
+    EXPECT_TRUE(requireOpen->isChecked());
+    EXPECT_TRUE(requirePermissions->isChecked());
+    EXPECT_TRUE(openPassword->isEnabled());
+    EXPECT_TRUE(printing->isEnabled());
+    EXPECT_EQ(printing->currentData().toInt(), int(PrintLevel::None));
+    EXPECT_GE(wanted.count(), 1);
+
+    // Unticked as a reader's action does it: no permissions password, every right, and the
+    // controls of the rights off, as the export then gives them.
+    permissionsPassword->setText(QStringLiteral("master"));
+    requirePermissions->toggle();
+    EXPECT_FALSE(permissionsPassword->isEnabled());
+    EXPECT_TRUE(permissionsPassword->text().isEmpty());
+    EXPECT_FALSE(printing->isEnabled());
+    EXPECT_FALSE(changes->isEnabled());
+    EXPECT_FALSE(extraction->isEnabled());
+    EXPECT_EQ(printing->currentData().toInt(), int(PrintLevel::Full));
+    EXPECT_EQ(changes->currentData().toInt(), int(ChangeLevel::Any));
+    EXPECT_TRUE(extraction->isChecked());
+
+    openPassword->setText(QStringLiteral("open"));
+    requireOpen->setChecked(false);
+    EXPECT_FALSE(openPassword->isEnabled());
+    EXPECT_TRUE(openPassword->text().isEmpty());
+    wanted.clear();
+    requireOpen->toggle();
+    EXPECT_TRUE(openPassword->isEnabled());
+    EXPECT_EQ(wanted.count(), 1);
+}
+
+TEST(DestinationPanel, ItsRulesFollowTheControlsButALoadAsksNothing)
+{
+    Window w;
+    OptionPanels* p = w.p;
+    auto* keepTree = uitest::control<QCheckBox>(p, keys::DestinationPathMaintainDir);
+    auto* overwrite = uitest::control<QCheckBox>(p, keys::DestinationPathOverwriteExistingFile);
+    auto* chooseFolder = uitest::control<QPushButton>(p, keys::DestinationURL);
+    QButtonGroup* choices = p->destination()->choices();
+    AlertWatch alerts(MessageDialog::AlternateAnswer); // OK: replace existing files
+
+    // Beside each source, chosen as a reader's action does: the boxes are forced without a
+    // question, and no folder is to be set.
+    keepTree->setChecked(true);
+    choices->button(int(DestinationChoice::BesideSource))->toggle();
+    EXPECT_TRUE(overwrite->isChecked());
+    EXPECT_FALSE(overwrite->isEnabled());
+    EXPECT_FALSE(keepTree->isChecked());
+    EXPECT_FALSE(keepTree->isEnabled());
+    EXPECT_FALSE(chooseFolder->isEnabled());
+    choices->button(int(DestinationChoice::FixedFolder))->setChecked(true);
+    EXPECT_TRUE(chooseFolder->isEnabled());
+    EXPECT_TRUE(keepTree->isChecked());
+    EXPECT_FALSE(overwrite->isChecked());
+    EXPECT_TRUE(overwrite->isEnabled());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(alerts.count(), 0);
+
+    // Overwrite turned on without a click is confirmed; Discard turns it off again.
+    overwrite->toggle();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return alerts.count() == 1; }));
+    EXPECT_TRUE(overwrite->isChecked());
+    overwrite->setChecked(false);
+    alerts.answer = MessageDialog::DefaultAnswer;
+    overwrite->setChecked(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return alerts.count() == 2; }));
+    EXPECT_FALSE(overwrite->isChecked());
+
+    // Settings restored with it on ask nothing, beside the sources or not.
+    for (const DestinationChoice choice :
+         {DestinationChoice::AskEachTime, DestinationChoice::BesideSource}) {
+        p->load(test::stateWith({{key(keys::DestinationPathOption), int(choice)},
+                                 {key(keys::DestinationPathOverwriteExistingFile), true}}));
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(overwrite->isChecked());
+        EXPECT_EQ(alerts.count(), 2) << int(choice);
+    }
 }
 
 TEST(ExportCheck, TheFirstBadValueIsToldItsGroupOpenedAndItsFieldFocused)

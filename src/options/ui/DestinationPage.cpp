@@ -65,7 +65,10 @@ DestinationPage::DestinationPage(QWidget* parent, QVariantMap* forcedStates, Pan
         dropRow->addWidget(m_dropBox);
         layout->addLayout(dropRow);
     }
-    connect(m_choice, &QButtonGroup::idClicked, this, [this] { applyChoice(); });
+    connect(m_choice, &QButtonGroup::idToggled, this, [this](int, bool checked) {
+        if (checked && !isSettingControls())
+            applyChoice();
+    });
     connect(m_chooseFolder, &QPushButton::clicked, this, &DestinationPage::folderRequested);
     connect(m_openFolder, &QPushButton::clicked, this, &DestinationPage::openFolder);
     connect(m_folderLabel, &QLabel::linkActivated, this, &DestinationPage::openFolder);
@@ -85,9 +88,13 @@ DestinationPage::DestinationPage(QWidget* parent, QVariantMap* forcedStates, Pan
     QHBoxLayout* modified = indentedRow();
     modified->addWidget(m_keepModificationDate);
     layout->addLayout(modified);
-    // Asked once the click is over, so the click (a screen reader's too) returns at once.
-    connect(overwrite, &QCheckBox::clicked, this, &DestinationPage::confirmOverwrite,
-            Qt::QueuedConnection);
+    // Asked only when the user turns it on, not when a load or Beside each source does;
+    // and once the change is over, so a screen reader's action returns at once.
+    connect(overwrite, &QCheckBox::toggled, this, [this](bool on) {
+        if (on && !isSettingControls())
+            QMetaObject::invokeMethod(this, &DestinationPage::confirmOverwrite,
+                                      Qt::QueuedConnection);
+    });
     connect(m_keepAccessDate, &QCheckBox::toggled, this,
             &DestinationPage::updateModificationDateBox);
 
@@ -101,6 +108,7 @@ DestinationPage::DestinationPage(QWidget* parent, QVariantMap* forcedStates, Pan
     m_bindings.bindCheck(keys::DoNotShowSuccessAlert, m_noSuccessAlert);
     m_bindings.bindCheck(keys::PreserveCreationDate, m_keepAccessDate);
     m_bindings.bindCheck(keys::PreserveModificationDate, m_keepModificationDate);
+    const auto setting = settingControls();
     m_choice->button(0)->setChecked(true);
     updateModificationDateBox();
     applyChoice();
@@ -113,6 +121,7 @@ QString DestinationPage::title() const
 
 void DestinationPage::load(const ControlStateRecord& record)
 {
+    const auto setting = settingControls();
     m_bindings.load(record, m_chooseFolder);
     for (const QCheckBox* box : m_forced)
         m_bindings.load(record, box);
@@ -163,6 +172,7 @@ void DestinationPage::setFolder(const QString& folder)
 
 void DestinationPage::applyChoice()
 {
+    const auto setting = settingControls();
     const auto enabled = [](const QCheckBox* box) { return box->isEnabled(); };
     if (choice() == DestinationChoice::BesideSource) {
         // Beside the source a file always replaces its own PDF and never keeps the extension

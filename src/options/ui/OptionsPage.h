@@ -3,6 +3,7 @@
 #include "options/OptionKeys.h"
 #include "options/ui/OptionBindings.h"
 
+#include <QScopedValueRollback>
 #include <QStringList>
 #include <QWidget>
 
@@ -40,7 +41,20 @@ public:
     QWidget* controlFor(QStringView key) const;
 
 protected:
+    // The page's rules listen to their controls' changes, so a click, a key and a reader's
+    // action all run them. While the page sets controls itself (loading a record, or one rule
+    // setting another control) those rules keep quiet: the code that sets them runs what it
+    // needs, in its own order.
+    [[nodiscard]] QScopedValueRollback<bool> settingControls()
+    {
+        return QScopedValueRollback<bool>(m_settingControls, true);
+    }
+    bool isSettingControls() const { return m_settingControls; }
+
     OptionBindings m_bindings;
+
+private:
+    bool m_settingControls = false;
 };
 
 // A label's text without its trailing colon and mnemonic: the name a screen reader says.

@@ -50,6 +50,12 @@ PageSetupPage::PageSetupPage(QWidget* parent, PanelAlert alert)
     sizeRow->addWidget(m_size, 1);
     sizeRow->addWidget(m_addPreset);
     form->addRow(fieldLabel("PageSizeLabel", m_size, this), sizeRow);
+    connect(m_size, &QComboBox::currentIndexChanged, this, [this](int item) {
+        if (!isSettingControls())
+            selectSize(item);
+    });
+    // Picking the item already chosen applies it again, its own unit with it; a pick of
+    // another item comes here too, and applying a size twice shows the same fields.
     connect(m_size, &QComboBox::activated, this, &PageSetupPage::selectSize);
     connect(m_addPreset, &QPushButton::clicked, this, &PageSetupPage::openPresetDialog);
 
@@ -60,8 +66,10 @@ PageSetupPage::PageSetupPage(QWidget* parent, PanelAlert alert)
                        {UnitPoints, "UnitPoints"}});
     selectTag(m_unit, UnitMillimetres);
     form->addRow(fieldLabel("UnitLabel", m_unit, this), m_unit);
-    connect(m_unit, &QComboBox::activated, this,
-            [this](int index) { changeUnit(m_unit->itemData(index).toInt()); });
+    connect(m_unit, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (!isSettingControls())
+            changeUnit(m_unit->itemData(index).toInt());
+    });
 
     const char* fieldKeys[] = {keys::PageWidth, keys::PageHeight,  keys::LeftMargin,
                                keys::TopMargin, keys::RightMargin, keys::BottomMargin};
@@ -91,7 +99,11 @@ PageSetupPage::PageSetupPage(QWidget* parent, PanelAlert alert)
     orientation->addWidget(landscape);
     orientation->addStretch(1);
     form->addRow(new QLabel(qtTrId("OrientationLabel"), this), orientation);
-    connect(m_orientation, &QButtonGroup::idClicked, this, [this] { turnPage(); });
+    // Only a change of orientation turns the page: pressing the chosen one again does not.
+    connect(m_orientation, &QButtonGroup::idToggled, this, [this](int, bool checked) {
+        if (checked && !isSettingControls())
+            turnPage();
+    });
 
     m_centreHorizontally = new QCheckBox(qtTrId("CenterHorizontally"), this);
     m_centreVertically = new QCheckBox(qtTrId("CenterVertically"), this);
@@ -105,6 +117,7 @@ PageSetupPage::PageSetupPage(QWidget* parent, PanelAlert alert)
             int item = value.toInt();
             if (item <= 1 || item >= m_size->count() || item == 16)
                 item = kDefaultPageSizeItem;
+            const auto setting = settingControls();
             m_orientation->button(0)->setChecked(true);
             m_size->setCurrentIndex(item);
             selectSize(item);
@@ -115,16 +128,14 @@ PageSetupPage::PageSetupPage(QWidget* parent, PanelAlert alert)
         [this] { return QVariant(m_orientation->checkedId()); },
         [this](const QVariant& value) {
             if (value.toInt() != 0) {
+                const auto setting = settingControls();
                 m_orientation->button(1)->setChecked(true);
                 turnPage();
             }
         });
     m_bindings.bind(
         keys::PageSizeUnit, m_unit, [this] { return QVariant(m_fieldUnit); },
-        [this](const QVariant& value) {
-            m_fieldUnit = value.toInt();
-            selectTag(m_unit, m_fieldUnit);
-        });
+        [this](const QVariant& value) { showUnit(value.toInt()); });
     for (std::size_t i = 0; i < m_fields.size(); ++i) {
         const PageField field = m_fields[i];
         m_bindings.bind(
@@ -133,6 +144,7 @@ PageSetupPage::PageSetupPage(QWidget* parent, PanelAlert alert)
     }
     m_bindings.bindCheck(keys::PageSetupCenterAlignHorizontally, m_centreHorizontally);
     m_bindings.bindCheck(keys::PageSetupCenterAlignVertically, m_centreVertically);
+    const auto setting = settingControls();
     m_size->setCurrentIndex(kDefaultPageSizeItem);
     selectSize(kDefaultPageSizeItem);
 }
@@ -144,6 +156,7 @@ QString PageSetupPage::title() const
 
 void PageSetupPage::load(const ControlStateRecord& record)
 {
+    const auto setting = settingControls();
     reloadPresetItems();
     m_bindings.load(record, m_size);
     m_bindings.load(record, m_orientation);
@@ -185,11 +198,11 @@ void PageSetupPage::coupleField(const PageField& field)
         } else {
             field.stepper->setValue(field.edit->value());
         }
-        m_size->setCurrentIndex(0);
+        showSizeItem(0);
     });
     connect(field.stepper, &Stepper::stepped, this, [this, field](double value) {
         field.edit->setText(QString::asprintf("%.2f", value));
-        m_size->setCurrentIndex(0);
+        showSizeItem(0);
     });
 }
 
@@ -210,8 +223,7 @@ void PageSetupPage::setFields(double width, double height, double left, double t
 void PageSetupPage::selectSize(int item)
 {
     if (const std::optional<BuiltInPageSize> size = builtInPageSizeForItem(item)) {
-        selectTag(m_unit, UnitMillimetres);
-        m_fieldUnit = UnitMillimetres;
+        showUnit(UnitMillimetres);
         setFields(size->width, size->height, size->left, size->top, size->right, size->bottom);
     } else if (item >= kFirstPresetItem && item < m_size->count()) {
         showPreset(m_size->itemText(item));
@@ -220,7 +232,20 @@ void PageSetupPage::selectSize(int item)
     }
     if (m_orientation->checkedId() == 1)
         turnPage();
+    showSizeItem(item);
+}
+
+void PageSetupPage::showSizeItem(int item)
+{
+    const auto setting = settingControls();
     m_size->setCurrentIndex(item);
+}
+
+void PageSetupPage::showUnit(int unitTag)
+{
+    const auto setting = settingControls();
+    m_fieldUnit = unitTag;
+    selectTag(m_unit, unitTag);
 }
 
 void PageSetupPage::showPreset(const QString& name)
@@ -228,8 +253,7 @@ void PageSetupPage::showPreset(const QString& name)
     const std::optional<PageSizePreset> preset = PageSizePresetFile().find(name);
     if (!preset)
         return;
-    selectTag(m_unit, preset->entry.unitTag);
-    m_fieldUnit = preset->entry.unitTag;
+    showUnit(preset->entry.unitTag);
     // Upright here; the caller turns the fields for landscape.
     const PageFields& f = preset->entry.portrait;
     const QString* texts[] = {&f.width, &f.height, &f.left, &f.top, &f.right, &f.bottom};
@@ -255,6 +279,7 @@ PageFields PageSetupPage::shownFields() const
 
 void PageSetupPage::reloadPresetItems()
 {
+    const auto setting = settingControls();
     const int selected = m_size->currentIndex();
     while (m_size->count() > kFirstPresetItem)
         m_size->removeItem(m_size->count() - 1);
@@ -299,14 +324,14 @@ void PageSetupPage::openPresetDialog()
     connect(dialog, &PageSizePresetDialog::presetSaved, this, [this](const QString& name) {
         reloadPresetItems();
         if (const std::optional<PageSizePreset> preset = PageSizePresetFile().find(name))
-            m_size->setCurrentIndex(kFirstPresetItem + preset->position);
+            showSizeItem(kFirstPresetItem + preset->position);
     });
     connect(dialog, &PageSizePresetDialog::presetRemoved, this, [this](const QString& name) {
         const QString selected = m_size->currentText();
         reloadPresetItems();
         // The list keeps what it showed, unless that was the preset now gone.
         const int keep = m_size->findText(selected);
-        m_size->setCurrentIndex(selected == name || keep < 0 ? 0 : keep);
+        showSizeItem(selected == name || keep < 0 ? 0 : keep);
     });
     dialog->open();
 }
@@ -330,7 +355,7 @@ void PageSetupPage::changeUnit(int unitTag)
     const double from = GetSizeTypeFactor(m_fieldUnit);
     const double to = GetSizeTypeFactor(unitTag);
     if (from < 1 || to <= 0) {
-        selectTag(m_unit, m_fieldUnit);
+        showUnit(m_fieldUnit);
         return;
     }
     const double ratio = from / to;
@@ -339,8 +364,7 @@ void PageSetupPage::changeUnit(int unitTag)
         setField(field, converted);
         field.edit->setText(QString::asprintf("%.2f", converted));
     }
-    m_fieldUnit = unitTag;
-    selectTag(m_unit, unitTag);
+    showUnit(unitTag);
 }
 
 } // namespace folivo

@@ -56,6 +56,9 @@ private:
     void setFields(double width, double height, double left, double top, double right,
                    double bottom);
     void selectSize(int item);
+    // The list's item and the unit, set without running their rules.
+    void showSizeItem(int item);
+    void showUnit(int unitTag);
     // Fills the unit and the fields from the stored preset of that name.
     void showPreset(const QString& name);
     void turnPage();

@@ -23,14 +23,12 @@ SecurityPage::SecurityPage(QWidget* parent, PanelAlert alert)
                         {int(EncryptionLevel::Aes256), "EncryptionAES256"}});
     m_levelLabel = fieldLabel("EncryptionLevelLabel", m_level, this);
     form->addRow(m_levelLabel, m_level);
-    connect(m_level, &QComboBox::activated, this, &SecurityPage::applyEncryptionLevel);
 
     m_requireOpen = new QCheckBox(qtTrId("RequireOpenPassword"), this);
     form->addRow(m_requireOpen);
     m_openPassword = new PdfPasswordField(this);
     m_openPasswordLabel = fieldLabel("OpenPasswordLabel", m_openPassword, this);
     form->addRow(m_openPasswordLabel, m_openPassword);
-    connect(m_requireOpen, &QCheckBox::clicked, this, &SecurityPage::updateOpenPassword);
 
     m_requirePermissions = new QCheckBox(qtTrId("RequirePermissionsPassword"), this);
     form->addRow(m_requirePermissions);
@@ -38,22 +36,33 @@ SecurityPage::SecurityPage(QWidget* parent, PanelAlert alert)
     m_permissionsPasswordLabel =
         fieldLabel("PermissionsPasswordLabel", m_permissionsPassword, this);
     form->addRow(m_permissionsPasswordLabel, m_permissionsPassword);
-    connect(m_requirePermissions, &QCheckBox::clicked, this, &SecurityPage::updatePermissions);
     m_passwordsNotKept = new QLabel(qtTrId("PasswordsNotKeptNote"), this);
     m_passwordsNotKept->setObjectName(QStringLiteral("passwordsNotKeptLabel"));
     m_passwordsNotKept->setWordWrap(true);
     m_passwordsNotKept->hide();
     form->addRow(m_passwordsNotKept);
 
-    connect(m_level, &QComboBox::activated, this, [this] {
+    connect(m_level, &QComboBox::currentIndexChanged, this, [this] {
+        if (isSettingControls())
+            return;
+        applyEncryptionLevel();
         if (level() != EncryptionLevel::None)
             Q_EMIT passwordsWanted();
     });
-    for (QCheckBox* box : {m_requireOpen, m_requirePermissions})
-        connect(box, &QCheckBox::clicked, this, [this](bool on) {
-            if (on)
-                Q_EMIT passwordsWanted();
-        });
+    connect(m_requireOpen, &QCheckBox::toggled, this, [this](bool on) {
+        if (isSettingControls())
+            return;
+        updateOpenPassword();
+        if (on)
+            Q_EMIT passwordsWanted();
+    });
+    connect(m_requirePermissions, &QCheckBox::toggled, this, [this](bool on) {
+        if (isSettingControls())
+            return;
+        updatePermissions();
+        if (on)
+            Q_EMIT passwordsWanted();
+    });
     for (PdfPasswordField* field : {m_openPassword, m_permissionsPassword})
         connect(field, &QLineEdit::textChanged, this, [this](const QString& text) {
             if (!text.isEmpty())
@@ -94,6 +103,7 @@ SecurityPage::SecurityPage(QWidget* parent, PanelAlert alert)
     // Read only: the flag has no control in this edition, and the page never stores it.
     m_bindings.bind(keys::PDFA1A, this, nullptr, {},
                     [this](const QVariant& value) { m_pdfA = value.toBool(); });
+    const auto setting = settingControls();
     selectTag(m_level, int(EncryptionLevel::None));
     applyEncryptionLevel();
 }
@@ -105,6 +115,7 @@ QString SecurityPage::title() const
 
 void SecurityPage::load(const ControlStateRecord& record)
 {
+    const auto setting = settingControls();
     m_bindings.load(record, m_level);
     applyEncryptionLevel();
     // Each step only for what was stored; the rest stays as the level's rule left it.
@@ -170,6 +181,7 @@ void SecurityPage::setProtection(bool on)
 {
     // Choosing a level asks for both passwords and keeps the metadata readable, the usual
     // protection; the user unticks what is not wanted.
+    const auto setting = settingControls();
     m_requireOpen->setChecked(on);
     m_requireOpen->setEnabled(on);
     updateOpenPassword();
