@@ -426,8 +426,13 @@ class FolivoTestCase(unittest.TestCase):
     folivo_args = ()
 
     @classmethod
+    def folivo_env(cls):
+        """Variables for the class's folivo besides the test session's; None for none."""
+        return None
+
+    @classmethod
     def setUpClass(cls):
-        cls.folivo = Folivo(cls.folivo_args)
+        cls.folivo = Folivo(cls.folivo_args, env=cls.folivo_env())
         try:
             cls.window = cls.folivo.main_window()
         except BaseException:

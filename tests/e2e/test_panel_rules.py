@@ -8,7 +8,7 @@ import tempfile
 
 import pyatspi
 
-from folivo_a11y import (Folivo, FolivoTestCase, do_action, find_all, is_enabled, keys, main,
+from folivo_a11y import (FolivoTestCase, do_action, find_all, is_enabled, keys, main,
                          press, text_of, wait_until)
 from test_option_panels import labelled_control
 
@@ -21,7 +21,7 @@ def toggle(acc):
 
 class PanelRulesTest(FolivoTestCase):
     @classmethod
-    def setUpClass(cls):
+    def folivo_env(cls):
         # Settings of its own: a level chosen before, so the Security panel starts
         # protected, and the user already told that no key store keeps passwords, so no
         # message comes up over the panels.
@@ -29,13 +29,7 @@ class PanelRulesTest(FolivoTestCase):
         os.makedirs(os.path.join(config, "Velturn"))
         with open(os.path.join(config, "Velturn", "Folivo.conf"), "w") as f:
             f.write("[General]\nEncryptLevel=1\nNoKeyStoreTold=true\n")
-        cls.folivo = Folivo(env={"XDG_CONFIG_HOME": config})
-        try:
-            cls.window = cls.folivo.main_window()
-        except BaseException:
-            cls._report(cls.folivo, f"{cls.__name__}.setUpClass")
-            cls.folivo.close()
-            raise
+        return {"XDG_CONFIG_HOME": config}
 
     def open_group(self, title):
         header = self.folivo.wait_for(pyatspi.ROLE_PUSH_BUTTON, title, within=self.window)
