@@ -277,7 +277,9 @@ TEST(FinishingJob, TaggedFormsOfSharedAndNestedResourcesAreWrittenUntagged)
         }
         pdf.getRoot().getKey("/Pages").replaceKey(
             "/Resources", pdf.makeIndirectObject(resourcesWith("/Outer", outer)));
-        QPDFWriter writer(pdf, QFile::encodeName(tagged).constData());
+        // The writer keeps the name until it writes.
+        const QByteArray fileName = QFile::encodeName(tagged);
+        QPDFWriter writer(pdf, fileName.constData());
         writer.write();
     }
     ASSERT_EQ(test::keysInFile(tagged, kTaggingKeys),

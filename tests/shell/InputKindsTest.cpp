@@ -82,7 +82,8 @@ TEST(InputKinds, ClassifiesByExtensionMimeTypeThenContent)
         test::readFile(test::corpusPath(QStringLiteral("images/jpeg-baseline-rgb.jpg")));
     const QByteArray pdf =
         test::readFile(test::corpusPath(QStringLiteral("pdfs/qpdf-rotated.pdf")));
-    const QByteArray noise("\x13\x37 not any known format \x01\x02", 28);
+    static constexpr char kNoise[] = "\x13\x37 not any known format \x01\x02";
+    const QByteArray noise(kNoise, sizeof kNoise - 1);
     const QString pdfKind = QStringLiteral("Portable Document Format (PDF)");
     const ClassifyCase cases[] = {
         {"photo.jpg", jpeg, QStringLiteral("JPEG image"), 1},
