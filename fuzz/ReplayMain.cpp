@@ -20,7 +20,14 @@
 
 namespace {
 
+// A hang bound, not a speed target: a quadratic page walk took 85 s on a file a sound job
+// finishes in a second. AddressSanitizer makes every input a few times slower, and a machine
+// busy with other builds slower still, so its builds get three times the time.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr qint64 kSlowInputMs = 30'000;
+#else
 constexpr qint64 kSlowInputMs = 10'000;
+#endif
 
 QStringList inputsUnder(const QString& path)
 {
