@@ -273,12 +273,17 @@ double convertPageValue(double value, int fromUnit, int toUnit)
     const double to = GetSizeTypeFactor(toUnit);
     if (from <= 0 || to <= 0)
         return value;
-    return std::floor(value * from / to * 100 + 0.5) / 100;
+    return value * from / to;
 }
 
 QString pageValueText(double value)
 {
-    return QString::asprintf("%.2f", value);
+    QString text = QString::number(value, 'f', 6);
+    while (text.endsWith(QLatin1Char('0')))
+        text.chop(1);
+    if (text.endsWith(QLatin1Char('.')))
+        text.chop(1);
+    return text == QLatin1String("-0") ? QStringLiteral("0") : text;
 }
 
 PageFields convertPageFields(const PageFields& fields, int fromUnit, int toUnit)

@@ -55,12 +55,14 @@ inline constexpr int kFirstPresetItem = 17;
 
 // ---------------------------------------------------------------------------------- units
 
-// A value of the fields in another unit, rounded to hundredths as the panel shows it:
-// floor(value x factor(from) / factor(to) x 100 + 0.5) / 100. The value as it is when either
-// tag is no unit.
+// A value of the fields in another unit, exactly: value x factor(from) / factor(to), so a
+// length converted there and back is the one typed. The value as it is when either tag is no
+// unit.
 double convertPageValue(double value, int fromUnit, int toUnit);
 
-// The text a field shows for a value: two decimals, a point as separator ("8.27").
+// The text a preset keeps for a value: a point as separator whatever the user's language, and
+// six decimals at most ("8.267717", "215.9"), so a converted length keeps its size through
+// the file.
 QString pageValueText(double value);
 
 // The six fields in another unit, each as convertPageValue and pageValueText make it. A

@@ -17,31 +17,32 @@ namespace {
 
 // ---------------------------------------------------------------------------------- units
 
-TEST(PageSizeUnits, ConversionRoundsToHundredthsAndSurvivesTheWayBack)
+// Exact factors, no rounding on the way: the way back gives the length typed, and the text a
+// preset keeps is close enough that its way back shows it too.
+TEST(PageSizeUnits, ConversionIsExactAndSurvivesTheWayBack)
 {
     struct Case {
         double value;
         int from;
         int to;
-        const char* there;
-        const char* back; // the value converted there and back again
+        const char* there; // as a preset keeps it
     };
     const Case cases[] = {
-        {210, UnitMillimetres, UnitInches, "8.27", "210.06"},
-        {297, UnitMillimetres, UnitInches, "11.69", "296.93"},
-        {8.5, UnitInches, UnitMillimetres, "215.90", "8.50"},
-        {11, UnitInches, UnitPoints, "792.00", "11.00"},
-        {210, UnitMillimetres, UnitCentimetres, "21.00", "210.00"},
-        {100, UnitPoints, UnitMillimetres, "35.28", "100.01"},
-        {27.2, UnitMillimetres, UnitPoints, "77.10", "27.20"},
-        {0.125, UnitInches, UnitInches, "0.13", "0.13"}, // halves round up
+        {210, UnitMillimetres, UnitInches, "8.267717"},
+        {297, UnitMillimetres, UnitInches, "11.692913"},
+        {8.5, UnitInches, UnitMillimetres, "215.9"},
+        {11, UnitInches, UnitPoints, "792"},
+        {210, UnitMillimetres, UnitCentimetres, "21"},
+        {100, UnitMillimetres, UnitPoints, "283.464567"},
+        {100, UnitPoints, UnitMillimetres, "35.277778"},
+        {27.2, UnitMillimetres, UnitPoints, "77.102362"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.there);
         const double there = convertPageValue(c.value, c.from, c.to);
         EXPECT_EQ(pageValueText(there), QLatin1String(c.there));
-        const double back = convertPageValue(pageValueText(there).toDouble(), c.to, c.from);
-        EXPECT_EQ(pageValueText(back), QLatin1String(c.back));
+        EXPECT_NEAR(convertPageValue(there, c.to, c.from), c.value, 1e-9);
+        EXPECT_NEAR(convertPageValue(pageValueText(there).toDouble(), c.to, c.from), c.value, 1e-4);
     }
     // A tag that is no unit changes nothing.
     EXPECT_EQ(convertPageValue(12.345, UnitMillimetres, 9), 12.345);
@@ -51,9 +52,11 @@ TEST(PageSizeUnits, FieldsConvertTogetherAndKeepWhatIsNoNumber)
 {
     const PageFields millimetres{"210", "297", "27.2", "", "not a number", " 31.7 "};
     const PageFields inches = convertPageFields(millimetres, UnitMillimetres, UnitInches);
-    EXPECT_EQ(inches, (PageFields{"8.27", "11.69", "1.07", "", "not a number", "1.25"}));
-    EXPECT_EQ(convertPageFields(inches, UnitInches, UnitMillimetres),
-              (PageFields{"210.06", "296.93", "27.18", "", "not a number", "31.75"}));
+    EXPECT_EQ(inches,
+              (PageFields{"8.267717", "11.692913", "1.070866", "", "not a number", "1.248031"}));
+    EXPECT_EQ(
+        convertPageFields(inches, UnitInches, UnitMillimetres),
+        (PageFields{"210.000012", "296.99999", "27.199996", "", "not a number", "31.699987"}));
 }
 
 TEST(PageSizeUnits, LandscapeShowsWidthAndHeightExchanged)

@@ -6,8 +6,10 @@
 
 #include "options/ui/OptionPanels.h"
 
+#include "options/ConversionSettings.h"
 #include "options/OptionKeys.h"
 #include "options/OptionSettings.h"
+#include "options/PageSetup.h"
 #include "options/PageSizePresets.h"
 #include "options/ui/DestinationPage.h"
 #include "options/ui/ImageOptionsPage.h"
@@ -51,6 +53,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <functional>
 #include <map>
 
@@ -179,34 +182,219 @@ struct Window {
     OptionPanels* p = nullptr;
 };
 
-TEST(NumberFields, RepairWhatIsTypedAsTheirKindNeeds)
+// The user's locale for the numbers of one test.
+class LocaleForTest {
+public:
+    explicit LocaleForTest(const QLocale& locale) { QLocale::setDefault(locale); }
+    ~LocaleForTest() { QLocale::setDefault(m_before); }
+
+private:
+    QLocale m_before;
+};
+
+const QLocale kGerman(QLocale::German, QLocale::Germany);
+
+// What is typed stays until the user leaves the field, then reads as the user's locale writes
+// numbers; a text put in without typing (a screen reader's edit) is repaired at once.
+TEST(NumberFields, ReadTheUsersLocaleAndRepairWhenTheUserLeaves)
 {
-    NumberField width;
-    type(&width, QStringLiteral("12a"));
-    EXPECT_EQ(width.text(), QStringLiteral("12"));
-    width.clear();
-    type(&width, QStringLiteral("-3"));
-    EXPECT_EQ(width.text(), QStringLiteral("-3")); // a complete number while typing
-    Q_EMIT width.editingFinished();
-    EXPECT_EQ(width.text(), QStringLiteral("0"));
+    enum How { Typed, SetByReader };
+    const struct {
+        QLocale locale;
+        How how;
+        const char* entered;
+        const char* whileTyping; // null: as entered
+        const char* shown;
+        double value;
+    } lengths[] = {
+        {QLocale::c(), Typed, "12a", nullptr, "12", 12},
+        {QLocale::c(), Typed, "-3", nullptr, "0", 0},
+        {QLocale::c(), Typed, "2.5", nullptr, "2.5", 2.5},
+        {QLocale::c(), Typed, "2,5", nullptr, "2", 2},
+        {QLocale::c(), Typed, "", nullptr, "", 0},
+        {kGerman, Typed, "2,5", nullptr, "2,5", 2.5},
+        {kGerman, Typed, "2.5", nullptr, "2,5", 2.5},
+        {kGerman, Typed, "1,5x", nullptr, "1,5", 1.5},
+        {kGerman, Typed, "-3,5", nullptr, "0", 0},
+        {kGerman, SetByReader, "100,25", nullptr, "100,25", 100.25},
+        {kGerman, SetByReader, "abc", nullptr, "0", 0},
+        {QLocale::c(), SetByReader, "-3", nullptr, "0", 0},
+    };
+    for (const auto& c : lengths) {
+        const LocaleForTest locale(c.locale);
+        SCOPED_TRACE(c.locale.name().toStdString() + " " + c.entered);
+        NumberField field;
+        QSignalSpy edited(&field, &NumberField::edited);
+        if (c.how == Typed) {
+            type(&field, QString::fromLatin1(c.entered));
+            EXPECT_EQ(field.text(), QString::fromLatin1(c.entered)); // left as typed till then
+            Q_EMIT field.editingFinished();
+        } else {
+            field.setText(QString::fromLatin1(c.entered));
+        }
+        EXPECT_EQ(field.text(), QString::fromLatin1(c.shown));
+        EXPECT_DOUBLE_EQ(field.value(), c.value);
+        EXPECT_EQ(edited.isEmpty(), QByteArray(c.entered).isEmpty());
+    }
+
+    // A value given to the field is shown in the locale to three decimals and kept exactly.
+    {
+        const LocaleForTest locale(kGerman);
+        NumberField field;
+        QSignalSpy edited(&field, &NumberField::edited);
+        field.setValue(100 * 72 / 25.4);
+        EXPECT_EQ(field.text(), QStringLiteral("283,465"));
+        EXPECT_DOUBLE_EQ(field.value(), 100 * 72 / 25.4);
+        EXPECT_TRUE(edited.isEmpty());
+        EXPECT_EQ(lengthText(12000.5), QStringLiteral("12000,5")); // no group separator
+        EXPECT_EQ(lengthText(104.775), QStringLiteral("104,775"));
+        EXPECT_EQ(lengthText(-0.0001), QStringLiteral("0"));
+    }
 
     PageCountNumberField page;
     type(&page, QStringLiteral("0"));
     Q_EMIT page.editingFinished();
     EXPECT_EQ(page.text(), QStringLiteral("1"));
+    ResolutionComboBox resolution;
+    resolution.addItem(QStringLiteral("72"));
+    resolution.setEditText(QString());
+    type(resolution.lineEdit(), QStringLiteral("1.5"));
+    EXPECT_EQ(resolution.currentText(), QStringLiteral("1.5"));
+    Q_EMIT resolution.lineEdit()->editingFinished();
+    EXPECT_EQ(resolution.currentText(), QStringLiteral("1"));
+    resolution.setEditText(QStringLiteral("99999999999999999999"));
+    EXPECT_EQ(resolution.value(), INT_MAX);
 
     const struct {
-        const char* typed;
+        QLocale locale;
+        How how;
+        const char* entered;
         const char* shown;
-    } scales[] = {{"150%", "150%"}, {"9000", "6400"}, {"0%", "0%"}, {"0x", "1"}};
+        int value;
+    } scales[] = {
+        {QLocale::c(), Typed, "150%", "150%", 150},
+        {QLocale::c(), Typed, "125", "125%", 125},
+        {QLocale::c(), Typed, "1", "1%", 1},
+        {QLocale::c(), Typed, "33.5", "33%", 33},
+        {kGerman, Typed, "33,5", "33%", 33},
+        {kGerman, Typed, "33.5", "33%", 33},
+        {QLocale::c(), Typed, "0x", "1%", 1},
+        {QLocale::c(), Typed, "0%", "1%", 1},
+        {QLocale::c(), Typed, "abc", "1%", 1},
+        {QLocale::c(), Typed, "-5", "1%", 1},
+        {QLocale::c(), Typed, "9000", "6400%", 6400},
+        {QLocale::c(), Typed, "99999999999999999999999", "6400%", 6400},
+        {QLocale::c(), SetByReader, "abc", "1%", 1},
+        {kGerman, SetByReader, "250,7 %", "250%", 250},
+        {QLocale::c(), SetByReader, "Fit Width", "Fit Width", 1},
+    };
     for (const auto& c : scales) {
+        const LocaleForTest locale(c.locale);
+        SCOPED_TRACE(c.locale.name().toStdString() + " " + c.entered);
         ScaleComboBox scale;
-        type(scale.lineEdit(), QString::fromLatin1(c.typed));
-        EXPECT_EQ(scale.currentText(), QString::fromLatin1(c.shown)) << c.typed;
+        scale.addItems(
+            {QStringLiteral("Fit Width"), QStringLiteral("100%"), QStringLiteral("150%")});
+        if (c.how == Typed) {
+            scale.lineEdit()->selectAll();
+            type(scale.lineEdit(), QString::fromLatin1(c.entered));
+            EXPECT_EQ(scale.currentText(), QString::fromLatin1(c.entered));
+            Q_EMIT scale.lineEdit()->editingFinished();
+        } else {
+            scale.setEditText(QString::fromLatin1(c.entered));
+        }
+        EXPECT_EQ(scale.currentText(), QString::fromLatin1(c.shown));
+        EXPECT_EQ(scale.value(), c.value);
     }
 }
 
-TEST(PageSetupPanel, UnitsConvertWithTheirRoundingAndLandscapeTurnsThePaper)
+// 100 mm is 283.465 points in the panel and in the page the export makes, and back in
+// millimetres it is 100 again; the built-in sizes show their exact lengths.
+TEST(PageSetupPanel, UnitsConvertWithTheExactFactorsThePageSizeUses)
+{
+    Window w;
+    OptionPanels* p = w.p;
+    auto* width = uitest::control<NumberField>(p, keys::PageWidth);
+    auto* left = uitest::control<NumberField>(p, keys::LeftMargin);
+    auto* unitList = uitest::control<QComboBox>(p, keys::PageSizeUnit);
+    auto* sizeList = uitest::control<QComboBox>(p, keys::PresetIndex);
+    const auto unit = [&](int tag) {
+        unitList->setCurrentIndex(unitList->findData(tag));
+        Q_EMIT unitList->activated(unitList->currentIndex());
+    };
+    const auto exported = [&] {
+        ControlStateRecord controls;
+        p->store(controls);
+        AllToPDFConversionOptions options;
+        EXPECT_TRUE(GetConversionSettings(controls, options));
+        return options;
+    };
+
+    width->setText(QStringLiteral("100"));
+    unit(UnitPoints);
+    EXPECT_EQ(width->text(), QStringLiteral("283.465"));
+    EXPECT_EQ(left->text(), QStringLiteral("77.102"));
+    EXPECT_DOUBLE_EQ(exported().customPageWidth, 100 * 72 / 25.4);
+    EXPECT_DOUBLE_EQ(exported().leftMargin, 27.2 * 72 / 25.4);
+    unit(UnitInches);
+    EXPECT_EQ(width->text(), QStringLiteral("3.937"));
+    unit(UnitMillimetres);
+    EXPECT_EQ(width->text(), QStringLiteral("100"));
+    EXPECT_EQ(left->text(), QStringLiteral("27.2"));
+    EXPECT_DOUBLE_EQ(exported().customPageWidth, 100 * 72 / 25.4);
+
+    // A length typed in points is the one exported, to the last decimal typed.
+    unit(UnitPoints);
+    width->setText(QStringLiteral("283.46"));
+    EXPECT_DOUBLE_EQ(exported().customPageWidth, 283.46);
+
+    const int envelope = sizeList->findText(QStringLiteral("Envelope #10"));
+    sizeList->setCurrentIndex(envelope);
+    Q_EMIT sizeList->activated(envelope);
+    EXPECT_EQ(width->text(), QStringLiteral("104.775"));
+    EXPECT_DOUBLE_EQ(exported().customPageWidth, 297.0);
+    const int letter = sizeList->findText(QStringLiteral("Letter"));
+    sizeList->setCurrentIndex(letter);
+    unit(UnitInches);
+    EXPECT_EQ(width->text(), QStringLiteral("8.5"));
+    // Letter picked again brings its millimetres back.
+    Q_EMIT sizeList->activated(letter);
+    EXPECT_EQ(unitList->currentData().toInt(), int(UnitMillimetres));
+    EXPECT_EQ(width->text(), QStringLiteral("215.9"));
+}
+
+// In German the fields read and show a decimal comma; a field changed without typing still
+// makes the size a hand-entered one and moves its stepper.
+TEST(PageSetupPanel, FieldsFollowTheirTextHoweverItChanges)
+{
+    const LocaleForTest locale(kGerman);
+    Window w;
+    OptionPanels* p = w.p;
+    auto* width = uitest::control<NumberField>(p, keys::PageWidth);
+    auto* height = uitest::control<NumberField>(p, keys::PageHeight);
+    auto* sizeList = uitest::control<QComboBox>(p, keys::PresetIndex);
+    EXPECT_EQ(p->pageSetup()->stepperOf(width)->value(), 210);
+    width->setText(QStringLiteral("2,5"));
+    EXPECT_EQ(sizeList->currentIndex(), 0);
+    EXPECT_DOUBLE_EQ(p->pageSetup()->stepperOf(width)->value(), 2.5);
+    height->setText(QStringLiteral("40000"));
+    EXPECT_EQ(height->text(), QStringLiteral("297"));
+    ControlStateRecord controls;
+    p->store(controls);
+    EXPECT_DOUBLE_EQ(controls.doubleValue(key(keys::PageWidth)), 2.5);
+    QTest::mouseClick(p->pageSetup()->stepperOf(width)->upButton(), Qt::LeftButton);
+    EXPECT_EQ(width->text(), QStringLiteral("3,5"));
+
+    // A pick of another size applies it once: in landscape, the width is set and turned.
+    p->pageSetup()->orientation()->button(1)->click();
+    const int a5 = sizeList->findText(QStringLiteral("A5"));
+    QSignalSpy changes(width, &QLineEdit::textChanged);
+    sizeList->setCurrentIndex(a5);
+    Q_EMIT sizeList->activated(a5);
+    EXPECT_EQ(changes.count(), 2);
+    EXPECT_EQ(width->text(), QStringLiteral("210"));
+}
+
+TEST(PageSetupPanel, UnitsConvertAndLandscapeTurnsThePaper)
 {
     Window w;
     OptionPanels* p = w.p;
@@ -220,9 +408,9 @@ TEST(PageSetupPanel, UnitsConvertWithTheirRoundingAndLandscapeTurnsThePaper)
         Q_EMIT unitList->activated(unitList->currentIndex());
     };
     unit(3);
-    EXPECT_EQ(width->text(), QStringLiteral("8.27"));
+    EXPECT_EQ(width->text(), QStringLiteral("8.268"));
     unit(5);
-    EXPECT_EQ(width->text(), QStringLiteral("210.06"));
+    EXPECT_EQ(width->text(), QStringLiteral("210"));
 
     // Letter while landscape is chosen shows the long side as width.
     p->pageSetup()->orientation()->button(1)->click();
@@ -237,9 +425,9 @@ TEST(PageSetupPanel, UnitsConvertWithTheirRoundingAndLandscapeTurnsThePaper)
     width->clear();
     type(width, QStringLiteral("40000"));
     EXPECT_EQ(sizeList->currentIndex(), 0);
-    EXPECT_EQ(width->text(), QStringLiteral("4000.00"));
+    EXPECT_EQ(width->text(), QStringLiteral("4000"));
     QTest::mouseClick(p->pageSetup()->stepperOf(height)->upButton(), Qt::LeftButton);
-    EXPECT_EQ(height->text(), QStringLiteral("216.90"));
+    EXPECT_EQ(height->text(), QStringLiteral("216.9"));
 
     // What the panel holds is what the record gets.
     ControlStateRecord controls;

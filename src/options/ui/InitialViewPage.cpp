@@ -7,7 +7,6 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QSignalBlocker>
 
 namespace folivo {
 
@@ -40,8 +39,6 @@ InitialViewPage::InitialViewPage(QWidget* parent) : OptionsPage(parent)
     for (int percent : {25, 50, 75, 100, 125, 150, 200, 400, 800, 1600, 3200, kMaxZoomPercent})
         m_scale->addItem(QStringLiteral("%1%").arg(percent));
     form->addRow(fieldLabel("MagnificationLabel", m_scale, this), m_scale);
-    connect(m_scale->lineEdit(), &QLineEdit::editingFinished, this,
-            &InitialViewPage::showTypedZoom);
     auto* openPage = new PageCountNumberField(this);
     openPage->setText(QStringLiteral("1"));
     form->addRow(fieldLabel("OpenPageLabel", openPage, this), openPage);
@@ -79,14 +76,6 @@ int InitialViewPage::magnification() const
     const bool typed = m_scale->currentIndex() < 0 ||
                        m_scale->currentText() != m_scale->itemText(m_scale->currentIndex());
     return typed ? kTypedMagnification : m_scale->currentIndex();
-}
-
-void InitialViewPage::showTypedZoom()
-{
-    if (magnification() >= 0)
-        return;
-    const QSignalBlocker blocker(m_scale);
-    m_scale->setEditText(QStringLiteral("%1%").arg(m_scale->value()));
 }
 
 } // namespace folivo

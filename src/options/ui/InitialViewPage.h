@@ -20,8 +20,6 @@ public:
 private:
     // The chosen item of the magnification list, or -1 for a typed zoom.
     int magnification() const;
-    // A typed zoom is shown as the percentage it was read as.
-    void showTypedZoom();
 
     ScaleComboBox* m_scale = nullptr;
 };

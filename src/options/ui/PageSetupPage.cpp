@@ -22,10 +22,13 @@ namespace folivo {
 
 namespace {
 
-// Lengths as a person writes them: 210, 27.2, 8.27.
-QString lengthText(double value)
+// A length a preset keeps: as written in the C locale, or in the user's locale by an edition
+// that kept the field's text; none for text that holds no number.
+std::optional<double> presetLength(const QString& text)
 {
-    return QString::number(std::round(value * 100.0) / 100.0, 'g', 10);
+    if (const std::optional<double> value = completeNumber(text, false, QLocale::c()))
+        return value;
+    return completeNumber(text);
 }
 
 // Beyond this of any unit no page is meant.
@@ -54,9 +57,12 @@ PageSetupPage::PageSetupPage(QWidget* parent, PanelAlert alert)
         if (!isSettingControls())
             selectSize(item);
     });
-    // Picking the item already chosen applies it again, its own unit with it; a pick of
-    // another item comes here too, and applying a size twice shows the same fields.
-    connect(m_size, &QComboBox::activated, this, &PageSetupPage::selectSize);
+    // Picking the item already chosen applies it again once the fields no longer show it (the
+    // unit changed); a pick of another item was applied as the list changed.
+    connect(m_size, &QComboBox::activated, this, [this](int item) {
+        if (!m_sizeShown)
+            selectSize(item);
+    });
     connect(m_addPreset, &QPushButton::clicked, this, &PageSetupPage::openPresetDialog);
 
     m_unit = new QComboBox(this);
@@ -165,6 +171,7 @@ void PageSetupPage::load(const ControlStateRecord& record)
         m_bindings.load(record, m_unit);
         for (const PageField& field : m_fields)
             m_bindings.load(record, field.edit);
+        m_sizeShown = false;
     }
     m_bindings.load(record, m_centreHorizontally);
     m_bindings.load(record, m_centreVertically);
@@ -190,25 +197,29 @@ Stepper* PageSetupPage::stepperOf(const QWidget* field) const
 void PageSetupPage::coupleField(const PageField& field)
 {
     field.stepper->setRange(0, kLargestLength);
-    connect(field.edit, &QLineEdit::textEdited, this, [this, field](const QString& text) {
+    // However the text changed (typed, or set by a screen reader), the stepper and the list
+    // follow it.
+    connect(field.edit, &NumberField::edited, this, [this, field] {
+        if (isSettingControls())
+            return;
         // Beyond the largest length the field takes its stepper's value back.
-        if (!text.isEmpty() && field.edit->value() > kLargestLength) {
-            const QSignalBlocker blocker(field.edit);
-            field.edit->setText(QString::asprintf("%.2f", field.stepper->value()));
-        } else {
+        if (!field.edit->text().isEmpty() && field.edit->value() > kLargestLength)
+            field.edit->setValue(field.stepper->value());
+        else
             field.stepper->setValue(field.edit->value());
-        }
+        m_sizeShown = false;
         showSizeItem(0);
     });
     connect(field.stepper, &Stepper::stepped, this, [this, field](double value) {
-        field.edit->setText(QString::asprintf("%.2f", value));
+        field.edit->setValue(value);
+        m_sizeShown = false;
         showSizeItem(0);
     });
 }
 
 void PageSetupPage::setField(const PageField& field, double value)
 {
-    field.edit->setText(lengthText(value));
+    field.edit->setValue(value);
     field.stepper->setValue(value);
 }
 
@@ -233,6 +244,7 @@ void PageSetupPage::selectSize(int item)
     if (m_orientation->checkedId() == 1)
         turnPage();
     showSizeItem(item);
+    m_sizeShown = true;
 }
 
 void PageSetupPage::showSizeItem(int item)
@@ -258,8 +270,13 @@ void PageSetupPage::showPreset(const QString& name)
     const PageFields& f = preset->entry.portrait;
     const QString* texts[] = {&f.width, &f.height, &f.left, &f.top, &f.right, &f.bottom};
     for (std::size_t i = 0; i < m_fields.size(); ++i) {
-        setField(m_fields[i], leadingNumber(*texts[i]));
-        m_fields[i].edit->setText(*texts[i]);
+        if (const std::optional<double> value = presetLength(*texts[i])) {
+            setField(m_fields[i], *value);
+        } else {
+            // Shown as kept, for the check before an export to point at.
+            m_fields[i].edit->setText(*texts[i]);
+            m_fields[i].stepper->setValue(0);
+        }
     }
 }
 
@@ -273,8 +290,14 @@ QStringList PageSetupPage::presetNames() const
 
 PageFields PageSetupPage::shownFields() const
 {
-    return {m_fields[0].edit->text(), m_fields[1].edit->text(), m_fields[2].edit->text(),
-            m_fields[3].edit->text(), m_fields[4].edit->text(), m_fields[5].edit->text()};
+    // The preset keeps the lengths, not the texts in the user's locale, so it reads the same
+    // in every language and folivo-cli.
+    QString texts[6];
+    for (std::size_t i = 0; i < m_fields.size(); ++i) {
+        const NumberField* edit = m_fields[i].edit;
+        texts[i] = edit->text().trimmed().isEmpty() ? QString() : pageValueText(edit->value());
+    }
+    return {texts[0], texts[1], texts[2], texts[3], texts[4], texts[5]};
 }
 
 void PageSetupPage::reloadPresetItems()
@@ -340,11 +363,9 @@ void PageSetupPage::turnPage()
 {
     const PageField& width = m_fields[0];
     const PageField& height = m_fields[1];
-    const QString widthText = width.edit->text();
     const double widthStep = width.stepper->value();
-    width.edit->setText(height.edit->text());
+    width.edit->swapWith(height.edit);
     width.stepper->setValue(height.stepper->value());
-    height.edit->setText(widthText);
     height.stepper->setValue(widthStep);
 }
 
@@ -358,13 +379,13 @@ void PageSetupPage::changeUnit(int unitTag)
         showUnit(m_fieldUnit);
         return;
     }
-    const double ratio = from / to;
     for (const PageField& field : m_fields) {
-        const double converted = std::floor(field.edit->value() * ratio * 100.0 + 0.5) / 100.0;
-        setField(field, converted);
-        field.edit->setText(QString::asprintf("%.2f", converted));
+        // A blank field stays blank, for the check before an export to point at.
+        if (!field.edit->text().trimmed().isEmpty())
+            setField(field, convertPageValue(field.edit->value(), m_fieldUnit, unitTag));
     }
     showUnit(unitTag);
+    m_sizeShown = false;
 }
 
 } // namespace folivo

@@ -72,6 +72,8 @@ private:
     QComboBox* m_unit = nullptr;
     // The unit the fields are in (the unit list's tag).
     int m_fieldUnit = 5;
+    // Whether the fields show the list's item as applying it made them.
+    bool m_sizeShown = false;
     // Width, height, left, top, right, bottom.
     std::array<PageField, 6> m_fields;
     QButtonGroup* m_orientation = nullptr;
