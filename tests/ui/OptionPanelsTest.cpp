@@ -228,6 +228,8 @@ TEST(NumberFields, ReadTheUsersLocaleAndRepairWhenTheUserLeaves)
         if (c.how == Typed) {
             type(&field, QString::fromLatin1(c.entered));
             EXPECT_EQ(field.text(), QString::fromLatin1(c.entered)); // left as typed till then
+            // An export before the user leaves takes what leaving would make of the text.
+            EXPECT_DOUBLE_EQ(field.value(), c.value);
             Q_EMIT field.editingFinished();
         } else {
             field.setText(QString::fromLatin1(c.entered));

@@ -211,7 +211,9 @@ NumberField::NumberField(QWidget* parent) : QLineEdit(parent)
 
 double NumberField::value() const
 {
-    return m_exact ? *m_exact : leadingNumber(text());
+    // What leaving the field would make of the text, should an export come first (a
+    // shortcut while the user still types).
+    return m_exact ? *m_exact : std::max(0.0, leadingNumber(text()));
 }
 
 void NumberField::setValue(double value)
