@@ -386,6 +386,20 @@ TEST(PageSetupPanel, FieldsFollowTheirTextHoweverItChanges)
     QTest::mouseClick(p->pageSetup()->stepperOf(width)->upButton(), Qt::LeftButton);
     EXPECT_EQ(width->text(), QStringLiteral("3,5"));
 
+    // A preset keeps the length as every language and folivo-cli read it.
+    QFile::remove(pageSizePresetFilePath());
+    p->pageSetup()->openPresetDialog();
+    ASSERT_NE(p->pageSetup()->presetDialog(), nullptr);
+    p->pageSetup()->presetDialog()->nameCombo()->setEditText(QStringLiteral("Komma"));
+    p->pageSetup()->presetDialog()->saveButton()->click();
+    const std::optional<PageSizePreset> saved = PageSizePresetFile().find(QStringLiteral("Komma"));
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_EQ(saved->entry.portrait.width, QStringLiteral("3.5"));
+    width->setText(QStringLiteral("7"));
+    sizeList->setCurrentIndex(kFirstPresetItem);
+    EXPECT_EQ(width->text(), QStringLiteral("3,5"));
+    QFile::remove(pageSizePresetFilePath());
+
     // A pick of another size applies it once: in landscape, the width is set and turned.
     p->pageSetup()->orientation()->button(1)->click();
     const int a5 = sizeList->findText(QStringLiteral("A5"));

@@ -14,16 +14,16 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSignalBlocker>
 
-#include <cmath>
+#include <algorithm>
+#include <optional>
 
 namespace folivo {
 
 namespace {
 
 // A length a preset keeps: as written in the C locale, or in the user's locale by an edition
-// that kept the field's text; none for text that holds no number.
+// that kept the field's text; none for text that is no number.
 std::optional<double> presetLength(const QString& text)
 {
     if (const std::optional<double> value = completeNumber(text, false, QLocale::c()))
@@ -269,13 +269,17 @@ void PageSetupPage::showPreset(const QString& name)
     // Upright here; the caller turns the fields for landscape.
     const PageFields& f = preset->entry.portrait;
     const QString* texts[] = {&f.width, &f.height, &f.left, &f.top, &f.right, &f.bottom};
+    const auto setting = settingControls();
     for (std::size_t i = 0; i < m_fields.size(); ++i) {
-        if (const std::optional<double> value = presetLength(*texts[i])) {
-            setField(m_fields[i], *value);
-        } else {
-            // Shown as kept, for the check before an export to point at.
-            m_fields[i].edit->setText(*texts[i]);
+        if (texts[i]->trimmed().isEmpty()) {
+            // Blank as kept, for the check before an export to point at.
+            m_fields[i].edit->clear();
             m_fields[i].stepper->setValue(0);
+        } else {
+            // A hand-edited file's "12 mm" reads as a field repairs it.
+            const double value =
+                presetLength(*texts[i]).value_or(leadingNumber(*texts[i], false, QLocale::c()));
+            setField(m_fields[i], std::max(0.0, value));
         }
     }
 }
