@@ -21,8 +21,9 @@ packages=(
   libgtest-dev libgmock-dev poppler-utils python3-pikepdf python3-pil xvfb xauth dbus dbus-x11
   gnome-keyring libvips-tools
   libsecret-tools util-linux
-  # end-to-end window tests: the accessibility bus and its Python client, screenshots, keys
-  at-spi2-core python3-pyatspi imagemagick xdotool
+  # end-to-end window tests: the accessibility bus and its Python client, screenshots, keys,
+  # and a small GTK window that drags files onto the list as a file manager does
+  at-spi2-core python3-pyatspi imagemagick xdotool python3-gi gir1.2-gtk-3.0
   # desktop integration: the MIME database, the validators of the desktop entry and the
   # metainfo, zsh to read the completion script
   shared-mime-info desktop-file-utils appstream zsh

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QMimeData>
 #include <QThread>
 
 #include <algorithm>
@@ -236,9 +237,69 @@ QVariant SourceListModel::headerData(int section, Qt::Orientation orientation, i
 
 Qt::ItemFlags SourceListModel::flags(const QModelIndex& index) const
 {
+    // Drops land between rows (on the root), never on a row.
     if (!index.isValid())
-        return Qt::NoItemFlags;
-    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+        return Qt::ItemIsDropEnabled;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren |
+           Qt::ItemIsDragEnabled;
+}
+
+Qt::DropActions SourceListModel::supportedDragActions() const
+{
+    return Qt::MoveAction;
+}
+
+Qt::DropActions SourceListModel::supportedDropActions() const
+{
+    return Qt::MoveAction | Qt::CopyAction;
+}
+
+const QString& SourceListModel::rowsMimeType()
+{
+    static const QString type = QStringLiteral("application/x-folivo-source-rows");
+    return type;
+}
+
+QStringList SourceListModel::mimeTypes() const
+{
+    return {rowsMimeType(), QStringLiteral("text/uri-list")};
+}
+
+QMimeData* SourceListModel::mimeData(const QModelIndexList& indexes) const
+{
+    QList<int> rows;
+    for (const QModelIndex& index : indexes)
+        if (index.isValid() && index.model() == this)
+            rows.append(index.row());
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    if (rows.isEmpty() || rows.size() >= m_items.size())
+        return nullptr;
+    // Row numbers only: the file names stay out, so that a file manager the rows are
+    // dropped on cannot take the move as one of the files themselves.
+    QStringList numbers;
+    for (int row : rows)
+        numbers.append(QString::number(row));
+    auto* data = new QMimeData;
+    data->setData(rowsMimeType(), numbers.join(QLatin1Char(',')).toLatin1());
+    return data;
+}
+
+QList<int> SourceListModel::draggedRows(const QMimeData* data)
+{
+    QList<int> rows;
+    if (!data || !data->hasFormat(rowsMimeType()))
+        return rows;
+    for (const QByteArray& number : data->data(rowsMimeType()).split(',')) {
+        bool ok = false;
+        const int row = number.toInt(&ok);
+        if (!ok || row < 0)
+            return {};
+        rows.append(row);
+    }
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    return rows;
 }
 
 void SourceListModel::runOnModelThread(const std::function<void()>& work)

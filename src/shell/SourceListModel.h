@@ -88,6 +88,18 @@ public:
                         int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
+    // Rows are dragged only to be moved within the list; files come in from outside by copy.
+    Qt::DropActions supportedDragActions() const override;
+    Qt::DropActions supportedDropActions() const override;
+    // The private type of a drag of rows within the list, then file names from outside.
+    QStringList mimeTypes() const override;
+    // The rows of the indexes under the private type; none when no row or every row is
+    // given (the whole list has nowhere to go).
+    QMimeData* mimeData(const QModelIndexList& indexes) const override;
+    // The rows a drag of this list carries, ascending; empty when it carries none.
+    static QList<int> draggedRows(const QMimeData* data);
+    static const QString& rowsMimeType();
+
     void walkStarted() override;
     int insertItem(int row, const SourceItem& item) override;
 

@@ -24,11 +24,13 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 namespace folivo {
 namespace {
@@ -101,6 +103,95 @@ TEST(SourceListWindow, FilesDroppedBetweenRowsLandThereAndAreSelected)
     controller.listCommands()->rowsDropped({0, 1}, 5);
     EXPECT_EQ(fileNameAt(controller, 3), QStringLiteral("0"));
     EXPECT_EQ(controller.listCommands()->selectedRows(), (QList<int>{3, 4}));
+}
+
+TEST(SourceListWindow, RowsAreOfferedForDraggingButNeverTheWholeList)
+{
+    QuietController controller;
+    controller.startUp();
+    uitest::fillList(controller, 4);
+    SourceListModel* list = controller.sourceList();
+    EXPECT_TRUE(list->flags(list->index(1, FilePathColumn)) & Qt::ItemIsDragEnabled);
+    EXPECT_FALSE(list->flags(list->index(1, FilePathColumn)) & Qt::ItemIsDropEnabled);
+    EXPECT_TRUE(list->flags(QModelIndex()) & Qt::ItemIsDropEnabled);
+    EXPECT_EQ(list->supportedDragActions(), Qt::MoveAction);
+    EXPECT_TRUE(list->mimeTypes().contains(SourceListModel::rowsMimeType()));
+    EXPECT_TRUE(list->mimeTypes().contains(QStringLiteral("text/uri-list")));
+
+    // A row's cells come once each; the rows come back in order, without file names that
+    // a file manager could take the move for.
+    std::unique_ptr<QMimeData> data(list->mimeData(
+        {list->index(2, FilePathColumn), list->index(0, IndexColumn), list->index(2, SizeColumn)}));
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(SourceListModel::draggedRows(data.get()), (QList<int>{0, 2}));
+    EXPECT_FALSE(data->hasUrls());
+
+    QModelIndexList everyRow;
+    for (int row = 0; row < 4; ++row)
+        everyRow.append(list->index(row, FilePathColumn));
+    EXPECT_EQ(std::unique_ptr<QMimeData>(list->mimeData(everyRow)), nullptr);
+    EXPECT_EQ(std::unique_ptr<QMimeData>(list->mimeData({})), nullptr);
+    QMimeData foreign;
+    foreign.setData(SourceListModel::rowsMimeType(), "1,x");
+    EXPECT_TRUE(SourceListModel::draggedRows(&foreign).isEmpty());
+}
+
+TEST(SourceListWindow, KeysMoveByRowsAndTabLeavesTheList)
+{
+    QuietController controller;
+    controller.startUp();
+    MainWindow* w = controller.window();
+    w->show();
+    QApplication::setActiveWindow(w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    uitest::fillList(controller, 5);
+    SourceTableView* view = w->imageListView;
+    controller.listCommands()->applySelection({{2}, 2});
+    view->setCurrentIndex(controller.sourceList()->index(2, FilePathColumn));
+    view->setFocus();
+    ASSERT_TRUE(view->hasFocus());
+
+    const struct {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        QList<int> selected;
+    } moves[] = {
+        {Qt::Key_Home, Qt::NoModifier, {0}},
+        {Qt::Key_End, Qt::ShiftModifier, {0, 1, 2, 3, 4}},
+        {Qt::Key_Up, Qt::NoModifier, {3}},
+        {Qt::Key_Home, Qt::ControlModifier, {3}},
+        {Qt::Key_Space, Qt::ControlModifier, {0, 3}},
+    };
+    for (const auto& move : moves) {
+        QTest::keyClick(view, Qt::Key(move.key), move.modifiers);
+        EXPECT_EQ(controller.listCommands()->selectedRows(), move.selected)
+            << "after key " << move.key;
+    }
+
+    // Each way out leaves the list at once and its selection as it was.
+    const struct {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+    } exits[] = {{Qt::Key_Tab, Qt::NoModifier},
+                 {Qt::Key_Backtab, Qt::ShiftModifier},
+                 {Qt::Key_Tab, Qt::ControlModifier},
+                 {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier}};
+    for (const auto& exit : exits) {
+        view->setFocus();
+        QTest::keyClick(view, Qt::Key(exit.key), exit.modifiers);
+        EXPECT_FALSE(view->hasFocus()) << "key " << exit.key << " modifiers " << exit.modifiers;
+        EXPECT_EQ(controller.listCommands()->selectedRows(), (QList<int>{0, 3}));
+    }
+    // Forward from the list, Tab reaches the Merge box and the Convert buttons.
+    view->setFocus();
+    QList<QWidget*> reached;
+    for (int i = 0; i < 20 && !reached.contains(w->exportAllButton); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        reached.append(QApplication::focusWidget());
+    }
+    EXPECT_TRUE(reached.contains(w->mergeFilesToSinglePDF));
+    EXPECT_TRUE(reached.contains(w->exportButton));
+    EXPECT_TRUE(reached.contains(w->exportAllButton));
 }
 
 TEST(SourceListWindow, ThePasswordSheetAsksAgainAndAppliesToTheRestOfTheJob)

@@ -3,12 +3,14 @@
 #include "shell/SourceListModel.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QHeaderView>
 #include <QIcon>
 #include <QImage>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QPainter>
 #include <QStyle>
@@ -24,14 +26,34 @@ SourceTableView::SourceTableView(QWidget* parent) : QTableView(parent)
     viewport()->setAcceptDrops(true);
     setDragDropMode(QAbstractItemView::DragDrop);
     setDefaultDropAction(Qt::MoveAction);
+    // Tab walking the cells would trap the keyboard in the list: the arrows move in it.
+    setTabKeyNavigation(false);
     // The gap is drawn here: the view's own indicator knows nothing of rows as blocks.
     setDropIndicatorShown(false);
 }
 
-const QString& SourceTableView::rowsMimeType()
+void SourceTableView::keyPressEvent(QKeyEvent* event)
 {
-    static const QString type = QStringLiteral("application/x-folivo-source-rows");
-    return type;
+    // Ctrl+Tab is how the keyboard leaves a widget that takes Tab for itself; it must not
+    // fall through to the view's keyboard search and move the selection.
+    const bool tab = event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab;
+    if (tab && (event->modifiers() & Qt::ControlModifier)) {
+        const bool back =
+            event->key() == Qt::Key_Backtab || (event->modifiers() & Qt::ShiftModifier);
+        focusNextPrevChild(!back);
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+QModelIndex SourceTableView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
+{
+    // The list selects whole rows: Home and End go to its first and last row, as in any
+    // list, rather than to the ends of the current row.
+    if (cursorAction == MoveHome || cursorAction == MoveEnd)
+        modifiers |= Qt::ControlModifier;
+    return QTableView::moveCursor(cursorAction, modifiers);
 }
 
 int SourceTableView::dropGapAt(const QPoint& pos, bool rowsFromHere) const
@@ -55,24 +77,66 @@ int SourceTableView::dropGapAt(const QPoint& pos, bool rowsFromHere) const
 
 bool SourceTableView::fromHere(const QDropEvent* event) const
 {
-    return event->source() == this && event->mimeData()->hasFormat(rowsMimeType()) &&
+    return event->source() == this &&
+           event->mimeData()->hasFormat(SourceListModel::rowsMimeType()) &&
            !m_draggedRows.isEmpty();
+}
+
+QPixmap SourceTableView::dragPicture(const QList<int>& rows, QPoint* hotSpot) const
+{
+    constexpr int kMostRows = 4;
+    const int width = std::min(viewport()->width(), 520);
+    QList<QRect> strips;
+    for (int row : rows) {
+        const QRect strip(0, rowViewportPosition(row), width, rowHeight(row));
+        if (strip.bottom() >= 0 && strip.top() < viewport()->height())
+            strips.append(strip);
+        if (strips.size() == kMostRows)
+            break;
+    }
+    if (strips.isEmpty())
+        return {};
+    int height = 0;
+    for (const QRect& strip : strips)
+        height += strip.height();
+    const qreal ratio = devicePixelRatioF();
+    QPixmap picture(QSize(width, height) * ratio);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    // See-through, so the gap it is dragged to shows under it.
+    painter.setOpacity(0.75);
+    int y = 0;
+    for (const QRect& strip : strips) {
+        painter.drawPixmap(0, y, viewport()->grab(strip));
+        y += strip.height();
+    }
+    const QPoint pointer = viewport()->mapFromGlobal(QCursor::pos());
+    *hotSpot = QPoint(std::clamp(pointer.x(), 0, width - 1),
+                      std::clamp(pointer.y() - strips.first().top(), 0, height - 1));
+    return picture;
 }
 
 void SourceTableView::startDrag(Qt::DropActions)
 {
-    QList<int> rows;
-    for (const QModelIndex& index : selectionModel()->selectedRows())
-        rows.append(index.row());
-    std::sort(rows.begin(), rows.end());
-    // The whole list cannot be dragged: there is nowhere for it to go.
-    if (rows.isEmpty() || !model() || rows.size() >= model()->rowCount())
+    if (!model())
         return;
+    // The model refuses the whole list: there is nowhere for it to go.
+    QMimeData* data = model()->mimeData(selectionModel()->selectedRows());
+    const QList<int> rows = SourceListModel::draggedRows(data);
+    if (rows.isEmpty()) {
+        delete data;
+        return;
+    }
     m_draggedRows = rows;
-    auto* data = new QMimeData;
-    data->setData(rowsMimeType(), QByteArray());
     auto* drag = new QDrag(this);
     drag->setMimeData(data);
+    QPoint hotSpot;
+    const QPixmap picture = dragPicture(rows, &hotSpot);
+    if (!picture.isNull()) {
+        drag->setPixmap(picture);
+        drag->setHotSpot(hotSpot);
+    }
     drag->exec(Qt::MoveAction, Qt::MoveAction);
     m_draggedRows.clear();
     m_gap = -1;
@@ -99,8 +163,10 @@ void SourceTableView::follow(QDropEvent* event)
 void SourceTableView::dragEnterEvent(QDragEnterEvent* event)
 {
     if (fromHere(event) || event->mimeData()->hasUrls()) {
-        event->accept();
         follow(event);
+        // A widget that ignores the enter gets no moves: a drag coming in over the middle of
+        // a row, where rows cannot land, would stay refused when it reaches a gap.
+        event->accept();
     } else {
         event->ignore();
     }

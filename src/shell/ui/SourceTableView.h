@@ -9,7 +9,8 @@ namespace folivo {
 
 // The source table: rows dragged inside it move as one block to the gap they are dropped on,
 // and files dropped from outside are added at the gap. The view only tells where; the list
-// and the add job do the rest.
+// and the add job do the rest. It is one stop on the window's Tab chain: Tab and Ctrl+Tab
+// leave it, and the keys that move within it move between rows.
 class SourceTableView : public QTableView {
     Q_OBJECT
 
@@ -20,14 +21,13 @@ public:
     // dragged rows onto the middle of a row, which moves nothing.
     int dropGapAt(const QPoint& pos, bool rowsFromHere) const;
 
-    // The private type of a drag of rows within this table.
-    static const QString& rowsMimeType();
-
 Q_SIGNALS:
     void rowsDropped(const QList<int>& rows, int gap);
     void urlsDropped(const QList<QUrl>& urls, int gap);
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
     void startDrag(Qt::DropActions supportedActions) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
@@ -37,6 +37,8 @@ protected:
 
 private:
     bool fromHere(const QDropEvent* event) const;
+    // What the pointer carries: the dragged rows as far as they are on screen.
+    QPixmap dragPicture(const QList<int>& rows, QPoint* hotSpot) const;
     // Accepts or ignores a drag over the table and keeps the gap to draw.
     void follow(QDropEvent* event);
 
