@@ -117,21 +117,20 @@ class AccessibleNamesTest(FolivoTestCase):
 
     def test_1_the_window_and_every_option_group(self):
         self.wait_for_rows(2)
-        problems = []
+        # Each problem once, with the first group it was found with open.
+        problems = {}
         for title in GROUPS:
             header = self.folivo.wait_for(pyatspi.ROLE_PUSH_BUTTON, title, within=self.window)
             if not has_state(header, pyatspi.STATE_EXPANDED):
                 press(header)
             self.folivo.wait_for_state(header, pyatspi.STATE_EXPANDED)
-            problems += [f"with {title} open: {p}" for p in unnamed_objects(self.window)
-                         if f"with {title}" not in p]
+            for problem in unnamed_objects(self.window):
+                problems.setdefault(problem, f"with {title} open: {problem}")
+        self.assertEqual(list(problems.values()), [])
         # The lines between the groups of buttons, above the list and under it.
         toolbar = self.folivo.wait_for(pyatspi.ROLE_TOOL_BAR, within=self.window)
         self.assertEqual(len(find_all(toolbar, pyatspi.ROLE_SEPARATOR)), 3)
-        table = self.table()
-        self.assertEqual(len(find_all(table.parent, pyatspi.ROLE_SEPARATOR)), 3)
-        # The same object found with each group open is one fault, not seven.
-        self.assertEqual(list(dict.fromkeys(p.split(": ", 1)[1] for p in problems)), [])
+        self.assertEqual(len(find_all(self.table().parent, pyatspi.ROLE_SEPARATOR)), 3)
 
     def test_2_a_row_reads_out_the_folder_under_the_file_name(self):
         table = self.wait_for_rows(2)
@@ -191,6 +190,61 @@ class AccessibleNamesTest(FolivoTestCase):
         problems += [f"files not added: {p}" for p in unnamed_objects(refused)]
         press(find(refused, pyatspi.ROLE_PUSH_BUTTON, "OK"))
         self.folivo.wait_gone(refused)
+
+        self.assertEqual(problems, [])
+
+    def test_5_the_dialogs_of_the_destination_and_the_export(self):
+        self.wait_for_rows(2)
+        header = self.folivo.wait_for(pyatspi.ROLE_PUSH_BUTTON, "Destination Path",
+                                      within=self.window)
+        if not has_state(header, pyatspi.STATE_EXPANDED):
+            press(header)
+        problems = []
+
+        def walk_and_cancel(what, dialog):
+            problems.extend(f"{what}: {p}" for p in unnamed_objects(dialog))
+            press(self.folivo.wait_for(pyatspi.ROLE_PUSH_BUTTON, "Cancel", within=dialog))
+            self.folivo.wait_gone(dialog)
+
+        fixed = self.folivo.wait_for(pyatspi.ROLE_RADIO_BUTTON, "Always this folder:",
+                                     within=self.window)
+        do_action(fixed, "Toggle")
+        self.folivo.wait_for_state(fixed, pyatspi.STATE_CHECKED)
+        choose = self.folivo.wait_for(pyatspi.ROLE_PUSH_BUTTON, "Set…", within=self.window)
+        self.folivo.wait_for_state(choose, pyatspi.STATE_SENSITIVE)
+        press(choose)
+        walk_and_cancel("destination folder", self.dialog("Choose the Destination Folder"))
+        ask = self.folivo.wait_for(pyatspi.ROLE_RADIO_BUTTON, "Ask for a folder at every export",
+                                   within=self.window)
+        do_action(ask, "Toggle")
+        self.folivo.wait_for_state(ask, pyatspi.STATE_CHECKED)
+
+        overwrite = self.folivo.wait_for(pyatspi.ROLE_CHECK_BOX, "Overwrite existing files",
+                                         within=self.window)
+        do_action(overwrite, "Toggle")
+        question = self.alert("Overwrite existing files?")
+        problems += [f"overwrite question: {p}" for p in unnamed_objects(question)]
+        press(self.folivo.wait_for(pyatspi.ROLE_PUSH_BUTTON, "OK", within=question))
+        self.folivo.wait_gone(question)
+        do_action(overwrite, "Toggle")
+        self.folivo.wait_for_state(overwrite, pyatspi.STATE_CHECKED, present=False)
+
+        # Asked for a folder at every export: Convert All opens the folder chooser, and
+        # with the merge box ticked the save panel.
+        convert_all = self.folivo.wait_for(pyatspi.ROLE_PUSH_BUTTON, "Convert All",
+                                           within=self.folivo.wait_for(pyatspi.ROLE_TOOL_BAR,
+                                                                       within=self.window))
+        press(convert_all)
+        walk_and_cancel("export folder", self.dialog("Export"))
+        merge = self.folivo.wait_for(pyatspi.ROLE_CHECK_BOX, "Merge all files into one PDF",
+                                     within=self.window)
+        do_action(merge, "Toggle")
+        self.folivo.wait_for_state(merge, pyatspi.STATE_CHECKED)
+        press(convert_all)
+        walk_and_cancel("save panel", self.dialog(
+            where=lambda d: find(d, pyatspi.ROLE_PUSH_BUTTON, "Cancel") is not None))
+        do_action(merge, "Toggle")
+        self.folivo.wait_for_state(merge, pyatspi.STATE_CHECKED, present=False)
 
         self.assertEqual(problems, [])
 
