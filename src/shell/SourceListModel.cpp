@@ -182,11 +182,15 @@ QVariant SourceListModel::data(const QModelIndex& index, int role) const
             return item.value(QLatin1String(item::Icon));
         if (role == IconNamesRole && has(item, item::IconNames))
             return item.value(QLatin1String(item::IconNames));
+        // The picture alone says nothing to a screen reader.
+        if (role == Qt::AccessibleTextRole)
+            return qtTrId("PreviewCellAccessibleText").arg(QFileInfo(pathOf(item)).fileName());
         break;
     case FilePathColumn:
         if (role == Qt::DisplayRole)
             return QFileInfo(pathOf(item)).fileName();
-        if (role == FolderRole)
+        // The folder drawn under the name is read after it.
+        if (role == FolderRole || role == Qt::AccessibleDescriptionRole)
             return QFileInfo(pathOf(item)).path();
         break;
     case KindColumn:

@@ -262,9 +262,11 @@ def screenshot(name):
 def _dying_with_parent(argv):
     # Should the test process die without cleaning up, folivo goes with it.
     # setpriv execs argv in its own process, so the pid stays folivo's.
-    if shutil.which("setpriv") is None:
+    # Found on the test's PATH: the one folivo is given may lack it.
+    setpriv = shutil.which("setpriv")
+    if setpriv is None:
         return argv
-    return ["setpriv", "--pdeathsig", "KILL", "--", *argv]
+    return [setpriv, "--pdeathsig", "KILL", "--", *argv]
 
 
 class Folivo:

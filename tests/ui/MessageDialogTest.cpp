@@ -228,6 +228,38 @@ TEST(Alerts, WorkerWaitsForTheAnswerWhileTheWindowKeepsRunning)
     }
 }
 
+TEST(Alerts, AToldMessageReturnsAtOnceAndWhatFollowsRunsOnItsAnswer)
+{
+    QuietController controller;
+    controller.startUp();
+    controller.window()->show();
+    int followed = 0;
+    const auto follow = [&] { ++followed; };
+
+    // Answered by the user: what follows runs then, and the dialog goes.
+    QPointer<MessageDialog> sheet = controller.prompts()->tell("Title", "Message", follow);
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
+    EXPECT_EQ(openDialog(controller.window()), sheet.data());
+    EXPECT_EQ(followed, 0);
+    sheet->button(MessageDialog::DefaultAnswer)->click();
+    EXPECT_EQ(followed, 1);
+    runLoopUntil([&] { return sheet.isNull(); });
+
+    // Taken away with the closing window: what follows still runs, once.
+    sheet = controller.prompts()->tell("Title", "Message", follow);
+    ASSERT_NE(sheet, nullptr);
+    controller.prompts()->dismissAll();
+    controller.prompts()->dismissAll();
+    EXPECT_EQ(followed, 2);
+
+    // Once the window has closed nothing is shown, and what follows runs at once.
+    controller.prompts()->markWindowClosed();
+    EXPECT_EQ(controller.prompts()->tell("Title", "Message", follow), nullptr);
+    EXPECT_EQ(followed, 3);
+}
+
 TEST(Alerts, ClosingTheWindowEndsOpenSheets)
 {
     const bool quitOnLast = QGuiApplication::quitOnLastWindowClosed();

@@ -130,6 +130,10 @@ OptionsOutline::OptionsOutline(QWidget* parent) : QScrollArea(parent)
     setFrameShape(QFrame::StyledPanel);
     // Panels are laid out for their width; only the height may need scrolling.
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The headers and fields take the focus, and the area scrolls to each; a stop on the
+    // area itself would be one more Tab with nothing to do.
+    setFocusPolicy(Qt::NoFocus);
+    setAccessibleName(qtTrId("OptionsOutlineAccessibleName"));
     auto* content = new QWidget(this);
     content->setObjectName(QStringLiteral("outlineContent"));
     m_layout = new QVBoxLayout(content);

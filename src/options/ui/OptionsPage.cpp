@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 
 namespace folivo {
 
@@ -33,6 +34,9 @@ QLabel* fieldLabel(const char* textKey, QWidget* field, QWidget* parent)
     auto* label = new QLabel(qtTrId(textKey), parent);
     label->setBuddy(field);
     field->setAccessibleName(spokenName(label->text()));
+    // The text part of an editable pop-up is an object of its own for a screen reader.
+    if (auto* popup = qobject_cast<QComboBox*>(field); popup && popup->lineEdit())
+        popup->lineEdit()->setAccessibleName(field->accessibleName());
     return label;
 }
 

@@ -1,5 +1,6 @@
 #include "shell/ui/MainWindow.h"
 
+#include "shell/ui/AccessibleRoles.h"
 #include "shell/ui/SourceTableView.h"
 #include "shell/ui/TintedIcon.h"
 #include "shell/ui/ToolButtonGroup.h"
@@ -79,6 +80,7 @@ int sourceColumn(const QString& identifier)
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("mainWindow"));
+    installAccessibleRoles();
     buildActions();
     buildToolbar();
     buildCentralArea();

@@ -12,6 +12,7 @@
 #include "shell/SourceListModel.h"
 #include "shell/ui/ExportFlow.h"
 #include "shell/ui/MainWindow.h"
+#include "shell/ui/MessageDialog.h"
 #include "shell/ui/Prompts.h"
 #include "shell/ui/SourceListCommands.h"
 #include "shell/ui/SourceTableView.h"
@@ -246,15 +247,24 @@ QString MainWindowController::userManualPath()
 
 void MainWindowController::showUserManual()
 {
+    // Help pressed again while its message is up brings that message forward.
+    if (m_manualMessage) {
+        m_manualMessage->raise();
+        m_manualMessage->activateWindow();
+        return;
+    }
     const QString path = userManualPath();
+    const QString shownPath = QDir::toNativeSeparators(path);
+    // Told without waiting for the answer: the command returns at once, as a screen reader
+    // that pressed Help needs, and nothing follows the message.
     if (!QFileInfo(path).isFile()) {
-        m_prompts->ask(qtTrId("UserManualMissingTitle"),
-                       qtTrId("UserManualMissingMsg").arg(QDir::toNativeSeparators(path)), {});
+        m_manualMessage = m_prompts->tell(qtTrId("UserManualMissingTitle"),
+                                          qtTrId("UserManualMissingMsg").arg(shownPath));
         return;
     }
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path))) {
-        m_prompts->ask(qtTrId("UserManualOpenFailedTitle"),
-                       qtTrId("UserManualOpenFailedMsg").arg(QDir::toNativeSeparators(path)), {});
+        m_manualMessage = m_prompts->tell(qtTrId("UserManualOpenFailedTitle"),
+                                          qtTrId("UserManualOpenFailedMsg").arg(shownPath));
     }
 }
 

@@ -3,6 +3,7 @@
 #include "options/OptionKeys.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QVariantMap>
 
@@ -16,6 +17,7 @@ namespace folivo {
 
 class ExportFlow;
 class MainWindow;
+class MessageDialog;
 class OptionPanels;
 class OptionsOutline;
 class Prompts;
@@ -109,6 +111,8 @@ private:
     ExportFlow* m_exportFlow = nullptr;
     OptionPanels* m_panels = nullptr;
     OptionsOutline* m_outline = nullptr;
+    // Help's message that the manual could not be shown, while it is up.
+    QPointer<MessageDialog> m_manualMessage;
     std::unique_ptr<SecretStore> m_secrets;
     // The option controls as restored at start and written at close.
     ControlStateRecord m_controls;

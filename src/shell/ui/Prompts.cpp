@@ -52,6 +52,28 @@ int Prompts::ask(const QString& title, const QString& message, const QString& de
     return answer;
 }
 
+MessageDialog* Prompts::tell(const QString& title, const QString& message,
+                             std::function<void()> afterwards)
+{
+    Q_ASSERT(QThread::currentThread() == thread());
+    if (m_windowClosed) {
+        if (afterwards)
+            afterwards();
+        return nullptr;
+    }
+    auto* dialog = new MessageDialog(m_window, title, message, QString());
+    m_openDialogs.append(dialog);
+    connect(dialog, &MessageDialog::answered, this, [this, dialog, afterwards] {
+        m_openDialogs.removeAll(dialog);
+        m_openDialogs.removeAll(nullptr);
+        dialog->deleteLater();
+        if (afterwards)
+            afterwards();
+    });
+    dialog->open();
+    return dialog;
+}
+
 void Prompts::dismissAll()
 {
     for (const QPointer<MessageDialog>& dialog : std::as_const(m_openDialogs)) {

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <atomic>
+#include <functional>
 
 class QWidget;
 
@@ -36,6 +37,13 @@ public:
     int ask(const QString& title, const QString& message, const QString& defaultButton,
             const QString& alternateButton = {}, const QString& otherButton = {},
             QWidget* accessory = nullptr);
+
+    // Shows a message with one button and returns at once; afterwards, if given, runs once it
+    // is answered, or at once when the window has closed and nothing is shown. Main thread
+    // only. For a command that must not wait for the user: a screen reader that pressed
+    // it waits for the press to return. Returns the dialog shown, or nullptr.
+    MessageDialog* tell(const QString& title, const QString& message,
+                        std::function<void()> afterwards = {});
 
     // Ends every open question with its default answer.
     void dismissAll();
