@@ -107,6 +107,9 @@ PasswordDialog::PasswordDialog(QWidget* parent) : QDialog(parent)
 void PasswordDialog::ask(const PasswordRequest& request)
 {
     m_answer.reset();
+    for (QWidget* control : {static_cast<QWidget*>(m_unlock), static_cast<QWidget*>(m_skip),
+                             static_cast<QWidget*>(m_cancel), static_cast<QWidget*>(m_applyToAll)})
+        control->setEnabled(true);
     m_message->setText(request.message);
     m_retry->setVisible(request.retry);
     // After a wrong password the user mostly mistyped it: it stays, selected, so it can be
@@ -116,13 +119,16 @@ void PasswordDialog::ask(const PasswordRequest& request)
     else
         m_field->clear();
     setAccessibleDescription(request.message);
+    // The retry line changes the height; the top edge stays where it is.
     adjustSize();
-    if (auto* adding = qobject_cast<AddingDialog*>(parentWidget()))
-        placeBeside(adding);
-    // Given before the dialog shows as well: showing it focuses the widget that had the
-    // focus when it was hidden, the button that answered.
-    m_field->setFocus(Qt::OtherFocusReason);
-    open();
+    if (!isVisible()) {
+        if (auto* adding = qobject_cast<AddingDialog*>(parentWidget()))
+            placeBeside(adding);
+        // Given before the dialog shows as well: showing it focuses the widget that had
+        // the focus when it was last hidden, the button that answered.
+        m_field->setFocus(Qt::OtherFocusReason);
+        open();
+    }
     activateWindow();
     m_field->setFocus(Qt::OtherFocusReason);
 }
@@ -152,17 +158,27 @@ void PasswordDialog::finish(PasswordAnswer::Choice choice)
     PasswordAnswer answer;
     answer.choice = choice;
     answer.applyToAll = m_applyToAll->isChecked();
-    if (choice == PasswordAnswer::Choice::Unlock)
-        answer.password = m_field->text();
-    else
-        m_field->clear();
     m_answer = answer;
-    hide();
+    if (choice != PasswordAnswer::Choice::Unlock) {
+        release();
+        return;
+    }
+    m_answer->password = m_field->text();
+    // The sheet stays while the password is tried: hidden and shown again it would not get
+    // the keyboard back without a window manager's help, and a wrong password brings it
+    // straight back. Meanwhile it takes no second answer.
+    for (QWidget* control : {static_cast<QWidget*>(m_unlock), static_cast<QWidget*>(m_skip),
+                             static_cast<QWidget*>(m_cancel), static_cast<QWidget*>(m_applyToAll)})
+        control->setEnabled(false);
 }
 
-void PasswordDialog::forgetPassword()
+void PasswordDialog::release()
 {
     m_field->clear();
+    hide();
+    for (QWidget* control : {static_cast<QWidget*>(m_unlock), static_cast<QWidget*>(m_skip),
+                             static_cast<QWidget*>(m_cancel), static_cast<QWidget*>(m_applyToAll)})
+        control->setEnabled(true);
 }
 
 void PasswordDialog::reject()
@@ -172,7 +188,10 @@ void PasswordDialog::reject()
 
 void PasswordDialog::dismiss()
 {
-    finish(PasswordAnswer::Choice::Cancel);
+    if (m_answer)
+        release();
+    else
+        finish(PasswordAnswer::Choice::Cancel);
 }
 
 WindowInteraction::WindowInteraction(QWidget* window,
@@ -212,9 +231,9 @@ void WindowInteraction::addingStarted()
 void WindowInteraction::addingProgress(int added)
 {
     onWindowThread([this, added] {
-        // A file went in: the password that opened it, if any, is no longer needed.
+        // A file went in: the question that opened it, if any, is over.
         if (m_password)
-            m_password->forgetPassword();
+            m_password->release();
         if (m_adding)
             m_adding->setAdded(added);
     });
@@ -240,12 +259,19 @@ PasswordAnswer WindowInteraction::askPassword(const PasswordRequest& request)
             answer = *m_password->answer();
         if (answer.choice == PasswordAnswer::Choice::Cancel)
             m_cancelled.store(true);
+        if (m_password && answer.choice != PasswordAnswer::Choice::Unlock)
+            m_password->release();
     });
     return answer;
 }
 
 void WindowInteraction::reportRefused(const QUrl&, RefusalReason, const QString& message)
 {
+    // A password that opened a damaged document ends its question too.
+    onWindowThread([this] {
+        if (m_password)
+            m_password->release();
+    });
     // The file in hand when the user cancelled is left out because of that, not for a
     // reason worth a message.
     if (!m_cancelled.load())

@@ -61,8 +61,9 @@ public:
     std::optional<PasswordAnswer> answer() const { return m_answer; }
     // Ends the dialog as Cancel, as when its window goes away.
     void dismiss();
-    // Empties the field once the password it held has been used.
-    void forgetPassword();
+    // Ends the question: empties the field and hides the dialog. After Unlock the dialog
+    // stays up, taking no answer, until the password has been tried.
+    void release();
 
     QLabel* message() const { return m_message; }
     QLineEdit* field() const { return m_field; }

@@ -30,6 +30,8 @@ AddFilesDialog::AddFilesDialog(QWidget* parent, QWidget* accessory) : QFileDialo
     // carries an accessory.
     setOption(QFileDialog::DontUseNativeDialog, true);
     setFileMode(QFileDialog::ExistingFiles);
+    // Sizes and dates tell apart the scans of one name.
+    setViewMode(QFileDialog::Detail);
     setAcceptMode(QFileDialog::AcceptOpen);
     setWindowTitle(qtTrId("OpenDialogTitle"));
     setLabelText(QFileDialog::Accept, qtTrId("OpenDialogButton"));
