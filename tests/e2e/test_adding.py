@@ -14,7 +14,7 @@ import unittest
 
 import pyatspi
 
-from folivo_a11y import (TIMEOUT, Folivo, extents, find, find_all, is_enabled, keys, main, press,
+from folivo_a11y import (TIMEOUT, Folivo, extents, find_all, is_enabled, keys, main, press,
                          screenshot, table_rows, type_text, wait_until)
 from test_source_list import pdf_bytes
 
@@ -195,11 +195,12 @@ class PasswordSheetTest(AddingCase):
 
         def state():
             text = field.queryText()
-            return (f"focused: {[a.name for a in find_all(self.folivo.app, None) if a.getState().contains(pyatspi.STATE_FOCUSED)]}, "
-                    f"field focused {field.getState().contains(pyatspi.STATE_FOCUSED)}, "
-                    f"sheet active {sheet.getState().contains(pyatspi.STATE_ACTIVE)}, "
-                    f"{text.characterCount} characters, {text.getNSelections()} selections, "
-                    f"{[tuple(text.getSelection(i)) for i in range(text.getNSelections())]}")
+            focused = [a.name for a in find_all(self.folivo.app, None)
+                       if a.getState().contains(pyatspi.STATE_FOCUSED)]
+            selections = [tuple(text.getSelection(i)) for i in range(text.getNSelections())]
+            return (f"focused: {focused}, sheet active: "
+                    f"{sheet.getState().contains(pyatspi.STATE_ACTIVE)}, "
+                    f"{text.characterCount} characters, selections {selections}")
 
         wait_until(whole_text_selected, "the focused field with the wrong password selected",
                    explain=state)
