@@ -310,6 +310,14 @@
         <source>Adding files</source>
         <translation>Adding files</translation>
     </message>
+    <message id="AddingCancelButton">
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message id="AddingStopping">
+        <source>Stopping after the current file…</source>
+        <translation>Stopping after the current file…</translation>
+    </message>
     <message id="PasswordSheetTitle">
         <source>Password required</source>
         <translation>Password required</translation>

@@ -187,6 +187,7 @@ inline constexpr char DoNotShowSuccessAlert[] = "DoNotShowSuccessAlert";
 inline constexpr char PreserveCreationDate[] = "PrsereveCreationDate";
 inline constexpr char PreserveModificationDate[] = "PrsereveModificaionDate";
 inline constexpr char TempControlState[] = "TempControlState";
+inline constexpr char OpenDialogDirectory[] = "OpenDialogDirectory";
 } // namespace keys
 
 // Where an export from the window puts its PDFs; the numbers are the stored tags.

@@ -90,8 +90,10 @@ std::vector<OptionSpec> buildTable()
     const Choices changes = choices<Change>({{"none", Change::None}, {"form", Change::FormFilling},
         {"annotate", Change::Annotating}, {"assembly", Change::PageAssembly}, {"any", Change::Any}});
     return {
-        // The main window. folivo-cli merges with -o.
+        // The main window. folivo-cli merges with -o. The add dialog opens where it was
+        // last used.
         {keys::MergeFlag, K::Bool, false, P::MainWindow, pref},
+        {keys::OpenDialogDirectory, K::Path, QString(), P::MainWindow, pref, any, asDomain, WriteRule::RemovedWhenEmpty},
 
         // Image Options. Colour model tags: 1 RGB, 2 CMYK, 3 grey; 0 keeps the source's family
         // and is reachable from the CLI only, so it is never restored.

@@ -108,11 +108,13 @@ class SourceListTest(FolivoTestCase):
         screenshot("password-sheet")
         field.queryEditableText().setTextContents("wrong")
         press(find(sheet, pyatspi.ROLE_PUSH_BUTTON, "Unlock"))
-        # Asked again, with a word on why, and the field empty.
+        # Asked again, with a word on why, and the wrong password selected to be typed over.
         self.folivo.wait_for(
             pyatspi.ROLE_LABEL, "That password does not open the file. Try again, or skip the file.",
             within=sheet)
-        wait_until(lambda: text_of(field) == "", "the password field to be emptied")
+        wait_until(lambda: field.queryText().getNSelections() == 1
+                   and tuple(field.queryText().getSelection(0)) == (0, len("wrong")),
+                   "the wrong password to be selected")
         field.queryEditableText().setTextContents("u")
         press(find(sheet, pyatspi.ROLE_PUSH_BUTTON, "Unlock"))
         rows = self.rows(before + 1)

@@ -215,17 +215,31 @@ TEST(SourceListWindow, ThePasswordSheetAsksAgainAndAppliesToTheRestOfTheJob)
         PasswordDialog* sheet = interaction->passwordDialog();
         ASSERT_NE(sheet, nullptr);
         EXPECT_EQ(sheet->field()->echoMode(), QLineEdit::Password);
-        EXPECT_TRUE(sheet->field()->text().isEmpty());
         EXPECT_TRUE(sheet->message()->text().contains(QStringLiteral("a.pdf")));
-        retries.append(sheet->findChildren<QLabel*>().size() > 1 &&
-                       sheet->findChildren<QLabel*>().at(1)->isVisibleTo(sheet));
+        const bool retry = sheet->findChildren<QLabel*>().size() > 1 &&
+                           sheet->findChildren<QLabel*>().at(1)->isVisibleTo(sheet);
+        retries.append(retry);
+        // After a wrong password the focus is back in the field, with the text selected so
+        // typing replaces it; the first question starts empty.
+        EXPECT_EQ(sheet->focusWidget(), sheet->field());
+        if (retry) {
+            EXPECT_EQ(sheet->field()->selectedText(), QStringLiteral("wrong"));
+        } else {
+            EXPECT_TRUE(sheet->field()->text().isEmpty());
+        }
+        // The sheet leaves the adding dialog in view, and its text has room above it.
+        AddingDialog* adding = interaction->addingDialog();
+        ASSERT_NE(adding, nullptr);
+        EXPECT_FALSE(sheet->frameGeometry().intersects(adding->frameGeometry()));
+        EXPECT_GE(sheet->message()->y(), sheet->fontMetrics().height());
+        EXPECT_GE(sheet->message()->height(),
+                  sheet->message()->heightForWidth(sheet->message()->width()));
         const QString password = typed.isEmpty() ? QStringLiteral("none") : typed.takeFirst();
         QTimer::singleShot(0, sheet, [sheet, password] {
             sheet->field()->setText(password);
             sheet->applyToAll()->setChecked(password == QLatin1String("u"));
-            sheet->unlockButton()->click();
-            // Read and gone from the field.
-            EXPECT_TRUE(sheet->field()->text().isEmpty());
+            // Clicked as a person does, which gives the button the focus.
+            QTest::mouseClick(sheet->unlockButton(), Qt::LeftButton);
         });
     });
     ASSERT_TRUE(waitUntil([&] { return controller.listCommands()->runningAddJobs() == 0; }));
@@ -239,6 +253,151 @@ TEST(SourceListWindow, ThePasswordSheetAsksAgainAndAppliesToTheRestOfTheJob)
                   QStringLiteral("2"));
     }
     EXPECT_EQ(controller.listCommands()->selectedRows(), (QList<int>{0, 1, 2}));
+}
+
+// Every image of folder in order, then a locked PDF, then more images: the add waits at the
+// PDF's password sheet, a point where the tests act while it runs.
+QString lockedFolder(QTemporaryDir& dir)
+{
+    const QString folder = dir.filePath(QStringLiteral("held"));
+    listtest::writeImage(folder + QStringLiteral("/a.png"), 10, 10);
+    listtest::writeImage(folder + QStringLiteral("/b.png"), 10, 10);
+    listtest::writePdf(folder + QStringLiteral("/c.pdf"),
+                       {.pages = 1, .userPassword = "u", .ownerPassword = "o"});
+    listtest::writeImage(folder + QStringLiteral("/d.png"), 10, 10);
+    return folder;
+}
+
+QStringList fileNames(MainWindowController& controller)
+{
+    QStringList names;
+    for (int row = 0; row < controller.sourceList()->rowCount(); ++row)
+        names.append(fileNameAt(controller, row));
+    return names;
+}
+
+bool noAddingDialogShown(MainWindowController& controller)
+{
+    const auto dialogs = controller.window()->findChildren<AddingDialog*>();
+    return std::none_of(dialogs.begin(), dialogs.end(),
+                        [](const AddingDialog* d) { return d->isVisible(); });
+}
+
+TEST(SourceListWindow, CancelOnTheAddingDialogStopsAtTheNextFileAndKeepsWhatWasAdded)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("many"));
+    for (int i = 0; i < 6; ++i)
+        listtest::writeImage(folder + QStringLiteral("/%1.png").arg(i), 10, 10);
+    QuietController controller;
+    controller.startUp();
+    controller.window()->show();
+    // The moment of the press varies from run to run as a user's would; every run ends
+    // with the files in so far, the dialog gone and the list usable.
+    for (int run = 0; run < 25; ++run) {
+        SCOPED_TRACE(run);
+        controller.sourceList()->removeAll();
+        const int pressAt = 1 + run % 4;
+        QMetaObject::Connection watch = QObject::connect(
+            controller.sourceList(), &QAbstractItemModel::rowsInserted, &controller, [&] {
+                if (controller.sourceList()->rowCount() != pressAt)
+                    return;
+                WindowInteraction* interaction = controller.listCommands()->currentAddInteraction();
+                ASSERT_NE(interaction, nullptr);
+                ASSERT_NE(interaction->addingDialog(), nullptr);
+                QPushButton* cancel = interaction->addingDialog()->cancelButton();
+                ASSERT_TRUE(cancel->isVisible());
+                cancel->click();
+                EXPECT_FALSE(cancel->isEnabled());
+            });
+        controller.listCommands()->addUrls({QUrl::fromLocalFile(folder)}, true, -1);
+        ASSERT_TRUE(waitUntil([&] { return controller.listCommands()->runningAddJobs() == 0; }));
+        QObject::disconnect(watch);
+        QStringList expected;
+        for (int i = 0; i < pressAt; ++i)
+            expected.append(QStringLiteral("%1.png").arg(i));
+        EXPECT_EQ(fileNames(controller), expected);
+        EXPECT_EQ(controller.listCommands()->selectedRows().size(), pressAt);
+        EXPECT_TRUE(noAddingDialogShown(controller));
+    }
+}
+
+TEST(SourceListWindow, CancelWhileAPasswordIsAskedEndsTheQuestionAndTheAdd)
+{
+    QTemporaryDir dir;
+    const QString folder = lockedFolder(dir);
+    QuietController controller;
+    controller.startUp();
+    controller.window()->show();
+    controller.listCommands()->addUrls({QUrl::fromLocalFile(folder)}, true, -1);
+    WindowInteraction* interaction = controller.listCommands()->currentAddInteraction();
+    ASSERT_NE(interaction, nullptr);
+    QObject::connect(interaction, &WindowInteraction::passwordAsked, interaction, [&] {
+        QTimer::singleShot(0, interaction,
+                           [&] { interaction->addingDialog()->cancelButton()->click(); });
+    });
+    ASSERT_TRUE(waitUntil([&] { return controller.listCommands()->runningAddJobs() == 0; }));
+    EXPECT_EQ(fileNames(controller), (QStringList{"a.png", "b.png"}));
+    EXPECT_TRUE(noAddingDialogShown(controller));
+}
+
+// Remove All while files are added stops the add and empties the list once it has ended;
+// Remove waits for the add and then removes the rows that were selected when it was
+// given, so the add keeps inserting where it began.
+TEST(SourceListWindow, EditsGivenWhileAddingWaitOrStopTheAdd)
+{
+    QTemporaryDir dir;
+    const QString folder = lockedFolder(dir);
+    QuietController controller;
+    controller.startUp();
+    controller.window()->show();
+    MainWindow* w = controller.window();
+
+    // Remove All: the question goes, nothing of the add stays.
+    uitest::fillList(controller, 2);
+    controller.listCommands()->addUrls({QUrl::fromLocalFile(folder)}, true, -1);
+    WindowInteraction* interaction = controller.listCommands()->currentAddInteraction();
+    ASSERT_NE(interaction, nullptr);
+    QObject::connect(interaction, &WindowInteraction::passwordAsked, interaction, [&] {
+        QTimer::singleShot(0, interaction, [&] {
+            ASSERT_EQ(controller.sourceList()->rowCount(), 4);
+            w->removeAllToolbarItem1->trigger();
+            // Were the question still up, the add would go on after it.
+            if (PasswordDialog* sheet = interaction->passwordDialog(); sheet && sheet->isVisible())
+                sheet->skipButton()->click();
+        });
+    });
+    ASSERT_TRUE(waitUntil([&] {
+        return controller.listCommands()->runningAddJobs() == 0 &&
+               controller.listCommands()->waitingCommands() == 0;
+    }));
+    EXPECT_EQ(controller.sourceList()->rowCount(), 0);
+    EXPECT_EQ(w->imageCountLabel->text(), QStringLiteral("0 files"));
+    EXPECT_TRUE(noAddingDialogShown(controller));
+
+    // Remove: dropped between rows 0 and 1, the user removes row 0 while the add waits.
+    uitest::fillList(controller, 3);
+    controller.listCommands()->addUrls({QUrl::fromLocalFile(folder)}, true, 1);
+    interaction = controller.listCommands()->currentAddInteraction();
+    ASSERT_NE(interaction, nullptr);
+    QObject::connect(interaction, &WindowInteraction::passwordAsked, interaction, [&] {
+        QTimer::singleShot(0, interaction, [&] {
+            controller.listCommands()->applySelection({{0}, -1});
+            w->removeToolbarItem1->trigger();
+            EXPECT_EQ(controller.sourceList()->rowCount(), 5);
+            EXPECT_EQ(controller.listCommands()->waitingCommands(), 1);
+            PasswordDialog* sheet = interaction->passwordDialog();
+            sheet->field()->setText(QStringLiteral("u"));
+            sheet->unlockButton()->click();
+        });
+    });
+    ASSERT_TRUE(waitUntil([&] {
+        return controller.listCommands()->runningAddJobs() == 0 &&
+               controller.listCommands()->waitingCommands() == 0;
+    }));
+    EXPECT_EQ(fileNames(controller), (QStringList{"a.png", "b.png", "c.pdf", "d.png", "1", "2"}));
+    EXPECT_EQ(controller.listCommands()->selectedRows(), QList<int>{0});
+    EXPECT_EQ(w->imageCountLabel->text(), QStringLiteral("6 files"));
 }
 
 TEST(SourceListWindow, ToolbarCommandsEditTheListAndItsSelection)

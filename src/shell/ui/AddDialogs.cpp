@@ -9,8 +9,11 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QThread>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace folivo {
 
@@ -29,14 +32,35 @@ AddingDialog::AddingDialog(QWidget* window) : QDialog(window)
     m_spinner->setRange(0, 0);
     m_spinner->setTextVisible(false);
     m_spinner->setAccessibleName(qtTrId("AddingSheetAccessibleName"));
+    auto* buttons = new QDialogButtonBox(this);
+    m_cancel = buttons->addButton(qtTrId("AddingCancelButton"), QDialogButtonBox::RejectRole);
+    m_cancel->setObjectName(QStringLiteral("addingCancelButton"));
+    // An Enter meant for the window just before the dialog came up must not stop the add.
+    m_cancel->setAutoDefault(false);
     layout->addWidget(m_label);
     layout->addWidget(m_spinner);
+    layout->addWidget(buttons);
+    connect(m_cancel, &QPushButton::clicked, this, &AddingDialog::reject);
     setAdded(0);
 }
 
 void AddingDialog::setAdded(int added)
 {
-    m_label->setText(addingProgressMessage(added));
+    if (!m_stopping)
+        m_label->setText(addingProgressMessage(added));
+}
+
+void AddingDialog::setStopping()
+{
+    m_stopping = true;
+    m_label->setText(qtTrId("AddingStopping"));
+    m_cancel->setEnabled(false);
+}
+
+void AddingDialog::reject()
+{
+    if (!m_stopping)
+        Q_EMIT cancelRequested();
 }
 
 PasswordDialog::PasswordDialog(QWidget* parent) : QDialog(parent)
@@ -45,9 +69,16 @@ PasswordDialog::PasswordDialog(QWidget* parent) : QDialog(parent)
     setWindowModality(Qt::WindowModal);
     setWindowTitle(qtTrId("PasswordSheetTitle"));
     auto* layout = new QVBoxLayout(this);
+    // Room around the text in any style: a line's height at the edges.
+    const int margin = fontMetrics().height();
+    layout->setContentsMargins(margin, margin, margin, margin * 3 / 4);
+    layout->setSpacing(margin / 2);
     m_message = new QLabel(this);
     m_message->setWordWrap(true);
     m_message->setTextFormat(Qt::PlainText);
+    // Wide enough that a long file name wraps onto few lines and the label's height
+    // follows its text.
+    m_message->setMinimumWidth(fontMetrics().averageCharWidth() * 44);
     m_retry = new QLabel(qtTrId("PasswordSheetRetry"), this);
     m_retry->setWordWrap(true);
     m_field = new QLineEdit(this);
@@ -65,6 +96,7 @@ PasswordDialog::PasswordDialog(QWidget* parent) : QDialog(parent)
     layout->addWidget(m_field);
     layout->addWidget(m_applyToAll);
     layout->addWidget(buttons);
+    layout->setSizeConstraint(QLayout::SetMinimumSize);
     connect(m_unlock, &QPushButton::clicked, this,
             [this] { finish(PasswordAnswer::Choice::Unlock); });
     connect(m_skip, &QPushButton::clicked, this, [this] { finish(PasswordAnswer::Choice::Skip); });
@@ -75,12 +107,48 @@ PasswordDialog::PasswordDialog(QWidget* parent) : QDialog(parent)
 void PasswordDialog::ask(const PasswordRequest& request)
 {
     m_answer.reset();
+    for (QWidget* control : {static_cast<QWidget*>(m_unlock), static_cast<QWidget*>(m_skip),
+                             static_cast<QWidget*>(m_cancel), static_cast<QWidget*>(m_applyToAll)})
+        control->setEnabled(true);
     m_message->setText(request.message);
     m_retry->setVisible(request.retry);
-    m_field->clear();
+    // After a wrong password the user mostly mistyped it: it stays, selected, so it can be
+    // corrected or typed over.
+    if (request.retry)
+        m_field->selectAll();
+    else
+        m_field->clear();
     setAccessibleDescription(request.message);
-    open();
-    m_field->setFocus();
+    // The retry line changes the height; the top edge stays where it is.
+    adjustSize();
+    if (!isVisible()) {
+        if (auto* adding = qobject_cast<AddingDialog*>(parentWidget()))
+            placeBeside(adding);
+        // Given before the dialog shows as well: showing it focuses the widget that had
+        // the focus when it was last hidden, the button that answered.
+        m_field->setFocus(Qt::OtherFocusReason);
+        open();
+    }
+    activateWindow();
+    m_field->setFocus(Qt::OtherFocusReason);
+}
+
+void PasswordDialog::placeBeside(const QWidget* above)
+{
+    const int gap = fontMetrics().height() / 2;
+    const QRect anchor = above->frameGeometry();
+    // Before the first showing the frame is not known; the window manager's frame is small
+    // next to the gap.
+    const QSize own = frameGeometry().size().expandedTo(size());
+    QPoint at(anchor.center().x() - own.width() / 2, anchor.bottom() + 1 + gap);
+    if (const QScreen* screen = above->screen()) {
+        const QRect room = screen->availableGeometry();
+        if (at.y() + own.height() > room.bottom() + 1)
+            at.setY(std::max(room.top(), anchor.top() - gap - own.height()));
+        at.setX(
+            std::clamp(at.x(), room.left(), std::max(room.left(), room.right() + 1 - own.width())));
+    }
+    move(at);
 }
 
 void PasswordDialog::finish(PasswordAnswer::Choice choice)
@@ -90,12 +158,27 @@ void PasswordDialog::finish(PasswordAnswer::Choice choice)
     PasswordAnswer answer;
     answer.choice = choice;
     answer.applyToAll = m_applyToAll->isChecked();
-    if (choice == PasswordAnswer::Choice::Unlock)
-        answer.password = m_field->text();
-    // The text leaves the field as soon as it is read.
-    m_field->clear();
     m_answer = answer;
+    if (choice != PasswordAnswer::Choice::Unlock) {
+        release();
+        return;
+    }
+    m_answer->password = m_field->text();
+    // The sheet stays while the password is tried: hidden and shown again it would not get
+    // the keyboard back without a window manager's help, and a wrong password brings it
+    // straight back. Meanwhile it takes no second answer.
+    for (QWidget* control : {static_cast<QWidget*>(m_unlock), static_cast<QWidget*>(m_skip),
+                             static_cast<QWidget*>(m_cancel), static_cast<QWidget*>(m_applyToAll)})
+        control->setEnabled(false);
+}
+
+void PasswordDialog::release()
+{
+    m_field->clear();
     hide();
+    for (QWidget* control : {static_cast<QWidget*>(m_unlock), static_cast<QWidget*>(m_skip),
+                             static_cast<QWidget*>(m_cancel), static_cast<QWidget*>(m_applyToAll)})
+        control->setEnabled(true);
 }
 
 void PasswordDialog::reject()
@@ -105,7 +188,10 @@ void PasswordDialog::reject()
 
 void PasswordDialog::dismiss()
 {
-    finish(PasswordAnswer::Choice::Cancel);
+    if (m_answer)
+        release();
+    else
+        finish(PasswordAnswer::Choice::Cancel);
 }
 
 WindowInteraction::WindowInteraction(QWidget* window,
@@ -134,6 +220,10 @@ void WindowInteraction::addingStarted()
         if (m_closed || !m_window)
             return;
         m_adding = new AddingDialog(m_window);
+        connect(m_adding, &AddingDialog::cancelRequested, this, [this] {
+            cancelQuestions();
+            Q_EMIT cancelRequested();
+        });
         m_adding->open();
     });
 }
@@ -141,6 +231,9 @@ void WindowInteraction::addingStarted()
 void WindowInteraction::addingProgress(int added)
 {
     onWindowThread([this, added] {
+        // A file went in: the question that opened it, if any, is over.
+        if (m_password)
+            m_password->release();
         if (m_adding)
             m_adding->setAdded(added);
     });
@@ -151,7 +244,7 @@ PasswordAnswer WindowInteraction::askPassword(const PasswordRequest& request)
     PasswordAnswer answer;
     answer.choice = PasswordAnswer::Choice::Cancel;
     onWindowThread([&] {
-        if (m_closed || !m_window)
+        if (m_closed || m_cancelled || !m_window)
             return;
         if (!m_password) {
             // Over the adding dialog, which covers the window.
@@ -164,13 +257,25 @@ PasswordAnswer WindowInteraction::askPassword(const PasswordRequest& request)
             PumpOneEvent();
         if (m_password && m_password->answer())
             answer = *m_password->answer();
+        if (answer.choice == PasswordAnswer::Choice::Cancel)
+            m_cancelled.store(true);
+        if (m_password && answer.choice != PasswordAnswer::Choice::Unlock)
+            m_password->release();
     });
     return answer;
 }
 
 void WindowInteraction::reportRefused(const QUrl&, RefusalReason, const QString& message)
 {
-    m_refusals.append(message);
+    // A password that opened a damaged document ends its question too.
+    onWindowThread([this] {
+        if (m_password)
+            m_password->release();
+    });
+    // The file in hand when the user cancelled is left out because of that, not for a
+    // reason worth a message.
+    if (!m_cancelled.load())
+        m_refusals.append(message);
 }
 
 void WindowInteraction::addingFinished(const AddJobResult& result)
@@ -188,6 +293,15 @@ void WindowInteraction::addingFinished(const AddJobResult& result)
         if (!m_refusals.isEmpty() && m_refused)
             m_refused(m_refusals);
     });
+}
+
+void WindowInteraction::cancelQuestions()
+{
+    m_cancelled.store(true);
+    if (m_password)
+        m_password->dismiss();
+    if (m_adding)
+        m_adding->setStopping();
 }
 
 void WindowInteraction::windowClosed()

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QStringList>
 
+#include <atomic>
 #include <functional>
 #include <optional>
 
@@ -17,22 +18,31 @@ class QPushButton;
 
 namespace folivo {
 
-// The dialog over the window while an add job runs: a spinner and how many files are in.
+// The dialog over the window while an add job runs: a spinner, how many files are in, and
+// Cancel, which asks the job to stop at its next file.
 class AddingDialog : public QDialog {
     Q_OBJECT
 
 public:
     explicit AddingDialog(QWidget* window);
     void setAdded(int added);
+    // Cancel was asked for: the dialog says it is stopping until the job ends it.
+    void setStopping();
     QLabel* label() const { return m_label; }
+    QPushButton* cancelButton() const { return m_cancel; }
+
+Q_SIGNALS:
+    void cancelRequested();
 
 protected:
-    // Only the job ends it.
-    void reject() override {}
+    // Escape asks for Cancel; only the job ends the dialog.
+    void reject() override;
 
 private:
     QLabel* m_label = nullptr;
     QProgressBar* m_spinner = nullptr;
+    QPushButton* m_cancel = nullptr;
+    bool m_stopping = false;
 };
 
 // Asks for the password of one locked PDF: Unlock, Skip or Cancel, and apply-to-all.
@@ -42,11 +52,18 @@ class PasswordDialog : public QDialog {
 public:
     explicit PasswordDialog(QWidget* parent);
 
-    // Shows the question for request with an empty field.
+    // Shows the question for request with an empty field; after a wrong password the field
+    // keeps it, selected, so typing replaces it.
     void ask(const PasswordRequest& request);
+    // Places the dialog under above (the adding dialog), centred on it, so neither
+    // covers the other; above it when the screen has no room below.
+    void placeBeside(const QWidget* above);
     std::optional<PasswordAnswer> answer() const { return m_answer; }
     // Ends the dialog as Cancel, as when its window goes away.
     void dismiss();
+    // Ends the question: empties the field and hides the dialog. After Unlock the dialog
+    // stays up, taking no answer, until the password has been tried.
+    void release();
 
     QLabel* message() const { return m_message; }
     QLineEdit* field() const { return m_field; }
@@ -90,6 +107,9 @@ public:
     void addingProgress(int added) override;
     void addingFinished(const AddJobResult& result) override;
 
+    // The add is cancelled: an open password question and every later one are answered
+    // Cancel, and the adding dialog says it is stopping.
+    void cancelQuestions();
     // The window is going: open dialogs end, later questions are answered Cancel.
     void windowClosed();
 
@@ -99,6 +119,8 @@ public:
 Q_SIGNALS:
     // A dialog is up and waiting for the user (tests and screen readers follow these).
     void passwordAsked();
+    // Cancel was pressed on the adding dialog.
+    void cancelRequested();
 
 private:
     void onWindowThread(const std::function<void()>& work);
@@ -110,6 +132,8 @@ private:
     std::function<void(const QStringList&)> m_refused;
     QStringList m_refusals;
     bool m_closed = false;
+    // Written on the window's thread, read on the job's.
+    std::atomic<bool> m_cancelled{false};
 };
 
 } // namespace folivo

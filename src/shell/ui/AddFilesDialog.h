@@ -31,8 +31,13 @@ public Q_SLOTS:
 
 private:
     QStringList selectedEntries() const;
+    // The folder the file name field names, or empty when it names none.
+    QString typedFolder() const;
+    // Widens the dialog and its detail view so no column opens cut short.
+    void fitColumns();
 
     QList<QUrl> m_chosen;
+    bool m_widening = false;
 };
 
 } // namespace folivo

@@ -95,13 +95,18 @@ void MainWindowController::connectActions()
         connect(move, &ToolButtonGroup::segmentTriggered, list, &SourceListCommands::move);
     for (ToolButtonGroup* rotate : {w->rotateToolbarItem, w->rotateToolbarItem1})
         connect(rotate, &ToolButtonGroup::segmentTriggered, list, &SourceListCommands::rotate);
+    // An export given while files are added converts them too: it waits for the adds.
+    const auto exportSelected = [list, flow] {
+        list->whenAddsEnd([flow] { flow->exportSelected(); });
+    };
+    const auto exportAll = [list, flow] { list->whenAddsEnd([flow] { flow->exportAll(); }); };
     for (QAction* convert : {w->exportToolbarItem, w->exportToolbarItem1, w->exportMenuItem})
-        connect(convert, &QAction::triggered, flow, &ExportFlow::exportSelected);
+        connect(convert, &QAction::triggered, flow, exportSelected);
     for (QAction* convertAll :
          {w->exportAllToolbarItem, w->exportAllToolbarItem1, w->exportAllMenuItem})
-        connect(convertAll, &QAction::triggered, flow, &ExportFlow::exportAll);
-    connect(w->exportButton, &QPushButton::clicked, flow, &ExportFlow::exportSelected);
-    connect(w->exportAllButton, &QPushButton::clicked, flow, &ExportFlow::exportAll);
+        connect(convertAll, &QAction::triggered, flow, exportAll);
+    connect(w->exportButton, &QPushButton::clicked, flow, exportSelected);
+    connect(w->exportAllButton, &QPushButton::clicked, flow, exportAll);
     connect(w->helpToolbarItem, &QAction::triggered, this, &MainWindowController::showUserManual);
 
     connect(w->addMenuItem, &QAction::triggered, list, &SourceListCommands::addFiles);
@@ -161,6 +166,8 @@ void MainWindowController::setUpWindow()
     }
     m_window->mergeFilesToSinglePDF->setChecked(
         m_controls.boolValue(QString::fromLatin1(keys::MergeFlag)));
+    m_commands->setAddDialogFolder(
+        m_controls.value(QString::fromLatin1(keys::OpenDialogDirectory)).toString());
     m_forcedControlStates.clear();
 }
 
@@ -223,8 +230,10 @@ void MainWindowController::listChanged()
 
 void MainWindowController::sortRequested(const QString& identifier, bool ascending)
 {
-    // The selection follows its items through the new order.
-    m_list->sortBy(identifier, ascending);
+    // The selection follows its items through the new order. While files are added the
+    // sort waits for them, so they are sorted too.
+    m_commands->whenAddsEnd(
+        [this, identifier, ascending] { m_list->sortBy(identifier, ascending); });
 }
 
 void MainWindowController::revealSource(const QModelIndex& index)
@@ -389,6 +398,8 @@ void MainWindowController::saveSettings()
     m_controls.setValue(QString::fromLatin1(keys::MergeFlag),
                         m_window->mergeFilesToSinglePDF->isChecked());
     m_controls.setValue(QString::fromLatin1(keys::TempControlState), m_forcedControlStates);
+    m_controls.setValue(QString::fromLatin1(keys::OpenDialogDirectory),
+                        m_commands->addDialogFolder());
     if (m_settingsWithheld)
         return;
     // Whether the passwords could be kept was told while the window was open; a password

@@ -13,10 +13,13 @@
 #include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QPersistentModelIndex>
 #include <QPlainTextEdit>
 #include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace folivo {
 
@@ -37,6 +40,36 @@ SourceListCommands::SourceListCommands(MainWindow* window, SourceListModel* list
 
 SourceListCommands::~SourceListCommands() = default;
 
+void SourceListCommands::cancelAdding()
+{
+    for (const RunningAddJob& running : std::as_const(m_addJobs)) {
+        running.job->cancel();
+        running.interaction->cancelQuestions();
+    }
+}
+
+void SourceListCommands::whenAddsEnd(std::function<void()> command)
+{
+    if (m_addJobs.isEmpty()) {
+        command();
+        return;
+    }
+    // Persistent indexes follow their rows through the insertions meanwhile.
+    QList<QPersistentModelIndex> selected;
+    for (int row : selectedRows())
+        selected.append(QPersistentModelIndex(m_list->index(row, 0)));
+    m_afterAdds.append([this, selected, command = std::move(command)] {
+        QList<int> rows;
+        for (const QPersistentModelIndex& index : selected) {
+            if (index.isValid())
+                rows.append(index.row());
+        }
+        std::sort(rows.begin(), rows.end());
+        applySelection({rows, -1});
+        command();
+    });
+}
+
 void SourceListCommands::cancelAddJobs()
 {
     for (const RunningAddJob& running : std::as_const(m_addJobs)) {
@@ -48,6 +81,8 @@ void SourceListCommands::cancelAddJobs()
 void SourceListCommands::stopAddJobs()
 {
     cancelAddJobs();
+    // Nobody is left to see what they would do.
+    m_afterAdds.clear();
     // A job may be waiting for this thread to insert its current file; it ends after that.
     while (!m_addJobs.isEmpty()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
@@ -139,23 +174,34 @@ void SourceListCommands::addUrls(const QList<QUrl>& urls, bool recursive, int fr
         });
     auto job = std::make_shared<AddJob>(*m_addLock, *m_list, *interaction);
     job->setCancelCheck([prompts = m_prompts] { return prompts->windowClosed(); });
+    // The adding dialog's Cancel: the job stops at its next file and keeps what it added.
+    connect(interaction, &WindowInteraction::cancelRequested, this, [job] { job->cancel(); });
     // A job that waits behind another finds the list changed: it appends at the end.
     const int from = m_addJobs.isEmpty() ? fromIndex : -1;
     QThread* thread = QThread::create(
         [job, urls, recursive, from] { job->AddUrlsIntoImageListView(urls, recursive, from); });
     thread->setObjectName(QStringLiteral("folivo-add"));
     m_addJobs.append({thread, job, interaction});
-    connect(thread, &QThread::finished, this, [this, thread] {
-        for (qsizetype i = 0; i < m_addJobs.size(); ++i) {
-            if (m_addJobs.at(i).thread == thread) {
-                const RunningAddJob done = m_addJobs.takeAt(i);
-                done.thread->deleteLater();
-                done.interaction->deleteLater();
-                break;
-            }
-        }
-    });
+    connect(thread, &QThread::finished, this, [this, thread] { addJobEnded(thread); });
     thread->start();
+}
+
+void SourceListCommands::addJobEnded(QThread* thread)
+{
+    for (qsizetype i = 0; i < m_addJobs.size(); ++i) {
+        if (m_addJobs.at(i).thread == thread) {
+            const RunningAddJob done = m_addJobs.takeAt(i);
+            done.thread->deleteLater();
+            done.interaction->deleteLater();
+            break;
+        }
+    }
+    // In the order they were given; one of them may start an add, and what comes after it
+    // waits for that one in turn.
+    while (m_addJobs.isEmpty() && !m_afterAdds.isEmpty()) {
+        const std::function<void()> command = m_afterAdds.takeFirst();
+        command();
+    }
 }
 
 WindowInteraction* SourceListCommands::currentAddInteraction() const
@@ -195,7 +241,26 @@ void SourceListCommands::filesDropped(const QList<QUrl>& urls, int gap)
 
 void SourceListCommands::rowsDropped(const QList<int>& rows, int gap)
 {
-    applySelection(m_list->moveRowsTo(rows, gap));
+    if (m_addJobs.isEmpty()) {
+        applySelection(m_list->moveRowsTo(rows, gap));
+        return;
+    }
+    // The dragged rows and the row under the gap, wherever the insertions move them.
+    QList<QPersistentModelIndex> dragged;
+    for (int row : rows)
+        dragged.append(QPersistentModelIndex(m_list->index(row, 0)));
+    const QPersistentModelIndex below(m_list->index(gap, 0));
+    const bool atEnd = gap >= m_list->rowCount();
+    whenAddsEnd([this, dragged, below, atEnd] {
+        QList<int> now;
+        for (const QPersistentModelIndex& index : dragged) {
+            if (index.isValid())
+                now.append(index.row());
+        }
+        const int gapNow = atEnd ? m_list->rowCount() : below.isValid() ? below.row() : -1;
+        if (!now.isEmpty() && gapNow >= 0)
+            applySelection(m_list->moveRowsTo(now, gapNow));
+    });
 }
 
 void SourceListCommands::addFiles()
@@ -207,6 +272,8 @@ void SourceListCommands::addFiles()
     }
     auto* dialog = new AddFilesDialog(m_window, m_addAccessory);
     dialog->setWindowModality(Qt::WindowModal);
+    if (!m_addDialogFolder.isEmpty() && QFileInfo(m_addDialogFolder).isDir())
+        dialog->setDirectory(m_addDialogFolder);
     m_addDialog = dialog;
     m_addAccessory->show();
     connect(dialog, &QDialog::finished, this, [this, dialog] {
@@ -215,8 +282,10 @@ void SourceListCommands::addFiles()
         m_addAccessory->setParent(m_window);
         dialog->deleteLater();
     });
-    connect(dialog, &AddFilesDialog::urlsChosen, this,
-            [this](const QList<QUrl>& urls) { addChosenUrls(urls); });
+    connect(dialog, &AddFilesDialog::urlsChosen, this, [this, dialog](const QList<QUrl>& urls) {
+        m_addDialogFolder = dialog->directory().absolutePath();
+        addChosenUrls(urls);
+    });
     dialog->open();
 }
 
@@ -224,17 +293,22 @@ void SourceListCommands::addFiles()
 
 void SourceListCommands::remove()
 {
-    if (m_list->rowCount() == 0)
-        return;
-    applySelection(m_list->remove(selectedRows()));
-    updateCountLabel();
+    whenAddsEnd([this] {
+        if (m_list->rowCount() == 0)
+            return;
+        applySelection(m_list->remove(selectedRows()));
+        updateCountLabel();
+    });
 }
 
 void SourceListCommands::removeAll()
 {
-    m_list->removeAll();
-    Q_EMIT commandsChanged();
-    updateCountLabel();
+    cancelAdding();
+    whenAddsEnd([this] {
+        m_list->removeAll();
+        Q_EMIT commandsChanged();
+        updateCountLabel();
+    });
 }
 
 void SourceListCommands::selectAll()
@@ -265,22 +339,22 @@ void SourceListCommands::move(int segment)
 
 void SourceListCommands::moveTop()
 {
-    applySelection(m_list->moveTop(selectedRows()));
+    whenAddsEnd([this] { applySelection(m_list->moveTop(selectedRows())); });
 }
 
 void SourceListCommands::moveUp()
 {
-    applySelection(m_list->moveUp(selectedRows()));
+    whenAddsEnd([this] { applySelection(m_list->moveUp(selectedRows())); });
 }
 
 void SourceListCommands::moveDown()
 {
-    applySelection(m_list->moveDown(selectedRows()));
+    whenAddsEnd([this] { applySelection(m_list->moveDown(selectedRows())); });
 }
 
 void SourceListCommands::moveBottom()
 {
-    applySelection(m_list->moveBottom(selectedRows()));
+    whenAddsEnd([this] { applySelection(m_list->moveBottom(selectedRows())); });
 }
 
 void SourceListCommands::rotate(int segment)

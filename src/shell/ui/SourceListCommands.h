@@ -9,6 +9,7 @@
 #include <QUrl>
 #include <QVariantMap>
 
+#include <functional>
 #include <memory>
 
 class QCheckBox;
@@ -55,6 +56,17 @@ public:
     // The interaction of the job that runs first among those not finished; null when none.
     WindowInteraction* currentAddInteraction() const;
 
+    // The folder the add dialog opens in: where it was when files were last chosen.
+    QString addDialogFolder() const { return m_addDialogFolder; }
+    void setAddDialogFolder(const QString& folder) { m_addDialogFolder = folder; }
+
+    // Runs command at once when no add job is running or waiting; otherwise once the last
+    // one has ended, with the rows selected that were selected when it was given (the rows
+    // it acts on, wherever the insertions moved them).
+    void whenAddsEnd(std::function<void()> command);
+    // Commands given while adds run and waiting for them to end.
+    int waitingCommands() const { return int(m_afterAdds.size()); }
+
     // Files handed over at launch (command line, file manager): added to the end
     // of the list, folders with everything below them.
     void openFiles(const QStringList& paths);
@@ -71,12 +83,15 @@ public:
 
     // Files and folders dropped on the table at gap: added recursively from there.
     void filesDropped(const QList<QUrl>& urls, int gap);
-    // Rows dragged inside the table to gap.
+    // Rows dragged inside the table to gap; waits for running adds like the other moves.
     void rowsDropped(const QList<int>& rows, int gap);
 
     // Shows the number of listed files under the table.
     void updateCountLabel();
 
+    // Stops every add job at its next file, keeping what each has added; a password
+    // question that is up is answered Cancel.
+    void cancelAdding();
     // The window is closing: running add jobs are cancelled and stop asking the user.
     void cancelAddJobs();
     // Cancels the add jobs and waits for their threads.
@@ -84,15 +99,19 @@ public:
 
 public Q_SLOTS:
     void addFiles();
+    // These wait for running adds to end (see whenAddsEnd).
     void remove();
-    void removeAll();
-    void selectAll();
-    // Segment 0 top, 1 up, 2 down, 3 bottom.
-    void move(int segment);
     void moveTop();
     void moveUp();
     void moveDown();
     void moveBottom();
+    // Segment 0 top, 1 up, 2 down, 3 bottom.
+    void move(int segment);
+    // Stops the running adds (see cancelAdding) and empties the list once they have ended:
+    // nothing of theirs is left behind.
+    void removeAll();
+    // Turning and selecting move no rows: they act at once, also while files are added.
+    void selectAll();
     // Segment 0 left, 1 right.
     void rotate(int segment);
     void rotateLeft();
@@ -108,6 +127,7 @@ Q_SIGNALS:
 
 private:
     void addJobDone(const AddJobResult& result);
+    void addJobEnded(QThread* thread);
     void reportRefusedFiles(const QStringList& messages);
 
     struct RunningAddJob {
@@ -124,6 +144,8 @@ private:
     QPointer<QWidget> m_addDialog;
     std::unique_ptr<QMutex> m_addLock;
     QList<RunningAddJob> m_addJobs;
+    QList<std::function<void()>> m_afterAdds;
+    QString m_addDialogFolder;
 };
 
 } // namespace folivo
