@@ -201,8 +201,9 @@ TEST(AddDialog, OpensWideEnoughForEveryColumn)
         total += width;
         // The header title and every listed value (the date above all) fit whole.
         EXPECT_GE(width, header->sectionSizeHint(column));
-        if (column > 0)
+        if (column > 0) {
             EXPECT_GE(width, static_cast<QAbstractItemView*>(view)->sizeHintForColumn(column));
+        }
     }
     EXPECT_GE(header->sectionSize(0), 20 * view->fontMetrics().averageCharWidth());
     // Nothing lies past the right edge.
