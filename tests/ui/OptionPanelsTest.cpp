@@ -319,10 +319,7 @@ TEST(PageSetupPanel, UnitsConvertWithTheExactFactorsThePageSizeUses)
     auto* left = uitest::control<NumberField>(p, keys::LeftMargin);
     auto* unitList = uitest::control<QComboBox>(p, keys::PageSizeUnit);
     auto* sizeList = uitest::control<QComboBox>(p, keys::PresetIndex);
-    const auto unit = [&](int tag) {
-        unitList->setCurrentIndex(unitList->findData(tag));
-        Q_EMIT unitList->activated(unitList->currentIndex());
-    };
+    const auto unit = [&](int tag) { uitest::pickData(unitList, tag); };
     const auto exported = [&] {
         ControlStateRecord controls;
         p->store(controls);
@@ -350,8 +347,7 @@ TEST(PageSetupPanel, UnitsConvertWithTheExactFactorsThePageSizeUses)
     EXPECT_DOUBLE_EQ(exported().customPageWidth, 283.46);
 
     const int envelope = sizeList->findText(QStringLiteral("Envelope #10"));
-    sizeList->setCurrentIndex(envelope);
-    Q_EMIT sizeList->activated(envelope);
+    uitest::pick(sizeList, envelope);
     EXPECT_EQ(width->text(), QStringLiteral("104.775"));
     EXPECT_DOUBLE_EQ(exported().customPageWidth, 297.0);
     const int letter = sizeList->findText(QStringLiteral("Letter"));
@@ -359,7 +355,7 @@ TEST(PageSetupPanel, UnitsConvertWithTheExactFactorsThePageSizeUses)
     unit(UnitInches);
     EXPECT_EQ(width->text(), QStringLiteral("8.5"));
     // Letter picked again brings its millimetres back.
-    Q_EMIT sizeList->activated(letter);
+    uitest::pick(sizeList, letter);
     EXPECT_EQ(unitList->currentData().toInt(), int(UnitMillimetres));
     EXPECT_EQ(width->text(), QStringLiteral("215.9"));
 }
@@ -404,8 +400,7 @@ TEST(PageSetupPanel, FieldsFollowTheirTextHoweverItChanges)
     p->pageSetup()->orientation()->button(1)->click();
     const int a5 = sizeList->findText(QStringLiteral("A5"));
     QSignalSpy changes(width, &QLineEdit::textChanged);
-    sizeList->setCurrentIndex(a5);
-    Q_EMIT sizeList->activated(a5);
+    uitest::pick(sizeList, a5);
     EXPECT_EQ(changes.count(), 2);
     EXPECT_EQ(width->text(), QStringLiteral("210"));
 }
@@ -419,10 +414,7 @@ TEST(PageSetupPanel, UnitsConvertAndLandscapeTurnsThePaper)
     auto* sizeList = uitest::control<QComboBox>(p, keys::PresetIndex);
     auto* height = uitest::control<NumberField>(p, keys::PageHeight);
     EXPECT_EQ(width->text(), QStringLiteral("210"));
-    const auto unit = [&](int tag) {
-        unitList->setCurrentIndex(unitList->findData(tag));
-        Q_EMIT unitList->activated(unitList->currentIndex());
-    };
+    const auto unit = [&](int tag) { uitest::pickData(unitList, tag); };
     unit(3);
     EXPECT_EQ(width->text(), QStringLiteral("8.268"));
     unit(5);
@@ -432,8 +424,7 @@ TEST(PageSetupPanel, UnitsConvertAndLandscapeTurnsThePaper)
     p->pageSetup()->orientation()->button(1)->click();
     const int letter = sizeList->findText(QStringLiteral("Letter"));
     ASSERT_GE(letter, 0);
-    sizeList->setCurrentIndex(letter);
-    Q_EMIT sizeList->activated(letter);
+    uitest::pick(sizeList, letter);
     EXPECT_EQ(width->text(), QStringLiteral("279.4"));
     EXPECT_EQ(height->text(), QStringLiteral("215.9"));
 
@@ -475,10 +466,7 @@ TEST(PageSetupPanel, PresetsAreSavedReplacedAndRemovedWithTheirPositions)
     auto* sizeList = uitest::control<QComboBox>(p, keys::PresetIndex);
     auto* width = uitest::control<NumberField>(p, keys::PageWidth);
     auto* height = uitest::control<NumberField>(p, keys::PageHeight);
-    const auto choose = [&](int item) {
-        sizeList->setCurrentIndex(item);
-        Q_EMIT sizeList->activated(item);
-    };
+    const auto choose = [&](int item) { uitest::pick(sizeList, item); };
     const auto save = [&](const QString& name) {
         p->pageSetup()->openPresetDialog();
         ASSERT_NE(p->pageSetup()->presetDialog(), nullptr);
@@ -710,10 +698,7 @@ TEST(SecurityPanel, PasswordsKeepToWhatTheLevelCanCarry)
     auto* openPassword = uitest::control<PdfPasswordField>(p, keys::OpenPass);
     auto* permissionsPassword = uitest::control<PdfPasswordField>(p, keys::PerPass);
     auto* changes = uitest::control<QComboBox>(p, keys::Changes);
-    const auto level = [&](int tag) {
-        levelList->setCurrentIndex(levelList->findData(tag));
-        Q_EMIT levelList->activated(levelList->currentIndex());
-    };
+    const auto level = [&](int tag) { uitest::pickData(levelList, tag); };
     level(1);
     // A level ticks both password boxes, and the permissions password starts restrictive.
     EXPECT_TRUE(requireOpen->isChecked());
@@ -925,8 +910,7 @@ TEST(ExportCheck, PasswordsAreConfirmedInASheetBeforeAnExport)
     auto* levelList = uitest::control<QComboBox>(p, keys::EncryptLevel);
     auto* openPassword = uitest::control<PdfPasswordField>(p, keys::OpenPass);
     auto* permissionsPassword = uitest::control<PdfPasswordField>(p, keys::PerPass);
-    levelList->setCurrentIndex(levelList->findData(3));
-    Q_EMIT levelList->activated(levelList->currentIndex());
+    uitest::pickData(levelList, 3);
     openPassword->setText(QStringLiteral("open sesame"));
     permissionsPassword->setText(QStringLiteral("master"));
 

@@ -4,6 +4,8 @@
 
 #include "options/ui/OptionPanels.h"
 
+#include <QComboBox>
+
 #include <gtest/gtest.h>
 
 namespace folivo::uitest {
@@ -15,6 +17,20 @@ template <class Control> Control* control(const OptionPanels* panels, const char
     auto* found = qobject_cast<Control*>(panels->controlFor(QString::fromLatin1(name)));
     EXPECT_NE(found, nullptr) << name;
     return found;
+}
+
+// Picks an item as a user does: the current index changes and then activated() fires,
+// which is what a mouse or keyboard choice sends and a programmatic set does not.
+inline void pick(QComboBox* box, int index)
+{
+    box->setCurrentIndex(index);
+    Q_EMIT box->activated(index);
+}
+
+// Picks the item whose data is tag.
+inline void pickData(QComboBox* box, int tag)
+{
+    pick(box, box->findData(tag));
 }
 
 } // namespace folivo::uitest
