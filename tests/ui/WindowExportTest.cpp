@@ -547,7 +547,12 @@ TEST(WindowExport, DocksAndTheNotificationServerHearOfAnExport)
         Told told;
         w.exportAll();
         ASSERT_TRUE(waitUntil([&] { return watcher.notifications.size() == 2; }));
-        EXPECT_EQ(watcher.notifications, (QStringList{told.title, told.message}));
+        // The summary names the program's news; the body says what the alert says.
+        ASSERT_FALSE(told.title.isEmpty());
+        EXPECT_EQ(
+            watcher.notifications,
+            (QStringList{QStringLiteral("Folivo export complete"),
+                         told.message.isEmpty() ? told.title : told.title + u'\n' + told.message}));
         // Shown while it ran, taken away at the end.
         ASSERT_TRUE(waitUntil([&] {
             return !watcher.launcherUpdates.isEmpty() &&

@@ -230,7 +230,11 @@ void ExportFlow::ended(const ExportRequest& request, const ExportResult& result)
     }
     if (!m_window->isActiveWindow())
         QApplication::alert(m_window);
-    postDesktopNotification({QStringLiteral(FOLIVO_BUNDLE_NAME), alert.title, alert.message});
+    // The alert's own words go in the body, under a summary that says which program finished.
+    const QString body =
+        alert.message.isEmpty() ? alert.title : alert.title + QLatin1Char('\n') + alert.message;
+    postDesktopNotification(
+        {QStringLiteral(FOLIVO_BUNDLE_NAME), qtTrId("ExportCompleteMessage"), body});
     QPlainTextEdit* log = nullptr;
     if (alert.showFailureLog) {
         log = new QPlainTextEdit;
