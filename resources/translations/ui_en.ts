@@ -227,5 +227,29 @@
         <source>Some images cannot be read</source>
         <translation>Some images cannot be read</translation>
     </message>
+    <message id="NothingOpenedTitle">
+        <source>No program could open “%1”.</source>
+        <translation>No program could open “%1”.</translation>
+    </message>
+    <message id="NoPdfViewerMsg">
+        <source>No PDF viewer is set up on this computer. The PDF is saved as “%1”.</source>
+        <translation>No PDF viewer is set up on this computer. The PDF is saved as “%1”.</translation>
+    </message>
+    <message id="NoFolderOpenerMsg">
+        <source>No file manager is set up on this computer. The PDF files are saved in “%1”.</source>
+        <translation>No file manager is set up on this computer. The PDF files are saved in “%1”.</translation>
+    </message>
+    <message id="CopyPathButton">
+        <source>Copy Path</source>
+        <translation>Copy Path</translation>
+    </message>
+    <message id="ShowInFolderButton">
+        <source>Show in Folder</source>
+        <translation>Show in Folder</translation>
+    </message>
+    <message id="ShowInFileManagerButton">
+        <source>Show in File Manager</source>
+        <translation>Show in File Manager</translation>
+    </message>
 </context>
 </TS>

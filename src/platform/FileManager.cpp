@@ -1,13 +1,27 @@
 #include "platform/FileManager.h"
 
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QDBusReply>
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QUrl>
 
 namespace folivo {
+
+namespace {
+
+const QString kService = QStringLiteral("org.freedesktop.FileManager1");
+
+QDBusMessage fileManagerCall(const QString& method)
+{
+    return QDBusMessage::createMethodCall(kService, QStringLiteral("/org/freedesktop/FileManager1"),
+                                          kService, method);
+}
+
+} // namespace
 
 void revealInFileManager(const QString& path, const QDBusConnection& connection,
                          std::function<void(const QString& folder)> openFolder)
@@ -24,10 +38,7 @@ void revealInFileManager(const QString& path, const QDBusConnection& connection,
         fallback();
         return;
     }
-    QDBusMessage call = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.FileManager1"),
-        QStringLiteral("/org/freedesktop/FileManager1"),
-        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
+    QDBusMessage call = fileManagerCall(QStringLiteral("ShowItems"));
     call << QStringList{QUrl::fromLocalFile(file.absoluteFilePath()).toString(QUrl::FullyEncoded)}
          << QString();
     // A bus without a file manager answers at once with an error; one that hangs is given
@@ -39,6 +50,28 @@ void revealInFileManager(const QString& path, const QDBusConnection& connection,
                              fallback();
                          self->deleteLater();
                      });
+}
+
+void showFolderInFileManager(const QString& folder, const QDBusConnection& connection)
+{
+    if (!connection.isConnected())
+        return;
+    QDBusMessage call = fileManagerCall(QStringLiteral("ShowFolders"));
+    call << QStringList{QUrl::fromLocalFile(QFileInfo(folder).absoluteFilePath())
+                            .toString(QUrl::FullyEncoded)}
+         << QString();
+    connection.asyncCall(call);
+}
+
+bool fileManagerAvailable(const QDBusConnection& connection)
+{
+    QDBusConnectionInterface* bus = connection.isConnected() ? connection.interface() : nullptr;
+    if (!bus)
+        return false;
+    if (bus->isServiceRegistered(kService))
+        return true;
+    const QDBusReply<QStringList> startable = bus->activatableServiceNames();
+    return startable.isValid() && startable.value().contains(kService);
 }
 
 } // namespace folivo

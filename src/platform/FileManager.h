@@ -16,4 +16,14 @@ void revealInFileManager(const QString& path,
                          const QDBusConnection& connection = QDBusConnection::sessionBus(),
                          std::function<void(const QString& folder)> openFolder = {});
 
+// Shows the folder itself in the file manager, over org.freedesktop.FileManager1.ShowFolders on
+// connection. Returns at once; nothing happens when no file manager answers.
+void showFolderInFileManager(const QString& folder,
+                             const QDBusConnection& connection = QDBusConnection::sessionBus());
+
+// Whether a file manager offers org.freedesktop.FileManager1 on connection, running or started
+// by the bus on demand: the two calls above then work without any program to open a folder
+// with.
+bool fileManagerAvailable(const QDBusConnection& connection = QDBusConnection::sessionBus());
+
 } // namespace folivo

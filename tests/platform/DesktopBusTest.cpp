@@ -24,9 +24,11 @@ class FakeFileManager : public QObject {
 
 public:
     QList<QStringList> shown;
+    QList<QStringList> folders;
 
 public Q_SLOTS:
     void ShowItems(const QStringList& uris, const QString&) { shown.append(uris); }
+    void ShowFolders(const QStringList& uris, const QString&) { folders.append(uris); }
 };
 
 namespace {
@@ -101,6 +103,7 @@ TEST(RevealInFileManager, AsksTheFileManagerAndOtherwiseOpensTheFolder)
 
     // No file manager on the bus: the folder is opened instead.
     OtherClient asker("folivo-reveal-asker");
+    EXPECT_FALSE(fileManagerAvailable(asker.connection));
     revealInFileManager(QStringLiteral("/tmp/some folder/x.png"), asker.connection, openFolder);
     ASSERT_TRUE(processEventsUntil([&] { return !openedFolders.isEmpty(); }));
     EXPECT_EQ(openedFolders, QStringList{QStringLiteral("/tmp/some folder")});
@@ -111,12 +114,17 @@ TEST(RevealInFileManager, AsksTheFileManagerAndOtherwiseOpensTheFolder)
                                                  &fake, QDBusConnection::ExportAllSlots));
     if (!server.connection.registerService(QStringLiteral("org.freedesktop.FileManager1")))
         GTEST_SKIP() << "a file manager owns the name on this bus";
+    EXPECT_TRUE(fileManagerAvailable(asker.connection));
     revealInFileManager(QStringLiteral("/tmp/some folder/x.png"), asker.connection, openFolder);
     ASSERT_TRUE(processEventsUntil([&] { return !fake.shown.isEmpty(); }));
     EXPECT_EQ(fake.shown.first(),
               QStringList{QUrl::fromLocalFile(QStringLiteral("/tmp/some folder/x.png"))
                               .toString(QUrl::FullyEncoded)});
     EXPECT_EQ(openedFolders.size(), 1);
+
+    showFolderInFileManager(QStringLiteral("/tmp/some folder"), asker.connection);
+    ASSERT_TRUE(processEventsUntil([&] { return !fake.folders.isEmpty(); }));
+    EXPECT_EQ(fake.folders.first(), QStringList{QStringLiteral("file:///tmp/some%20folder")});
     server.connection.unregisterService(QStringLiteral("org.freedesktop.FileManager1"));
 }
 

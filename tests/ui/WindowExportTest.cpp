@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDBusConnection>
 #include <QDBusContext>
 #include <QDBusMessage>
@@ -523,6 +524,28 @@ TEST(IconProgressBar, TheBarGrowsAlongTheIconsBottomEdge)
     EXPECT_EQ(fractions, (QList<double>{0.5, -1}));
 }
 
+// The offscreen platform has no program to open anything with, as a desktop without a file
+// manager: Open Folder has to say so, and Copy Path puts the folder on the clipboard.
+TEST(WindowExport, OpenFolderWithoutAFileManagerOffersThePath)
+{
+    QTemporaryDir dir;
+    const QString a = dir.filePath(QStringLiteral("in/a.png"));
+    listtest::writeImage(a, 30, 30);
+    const QString out = dir.filePath(QStringLiteral("out folder"));
+    QDir().mkpath(out);
+    QGuiApplication::clipboard()->clear();
+    Window w({a});
+    w.controller.panels()->destination()->setFolder(out);
+    w.destination(1);
+    Told told(MessageDialog::AlternateAnswer);
+    w.exportAll();
+    ASSERT_TRUE(waitUntil([&] { return told.alerts == 2; }));
+    EXPECT_EQ(told.title, QStringLiteral("No program could open “out folder”."));
+    EXPECT_TRUE(told.message.contains(QDir::toNativeSeparators(out))) << told.message.toStdString();
+    ASSERT_TRUE(waitUntil(
+        [&] { return QGuiApplication::clipboard()->text() == QDir::toNativeSeparators(out); }));
+}
+
 TEST(WindowExport, DocksAndTheNotificationServerHearOfAnExport)
 {
     if (!QDBusConnection::sessionBus().isConnected())
@@ -547,7 +570,12 @@ TEST(WindowExport, DocksAndTheNotificationServerHearOfAnExport)
         Told told;
         w.exportAll();
         ASSERT_TRUE(waitUntil([&] { return watcher.notifications.size() == 2; }));
-        EXPECT_EQ(watcher.notifications, (QStringList{told.title, told.message}));
+        // The summary names the program's news; the body says what the alert says.
+        ASSERT_FALSE(told.title.isEmpty());
+        EXPECT_EQ(
+            watcher.notifications,
+            (QStringList{QStringLiteral("Folivo export complete"),
+                         told.message.isEmpty() ? told.title : told.title + u'\n' + told.message}));
         // Shown while it ran, taken away at the end.
         ASSERT_TRUE(waitUntil([&] {
             return !watcher.launcherUpdates.isEmpty() &&

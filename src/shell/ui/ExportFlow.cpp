@@ -8,6 +8,7 @@
 #include "options/ui/OptionsOutline.h"
 #include "options/ui/PageSetupPage.h"
 #include "options/ui/SecurityPage.h"
+#include "platform/FileManager.h"
 #include "platform/LauncherEntry.h"
 #include "platform/Notifications.h"
 #include "shell/ExportDriver.h"
@@ -22,9 +23,13 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDBusConnection>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTimer>
@@ -230,7 +235,11 @@ void ExportFlow::ended(const ExportRequest& request, const ExportResult& result)
     }
     if (!m_window->isActiveWindow())
         QApplication::alert(m_window);
-    postDesktopNotification({QStringLiteral(FOLIVO_BUNDLE_NAME), alert.title, alert.message});
+    // The alert's own words go in the body, under a summary that says which program finished.
+    const QString body =
+        alert.message.isEmpty() ? alert.title : alert.title + QLatin1Char('\n') + alert.message;
+    postDesktopNotification(
+        {QStringLiteral(FOLIVO_BUNDLE_NAME), qtTrId("ExportCompleteMessage"), body});
     QPlainTextEdit* log = nullptr;
     if (alert.showFailureLog) {
         log = new QPlainTextEdit;
@@ -245,9 +254,33 @@ void ExportFlow::ended(const ExportRequest& request, const ExportResult& result)
     delete log;
     if (answer == MessageDialog::AlternateAnswer && !alert.alternateButton.isEmpty()) {
         // The merged file in the default viewer, or the folder of the separate files.
-        QDesktopServices::openUrl(request.destinationURL);
+        if (!QDesktopServices::openUrl(request.destinationURL))
+            tellNothingOpened(request.destinationURL.toLocalFile(), request.merged);
     }
     Q_EMIT exportFinished();
+}
+
+void ExportFlow::tellNothingOpened(const QString& path, bool isFile)
+{
+    // Qt finds no program to hand the file to (no xdg-open or desktop launcher): the user
+    // still gets to the output, through the file manager's bus service when there is one,
+    // or by pasting its path.
+    const QString shownPath = QDir::toNativeSeparators(path);
+    const QString name =
+        QFileInfo(path).fileName().isEmpty() ? shownPath : QFileInfo(path).fileName();
+    const bool canShow = fileManagerAvailable();
+    const QString showButton =
+        !canShow ? QString() : qtTrId(isFile ? "ShowInFolderButton" : "ShowInFileManagerButton");
+    m_prompts->tell(qtTrId("NothingOpenedTitle").arg(name),
+                    qtTrId(isFile ? "NoPdfViewerMsg" : "NoFolderOpenerMsg").arg(shownPath), {},
+                    qtTrId("CopyPathButton"), showButton, [path, shownPath, isFile](int answer) {
+                        if (answer == MessageDialog::AlternateAnswer)
+                            QGuiApplication::clipboard()->setText(shownPath);
+                        else if (answer == MessageDialog::OtherAnswer && isFile)
+                            revealInFileManager(path);
+                        else if (answer == MessageDialog::OtherAnswer)
+                            showFolderInFileManager(path);
+                    });
 }
 
 } // namespace folivo

@@ -75,6 +75,9 @@ private:
     // The merged file, from the save panel; false when the user cancelled.
     bool chooseMergedFile(ExportRequest& request);
     void ended(const ExportRequest& request, const ExportResult& result);
+    // No program opened the output the alert's button asked for: the user is told, and offered
+    // its folder in the file manager when one is on the bus, and its path on the clipboard.
+    void tellNothingOpened(const QString& path, bool isFile);
     void showWindow();
 
     MainWindow* m_window = nullptr;

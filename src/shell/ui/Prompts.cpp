@@ -55,20 +55,31 @@ int Prompts::ask(const QString& title, const QString& message, const QString& de
 MessageDialog* Prompts::tell(const QString& title, const QString& message,
                              std::function<void()> afterwards)
 {
-    Q_ASSERT(QThread::currentThread() == thread());
-    if (m_windowClosed) {
+    return tell(title, message, {}, {}, {}, [afterwards](int) {
         if (afterwards)
             afterwards();
+    });
+}
+
+MessageDialog* Prompts::tell(const QString& title, const QString& message,
+                             const QString& defaultButton, const QString& alternateButton,
+                             const QString& otherButton, std::function<void(int answer)> answered)
+{
+    Q_ASSERT(QThread::currentThread() == thread());
+    if (m_windowClosed) {
+        if (answered)
+            answered(MessageDialog::DefaultAnswer);
         return nullptr;
     }
-    auto* dialog = new MessageDialog(m_window, title, message, QString());
+    auto* dialog =
+        new MessageDialog(m_window, title, message, defaultButton, alternateButton, otherButton);
     m_openDialogs.append(dialog);
-    connect(dialog, &MessageDialog::answered, this, [this, dialog, afterwards] {
+    connect(dialog, &MessageDialog::answered, this, [this, dialog, answered](int answer) {
         m_openDialogs.removeAll(dialog);
         m_openDialogs.removeAll(nullptr);
         dialog->deleteLater();
-        if (afterwards)
-            afterwards();
+        if (answered)
+            answered(answer);
     });
     dialog->open();
     return dialog;

@@ -44,6 +44,11 @@ public:
     // it waits for the press to return. Returns the dialog shown, or nullptr.
     MessageDialog* tell(const QString& title, const QString& message,
                         std::function<void()> afterwards = {});
+    // tell with a choice: the buttons as for ask, and answered, if given, runs once with the
+    // answer (the default answer when the window has closed and nothing is shown).
+    MessageDialog* tell(const QString& title, const QString& message, const QString& defaultButton,
+                        const QString& alternateButton, const QString& otherButton,
+                        std::function<void(int answer)> answered);
 
     // Ends every open question with its default answer.
     void dismissAll();
