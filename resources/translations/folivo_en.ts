@@ -7,6 +7,34 @@
         <source>Folivo</source>
         <translation>Folivo</translation>
     </message>
+    <message id="AppUsage">
+        <source>Usage: folivo [OPTION]... [FILE]...
+Open the Folivo window, which turns images and PDF files into finished PDF documents.
+The FILEs (images, PDF and Illustrator files, folders) are added to its list; when
+Folivo already runs, they go to its window and this start ends.
+
+  -h, --help     show this help and exit
+      --version  show the version and exit
+  --             what follows is a FILE, even when it starts with a dash
+
+The window needs a display (DISPLAY or WAYLAND_DISPLAY); folivo-cli does the same
+work without one. See folivo(1) and folivo-cli(1).</source>
+        <translation>Usage: folivo [OPTION]... [FILE]...
+Open the Folivo window, which turns images and PDF files into finished PDF documents.
+The FILEs (images, PDF and Illustrator files, folders) are added to its list; when
+Folivo already runs, they go to its window and this start ends.
+
+  -h, --help     show this help and exit
+      --version  show the version and exit
+  --             what follows is a FILE, even when it starts with a dash
+
+The window needs a display (DISPLAY or WAYLAND_DISPLAY); folivo-cli does the same
+work without one. See folivo(1) and folivo-cli(1).</translation>
+    </message>
+    <message id="AppVersion">
+        <source>folivo %1 (build %2)</source>
+        <translation>folivo %1 (build %2)</translation>
+    </message>
     <message id="OkButtonString">
         <source>OK</source>
         <translation>OK</translation>

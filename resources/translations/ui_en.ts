@@ -175,6 +175,10 @@
         <source>File</source>
         <translation>File</translation>
     </message>
+    <message id="EmptySourceListHint">
+        <source>No files yet. Add images and PDF files with the Add button, by dropping them here, or by starting Folivo with them: folivo FILE…</source>
+        <translation>No files yet. Add images and PDF files with the Add button, by dropping them here, or by starting Folivo with them: folivo FILE…</translation>
+    </message>
     <message id="KindColumnTitle">
         <source>Kind</source>
         <translation>Kind</translation>

@@ -1,4 +1,5 @@
 #include "BuildInfo.h"
+#include "platform/Localization.h"
 #include "platform/QuitSignals.h"
 #include "platform/SingleInstance.h"
 #include "shell/ProcessStart.h"
@@ -8,16 +9,58 @@
 #include "shell/ui/SourceListCommands.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QIcon>
 #include <QStringList>
+#include <QTextStream>
 #include <QTimer>
+
+#include <cstring>
+#include <optional>
+
+namespace {
+
+// --help and --version are answered before QApplication exists: it needs a display and
+// aborts without one, and asking a program what it is must work from any terminal. A
+// file may be called "--help" when it comes after "--".
+std::optional<int> answerWithoutWindow(int argc, char** argv)
+{
+    bool help = false;
+    bool version = false;
+    for (int i = 1; i < argc; ++i) {
+        const char* argument = argv[i];
+        if (std::strcmp(argument, "--") == 0)
+            break;
+        if (std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "-h") == 0)
+            help = true;
+        else if (std::strcmp(argument, "--version") == 0)
+            version = true;
+    }
+    if (!help && !version)
+        return std::nullopt;
+    QCoreApplication app(argc, argv);
+    folivo::installTranslations();
+    QTextStream out(stdout);
+    if (help)
+        out << qtTrId("AppUsage") << '\n';
+    else
+        out << qtTrId("AppVersion")
+                   .arg(QStringLiteral(FOLIVO_SHORT_VERSION), QStringLiteral(FOLIVO_BUILD_NUMBER))
+            << '\n';
+    return 0;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
+    if (const std::optional<int> answered = answerWithoutWindow(argc, argv))
+        return *answered;
     QApplication app(argc, argv);
     // Files opened while Folivo runs go to its window: a second start hands them over and
     // ends. Without a session bus each start is a window of its own.
-    const QStringList files = QCoreApplication::arguments().mid(1);
+    QStringList files = QCoreApplication::arguments().mid(1);
+    files.removeOne(QStringLiteral("--"));
     const QString identifier = QStringLiteral(FOLIVO_BUNDLE_IDENTIFIER);
     folivo::SingleInstance instance(identifier);
     const bool first = instance.claim();

@@ -48,11 +48,30 @@ int jpegShrinkFor(int width, int height)
     return 1;
 }
 
-std::optional<vips::VImage> loadFirstImage(ImageSource& source)
+// The representation a thumbnail shows: the first page or frame, but the largest size of an
+// icon family, which lists its sizes smallest first (a 16-pixel icon says little at 42).
+int shownRepresentation(const ImageSource& source)
+{
+    if (source.readerName() != QLatin1String("libicns"))
+        return 0;
+    int shown = 0;
+    qint64 most = 0;
+    for (int index = 0; index < source.representationCount(); ++index) {
+        const std::optional<ImageRepresentation> size = source.representation(index);
+        const qint64 pixels = size ? qint64(size->pixelWidth) * size->pixelHeight : 0;
+        if (pixels > most) {
+            most = pixels;
+            shown = index;
+        }
+    }
+    return shown;
+}
+
+std::optional<vips::VImage> loadShownImage(ImageSource& source, int index)
 {
     const QString loader = source.readerName();
-    if (!loadsFirstImageByName(loader))
-        return source.drawableImage(0, PixelAccess::Sequential, DataDamage::Tolerated);
+    if (index != 0 || !loadsFirstImageByName(loader))
+        return source.drawableImage(index, PixelAccess::Sequential, DataDamage::Tolerated);
     const QByteArray filename = QFile::encodeName(source.fileURL().toLocalFile());
     try {
         vips::VImage out;
@@ -147,8 +166,9 @@ std::optional<QImage> imageThumbnail(ImageSource& source)
     const bool raw = source.readerName() == QLatin1String("libraw");
     if (raw)
         image = loadRawPreview(source.fileURL().toLocalFile(), kThumbnailSize);
+    const int shown = shownRepresentation(source);
     if (!image)
-        image = loadFirstImage(source);
+        image = loadShownImage(source, shown);
     if (!image)
         return std::nullopt;
     std::optional<QImage> icon;
@@ -165,7 +185,7 @@ std::optional<QImage> imageThumbnail(ImageSource& source)
         if (picture.get_typeof(VIPS_META_ORIENTATION) != G_TYPE_INT || raw) {
             picture = picture.copy();
             picture.set(VIPS_META_ORIENTATION,
-                        source.representation(0).value_or(ImageRepresentation{}).orientation);
+                        source.representation(shown).value_or(ImageRepresentation{}).orientation);
         }
         icon = toQImage(picture.autorot());
     } catch (const vips::VError&) {

@@ -194,7 +194,9 @@ QVariant SourceListModel::data(const QModelIndex& index, int role) const
             return QFileInfo(pathOf(item)).path();
         break;
     case KindColumn:
-        if (role == Qt::DisplayRole)
+        // The column is narrow and kinds are long ("Portable Document Format (PDF)"): the
+        // cell is elided, the tooltip keeps the whole name.
+        if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
             return item.value(QLatin1String(item::Kind)).toString();
         break;
     case AngleColumn:

@@ -23,6 +23,7 @@ expected=(
   usr/share/applications/com.velturn.folivo.desktop
   usr/share/metainfo/com.velturn.folivo.metainfo.xml
   usr/share/icons/hicolor/scalable/apps/com.velturn.folivo.svg
+  usr/share/man/man1/folivo.1
   usr/share/man/man1/folivo-cli.1
   usr/share/folivo/manual/index.html
   usr/share/bash-completion/completions/folivo-cli
@@ -47,6 +48,25 @@ while IFS= read -r file; do
   case $file in usr/share/folivo/manual/*) continue ;; esac
   grep -qxF "$file" <<<"$(printf '%s\n' "${expected[@]}")" || fail "installed but not expected: /$file"
 done < <(find "$root" -type f -o -type l)
+
+# Asking the window program what it is works from a terminal without any display, and its
+# manual page reads as one from where it was installed.
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+for option in --help -h --version; do
+  out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM LC_ALL=C.UTF-8 LANGUAGE= \
+    "$root/usr/bin/folivo" "$option" 2>&1)
+  status=$?
+  [ $status -eq 0 ] || fail "folivo $option without a display exited with $status: $out"
+  case $option in
+    --version) want="folivo ${version:-}" ;;
+    *) want="Usage: folivo [OPTION]... [FILE]..." ;;
+  esac
+  grep -qF -- "$want" <<<"$out" || fail "folivo $option did not print '$want': $out"
+done
+page=$(MANWIDTH=80 man -l -P cat "$root/usr/share/man/man1/folivo.1" 2>&1)
+for want in "FOLIVO(1)" "SYNOPSIS" "OPTIONS" "--version" "FILES" "ENVIRONMENT" "folivo-cli(1)"; do
+  grep -qF -- "$want" <<<"$page" || fail "man -l folivo.1 does not show '$want': $(head -5 <<<"$page")"
+done
 
 # The installed folivo-cli finds its image module where it was installed, checks it against
 # the size and checksum recorded beside it, and a run on PDFs alone never loads it (nor the

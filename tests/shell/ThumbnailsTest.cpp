@@ -117,12 +117,34 @@ TEST(Thumbnails, EveryReaderOfTheCorpusGivesAThumbnailOfTheRightShape)
         const std::optional<QImage> thumbnail = imageThumbnail(source);
         ASSERT_TRUE(thumbnail);
         EXPECT_LE(std::max(thumbnail->width(), thumbnail->height()), 42);
-        const int longest = std::max(source.pixelWidth(), source.pixelHeight());
+        int longest = std::max(source.pixelWidth(), source.pixelHeight());
+        // An icon family is shown by its largest icon (see AnIconFamilyShowsItsLargestIcon).
+        if (source.readerName() == QLatin1String("libicns"))
+            for (int index = 1; index < source.representationCount(); ++index)
+                longest = std::max(longest, source.representation(index)->pixelWidth);
         EXPECT_EQ(std::max(thumbnail->width(), thumbnail->height()), std::min(longest, 42));
         EXPECT_NEAR(double(thumbnail->width()) / thumbnail->height(), aspect,
                     2.0 / std::min(thumbnail->width(), thumbnail->height()))
             << shown.width() << " x " << shown.height();
     }
+}
+
+TEST(Thumbnails, AnIconFamilyShowsItsLargestIcon)
+{
+    // The family lists its sizes from 16 pixels up to 512.
+    ImageSource source;
+    ASSERT_TRUE(OpenImageSource(source, QUrl::fromLocalFile(test::corpusPath(
+                                            QStringLiteral("images/icns-legacy-and-png.icns")))));
+    ASSERT_GT(source.representationCount(), 1);
+    ASSERT_EQ(source.representation(0)->pixelWidth, 16);
+    int largest = 0;
+    for (int index = 0; index < source.representationCount(); ++index)
+        largest = std::max(largest, source.representation(index)->pixelWidth);
+    ASSERT_GE(largest, 512);
+    const std::optional<QImage> thumbnail = imageThumbnail(source);
+    ASSERT_TRUE(thumbnail);
+    // Made from the 16-pixel icon it would be 16 pixels wide: thumbnails are never enlarged.
+    EXPECT_EQ(thumbnail->size(), QSize(42, 42));
 }
 
 TEST(Thumbnails, AnImageThatDoesNotDecodeHasNone)

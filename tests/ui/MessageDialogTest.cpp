@@ -12,6 +12,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
+#include <QScreen>
+#include <QTest>
 #include <QThread>
 #include <QTimer>
 
@@ -303,6 +305,52 @@ TEST(Alerts, ClosingTheWindowEndsOpenSheets)
         EXPECT_EQ(openDialog(controller.window()), nullptr);
     }
     QGuiApplication::setQuitOnLastWindowClosed(quitOnLast);
+}
+
+// Lines a shown label takes: its height over the font's line spacing.
+int shownLines(const QLabel* label)
+{
+    return qRound(double(label->height()) / label->fontMetrics().lineSpacing());
+}
+
+TEST(Alerts, AShortMessageStaysOnALineOrTwoAndALongOneWithinTheScreen)
+{
+    QWidget window;
+    window.resize(640, 480);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QString sentence =
+        QStringLiteral("1 PDF file was written to the folder Documents in your home folder.");
+    const struct {
+        QString title;
+        QString message;
+        int mostMessageLines;
+    } cases[] = {
+        {QStringLiteral("The passwords do not match."),
+         QStringLiteral("Type the same password in both fields."), 1},
+        {QStringLiteral("Export complete"), sentence, 2},
+        {QStringLiteral("The export failed"),
+         QStringLiteral("photo.png could not be read: the file ends before its image data."), 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title.toStdString());
+        MessageDialog dialog(&window, c.title, c.message, {});
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        const auto* title = dialog.findChild<QLabel*>(QStringLiteral("alertTitle"));
+        const auto* message = dialog.findChild<QLabel*>(QStringLiteral("alertMessage"));
+        ASSERT_TRUE(title && message);
+        EXPECT_EQ(shownLines(title), 1);
+        EXPECT_LE(shownLines(message), c.mostMessageLines);
+        dialog.dismiss();
+    }
+    // A message of many sentences wraps rather than widening the dialog past the screen.
+    MessageDialog dialog(&window, QStringLiteral("Some files could not be exported"),
+                         QString(sentence + QLatin1Char(' ')).repeated(12), {});
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    EXPECT_LE(dialog.frameGeometry().width(), dialog.screen()->availableGeometry().width());
+    dialog.dismiss();
 }
 
 } // namespace

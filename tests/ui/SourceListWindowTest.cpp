@@ -21,8 +21,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSet>
+#include <QStyleOptionViewItem>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -496,6 +499,91 @@ TEST(SourceListWindow, FilesLeftOutAreNamedOnceWithTheirReasons)
     ASSERT_TRUE(
         waitUntil([&] { return controller.listCommands()->runningAddJobs() == 0 && shown == 1; }));
     EXPECT_EQ(controller.sourceList()->rowCount(), 1);
+}
+
+// Distinct colours among the pixels of an image.
+int colourCount(const QImage& image)
+{
+    QSet<QRgb> colours;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            colours.insert(image.pixel(x, y));
+    return int(colours.size());
+}
+
+TEST(SourceListWindow, TheEmptyListSaysHowToAddFilesToEyesAndScreenReaders)
+{
+    QuietController controller;
+    controller.startUp();
+    MainWindow* w = controller.window();
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    SourceTableView* view = w->imageListView;
+    const QString hint = view->emptyListHint();
+    for (const char* part : {"Add", "drop", "folivo FILE"})
+        EXPECT_TRUE(hint.contains(QLatin1String(part))) << hint.toStdString();
+    // Drawn on the empty viewport, described to a screen reader, and both gone once the
+    // list has rows: the table's empty area is otherwise one flat colour.
+    const auto emptyArea = [&] {
+        const QImage shot = view->viewport()->grab().toImage();
+        return shot.copy(0, shot.height() / 3, shot.width(), shot.height() / 3);
+    };
+    EXPECT_EQ(view->accessibleDescription(), hint);
+    EXPECT_GT(colourCount(emptyArea()), 2);
+    uitest::fillList(controller, 1);
+    EXPECT_TRUE(view->accessibleDescription().isEmpty());
+    w->removeAllMenuItem->trigger();
+    EXPECT_EQ(view->accessibleDescription(), hint);
+    EXPECT_GT(colourCount(emptyArea()), 2);
+}
+
+TEST(SourceListWindow, LongKindsAreElidedInTheMiddleWithTheWholeNameAsTooltip)
+{
+    QuietController controller;
+    controller.startUp();
+    MainWindow* w = controller.window();
+    SourceItem pdf;
+    pdf.insert(QLatin1String(item::FilePath), QUrl::fromLocalFile(QStringLiteral("/r/a.pdf")));
+    pdf.insert(QLatin1String(item::Kind), QStringLiteral("Portable Document Format (PDF)"));
+    controller.sourceList()->insertItem(-1, pdf);
+    const QModelIndex kind = controller.sourceList()->index(0, KindColumn);
+    EXPECT_EQ(kind.data(Qt::ToolTipRole).toString(),
+              QStringLiteral("Portable Document Format (PDF)"));
+    // The end of the name, "(PDF)", says the most; it stays in view.
+    EXPECT_EQ(w->imageListView->textElideMode(), Qt::ElideMiddle);
+}
+
+TEST(SourceListWindow, ThumbnailsSitOnANeutralBackdropThatShowsAWhiteLogo)
+{
+    QImage logo(30, 20, QImage::Format_ARGB32);
+    logo.fill(Qt::transparent);
+    for (int y = 5; y < 15; ++y)
+        for (int x = 5; x < 25; ++x)
+            logo.setPixel(x, y, qRgba(255, 255, 255, 255));
+    SourceItem item;
+    item.insert(QLatin1String(item::FilePath), QUrl::fromLocalFile(QStringLiteral("/r/logo.png")));
+    item.insert(QLatin1String(item::Icon), logo);
+    SourceListModel model;
+    model.insertItem(-1, item);
+    QWidget host;
+    QPalette white = host.palette();
+    for (QPalette::ColorRole role : {QPalette::Base, QPalette::AlternateBase, QPalette::Window})
+        white.setColor(role, Qt::white);
+    IconDelegate delegate;
+    QStyleOptionViewItem option;
+    option.rect = QRect(0, 0, 60, 50);
+    option.palette = white;
+    option.state = QStyle::State_Enabled;
+    QImage cell(option.rect.size(), QImage::Format_ARGB32);
+    cell.fill(Qt::white);
+    QPainter painter(&cell);
+    delegate.paint(&painter, option, model.index(0, IconColumn));
+    painter.end();
+    // The logo's transparent margin shows the backdrop, and the white logo stands out on it.
+    const QPoint origin(30 - 15 + 1, 25 - 10 + 1);
+    EXPECT_EQ(QColor(cell.pixel(origin + QPoint(2, 2))), IconDelegate::thumbnailBackdrop());
+    EXPECT_EQ(QColor(cell.pixel(origin + QPoint(15, 10))), QColor(Qt::white));
+    EXPECT_NE(IconDelegate::thumbnailBackdrop(), QColor(Qt::white));
 }
 
 } // namespace

@@ -191,12 +191,15 @@ void MainWindow::buildCentralArea()
     imageListView->setObjectName(QStringLiteral("imageListView"));
     // Screen readers announce the list by this name; a table has no visible title.
     imageListView->setAccessibleName(qtTrId("SourceListAccessibleName"));
+    imageListView->setEmptyListHint(qtTrId("EmptySourceListHint"));
     imageListView->setSelectionBehavior(QAbstractItemView::SelectRows);
     imageListView->setSelectionMode(QAbstractItemView::ExtendedSelection);
     imageListView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     imageListView->setAlternatingRowColors(true);
     imageListView->setShowGrid(false);
     imageListView->setWordWrap(false);
+    // Long kinds keep their start and their "(PDF)" ending; the tooltip has the rest.
+    imageListView->setTextElideMode(Qt::ElideMiddle);
     imageListView->setIconSize(QSize(42, 42));
     imageListView->verticalHeader()->hide();
     imageListView->verticalHeader()->setDefaultSectionSize(kRowHeight);

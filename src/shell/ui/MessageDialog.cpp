@@ -5,10 +5,32 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace folivo {
+
+namespace {
+
+// A word-wrapped label asks for little width, so a one-sentence alert would wrap into a
+// narrow column of three or four lines. Its text gets room for about sixty characters (or
+// all of it, when shorter), yet never more than half the screen, where long messages wrap.
+void giveTextRoom(QLabel* label, const QWidget* dialog)
+{
+    const QFontMetrics metrics(label->font());
+    int room = metrics.averageCharWidth() * 60;
+    if (const QScreen* screen = dialog->screen())
+        room = std::min(room, screen->availableGeometry().width() / 2);
+    int longest = 0;
+    for (const QString& paragraph : label->text().split(QLatin1Char('\n')))
+        longest = std::max(longest, metrics.horizontalAdvance(paragraph) + 1);
+    label->setMinimumWidth(std::min(room, longest));
+}
+
+} // namespace
 
 MessageDialog::MessageDialog(QWidget* parent, const QString& title, const QString& message,
                              const QString& defaultButton, const QString& alternateButton,
@@ -35,6 +57,7 @@ MessageDialog::MessageDialog(QWidget* parent, const QString& title, const QStrin
     titleLabel->setWordWrap(true);
     titleLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     titleLabel->setTextFormat(Qt::PlainText);
+    giveTextRoom(titleLabel, parent ? parent : this);
     column->addWidget(titleLabel);
     if (!message.isEmpty()) {
         auto* messageLabel = new QLabel(message, this);
@@ -42,6 +65,7 @@ MessageDialog::MessageDialog(QWidget* parent, const QString& title, const QStrin
         messageLabel->setWordWrap(true);
         messageLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
         messageLabel->setTextFormat(Qt::PlainText);
+        giveTextRoom(messageLabel, parent ? parent : this);
         column->addWidget(messageLabel);
     }
     if (accessory) {

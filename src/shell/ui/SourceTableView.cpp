@@ -75,6 +75,37 @@ int SourceTableView::dropGapAt(const QPoint& pos, bool rowsFromHere) const
     return -1;
 }
 
+void SourceTableView::setModel(QAbstractItemModel* model)
+{
+    for (const QMetaObject::Connection& connection : std::as_const(m_modelConnections))
+        disconnect(connection);
+    m_modelConnections.clear();
+    QTableView::setModel(model);
+    if (model) {
+        for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+            m_modelConnections.append(
+                connect(model, signal, this, &SourceTableView::emptinessChanged));
+        m_modelConnections.append(connect(model, &QAbstractItemModel::modelReset, this,
+                                          &SourceTableView::emptinessChanged));
+    }
+    emptinessChanged();
+}
+
+void SourceTableView::setEmptyListHint(const QString& hint)
+{
+    m_emptyListHint = hint;
+    emptinessChanged();
+}
+
+void SourceTableView::emptinessChanged()
+{
+    const bool empty = !model() || model()->rowCount() == 0;
+    const QString description = empty ? m_emptyListHint : QString();
+    if (accessibleDescription() != description)
+        setAccessibleDescription(description);
+    viewport()->update();
+}
+
 bool SourceTableView::fromHere(const QDropEvent* event) const
 {
     return event->source() == this &&
@@ -218,9 +249,18 @@ void SourceTableView::dropEvent(QDropEvent* event)
 void SourceTableView::paintEvent(QPaintEvent* event)
 {
     QTableView::paintEvent(event);
+    const int rows = model() ? model()->rowCount() : 0;
+    if (rows == 0 && !m_emptyListHint.isEmpty()) {
+        QPainter painter(viewport());
+        QColor text = palette().color(QPalette::Text);
+        text.setAlphaF(0.6f);
+        painter.setPen(text);
+        const int side = std::min(viewport()->width() / 8, 48);
+        painter.drawText(viewport()->rect().adjusted(side, side, -side, -side),
+                         Qt::AlignCenter | Qt::TextWordWrap, m_emptyListHint);
+    }
     if (m_gap < 0)
         return;
-    const int rows = model() ? model()->rowCount() : 0;
     int y = 0;
     if (rows > 0)
         y = m_gap < rows ? rowViewportPosition(m_gap)
@@ -278,6 +318,11 @@ QSize FilePathDelegate::sizeHint(const QStyleOptionViewItem& option, const QMode
     return size;
 }
 
+QColor IconDelegate::thumbnailBackdrop()
+{
+    return QColor(0xa0, 0xa0, 0xa0);
+}
+
 void IconDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                          const QModelIndex& index) const
 {
@@ -311,11 +356,15 @@ void IconDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
     const QRectF target(option.rect.center().x() - logical.width() / 2 + 1,
                         option.rect.center().y() - logical.height() / 2 + 1, logical.width(),
                         logical.height());
-    painter->drawPixmap(target.topLeft(), picture);
-    if (!thumbnail)
+    if (!thumbnail) {
+        painter->drawPixmap(target.topLeft(), picture);
         return;
-    // A white page on a white row would not show where it ends.
+    }
+    // A white logo on a white row, or a dark one on a dark row, would vanish: thumbnails sit
+    // on the same mid grey whatever the row or the theme, and a frame shows where a page ends.
     painter->save();
+    painter->fillRect(target, thumbnailBackdrop());
+    painter->drawPixmap(target.topLeft(), picture);
     painter->setPen(option.palette.color(QPalette::Mid));
     painter->drawRect(target.adjusted(-0.5, -0.5, 0.5, 0.5));
     painter->restore();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QList>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -16,6 +17,12 @@ class SourceTableView : public QTableView {
 
 public:
     explicit SourceTableView(QWidget* parent = nullptr);
+
+    void setModel(QAbstractItemModel* model) override;
+    // Drawn in the empty list, and its accessible description while it is empty, so a
+    // screen reader tells how to fill it as well.
+    void setEmptyListHint(const QString& hint);
+    QString emptyListHint() const { return m_emptyListHint; }
 
     // The gap a drop at pos (viewport coordinates) lands in, 0 to rowCount; -1 for a drop of
     // dragged rows onto the middle of a row, which moves nothing.
@@ -41,8 +48,11 @@ private:
     QPixmap dragPicture(const QList<int>& rows, QPoint* hotSpot) const;
     // Accepts or ignores a drag over the table and keeps the gap to draw.
     void follow(QDropEvent* event);
+    void emptinessChanged();
 
     QList<int> m_draggedRows;
+    QString m_emptyListHint;
+    QList<QMetaObject::Connection> m_modelConnections;
     int m_gap = -1;
 };
 
@@ -57,7 +67,8 @@ public:
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 };
 
-// The "Icon" cell: the thumbnail at its pixel size, or the theme's icon for the file's type.
+// The "Icon" cell: the thumbnail at its pixel size on a neutral backdrop in a frame, or the
+// theme's icon for the file's type.
 class IconDelegate : public QStyledItemDelegate {
     Q_OBJECT
 
@@ -65,6 +76,8 @@ public:
     using QStyledItemDelegate::QStyledItemDelegate;
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
+    // What shows through a thumbnail's transparent pixels.
+    static QColor thumbnailBackdrop();
 };
 
 } // namespace folivo
