@@ -744,6 +744,10 @@
         <source>Allow screen readers to read the text</source>
         <translation>Allow screen readers to read the text</translation>
     </message>
+    <message id="AccessibilityAlwaysAllowedNote">
+        <source>Readers always let screen readers read the text of a file encrypted at this level.</source>
+        <translation>Readers always let screen readers read the text of a file encrypted at this level.</translation>
+    </message>
     <message id="MetadataReadable">
         <source>Leave the metadata readable (not encrypted)</source>
         <translation>Leave the metadata readable (not encrypted)</translation>
