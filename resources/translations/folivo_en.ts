@@ -400,6 +400,10 @@
         <source>Grayscale</source>
         <translation>Grayscale</translation>
     </message>
+    <message id="ColorModelKeep">
+        <source>Same as each image</source>
+        <translation>Same as each image</translation>
+    </message>
     <message id="ImageDataLabel">
         <source>Image data:</source>
         <translation>Image data:</translation>
