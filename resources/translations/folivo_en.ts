@@ -436,6 +436,10 @@ work without one. See folivo(1) and folivo-cli(1).</translation>
         <source>Grayscale</source>
         <translation>Grayscale</translation>
     </message>
+    <message id="ColorModelKeep">
+        <source>Same as each image</source>
+        <translation>Same as each image</translation>
+    </message>
     <message id="ImageDataLabel">
         <source>Image data:</source>
         <translation>Image data:</translation>
@@ -779,6 +783,10 @@ work without one. See folivo(1) and folivo-cli(1).</translation>
     <message id="AllowAccessibility">
         <source>Allow screen readers to read the text</source>
         <translation>Allow screen readers to read the text</translation>
+    </message>
+    <message id="AccessibilityAlwaysAllowedNote">
+        <source>Readers always let screen readers read the text of a file encrypted at this level.</source>
+        <translation>Readers always let screen readers read the text of a file encrypted at this level.</translation>
     </message>
     <message id="MetadataReadable">
         <source>Leave the metadata readable (not encrypted)</source>

@@ -52,6 +52,32 @@ constexpr std::optional<PasswordEncoding> passwordEncoding(EncryptionLevel level
     return std::nullopt;
 }
 
+// The revision of the security handler a level writes: 4 for both 128-bit levels (the
+// finishing job always asks for version 4 there), 5 and 6 for the 256-bit ones; 0 for None.
+constexpr int securityRevision(EncryptionLevel level)
+{
+    switch (level) {
+    case EncryptionLevel::Rc4_128:
+    case EncryptionLevel::Aes128:
+        return 4;
+    case EncryptionLevel::Aes256R5:
+        return 5;
+    case EncryptionLevel::Aes256:
+        return 6;
+    case EncryptionLevel::None:
+        break;
+    }
+    return 0;
+}
+
+// Whether readers let accessibility tools read the text of a file encrypted at the level
+// whatever its permissions say. From revision 4 on they do, and qpdf writes the permission as
+// granted whatever it is asked, so a panel must not offer to withdraw it.
+constexpr bool accessibilityAlwaysAllowed(EncryptionLevel level)
+{
+    return securityRevision(level) >= 4;
+}
+
 // The most bytes of a password a reader takes: 32 of PDFDocEncoding, 127 of UTF-8.
 constexpr qsizetype maxPasswordBytes(PasswordEncoding encoding)
 {

@@ -14,6 +14,11 @@ QString key(const char* name)
     return QString::fromLatin1(name);
 }
 
+int colorModelFromTag(int tag)
+{
+    return tag == kKeepColorModelTag ? int(ColorModelKeep) : tag;
+}
+
 } // namespace
 
 QString conversionCreatorString()
@@ -45,7 +50,7 @@ bool GetConversionSettings(const ControlStateRecord& controls, AllToPDFConversio
     options.jpegQuality = std::min(0.99, controls.doubleValue(key(keys::JPEGQuality)));
     options.imageFormat = kImageFormatJPEG;
     options.imageData = controls.intValue(key(keys::ImageDataOption));
-    options.colorSpaceModel = controls.intValue(key(keys::ColorSpaceModel));
+    options.colorSpaceModel = colorModelFromTag(controls.intValue(key(keys::ColorSpaceModel)));
     options.imagePageSizeOption = controls.intValue(key(keys::ImagePageSizeOption));
     if (controls.intValue(key(keys::DownSampleState)) == 1)
         options.downsampleResolution = std::max(0, controls.intValue(key(keys::DownSampleValue)));

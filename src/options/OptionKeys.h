@@ -197,6 +197,11 @@ enum class DestinationChoice : int {
     BesideSource = 2,
 };
 
+// The stored tag of the colour model that keeps each image's own family; the other tags are
+// the engine's models (1 RGB, 2 CMYK, 3 grey). Not the engine's 0: settings files written
+// before this choice existed read 0 and 4 as no choice at all, and still do.
+inline constexpr int kKeepColorModelTag = 5;
+
 // The state of every option control, keyed by the option keys. The panels show
 // it, the CLI fills it, gathering and the settings read it. A key never set
 // reads as its initial value.

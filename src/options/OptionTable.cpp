@@ -95,11 +95,11 @@ std::vector<OptionSpec> buildTable()
         {keys::MergeFlag, K::Bool, false, P::MainWindow, pref},
         {keys::OpenDialogDirectory, K::Path, QString(), P::MainWindow, pref, any, asDomain, WriteRule::RemovedWhenEmpty},
 
-        // Image Options. Colour model tags: 1 RGB, 2 CMYK, 3 grey; 0 keeps the source's family
-        // and is reachable from the CLI only, so it is never restored.
-        {keys::ColorSpaceModel, K::Int, 1, P::ImageOptions, pref, values({0, 1, 2, 3}), values({1, 2, 3}), always,
+        // Image Options. Colour model tags: 1 RGB, 2 CMYK, 3 grey, kKeepColorModelTag the
+        // image's own family.
+        {keys::ColorSpaceModel, K::Int, 1, P::ImageOptions, pref, values({1, 2, 3, kKeepColorModelTag}), asDomain, always,
          {{"color", F::Word, "MODEL", "CliHelpColor", {},
-           tags({{"keep", 0}, {"rgb", 1}, {"cmyk", 2}, {"gray", 3}, {"grey", 3}})}}},
+           tags({{"keep", kKeepColorModelTag}, {"rgb", 1}, {"cmyk", 2}, {"gray", 3}, {"grey", 3}})}}},
         // Page images as JPEGs at the quality below (0), or the original data where possible
         // and lossless otherwise (1).
         {keys::ImageDataOption, K::Int, 0, P::ImageOptions, pref, values({0, 1}), asDomain, always,

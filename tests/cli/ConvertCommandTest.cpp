@@ -57,7 +57,7 @@ TEST(ConvertOptions, FlagsFillTheControlsAsThePanelsWould)
     const CliJob job = parsed({"--color", "keep", "--quality=0.5", "--downsample", "150", "--page",
                                "setup", "--center", "v", "--title", "T", "-o", "out.pdf", "x.png"});
     const ControlStateRecord& c = job.controls;
-    EXPECT_EQ(c.intValue(key(keys::ColorSpaceModel)), 0);
+    EXPECT_EQ(c.intValue(key(keys::ColorSpaceModel)), kKeepColorModelTag);
     EXPECT_EQ(c.doubleValue(key(keys::JPEGQuality)), 0.5);
     EXPECT_EQ(c.intValue(key(keys::DownSampleState)), 1);
     EXPECT_EQ(c.intValue(key(keys::DownSampleValue)), 150);

@@ -8,7 +8,7 @@ import tempfile
 
 import pyatspi
 
-from folivo_a11y import (FolivoTestCase, do_action, find_all, is_enabled, keys, main,
+from folivo_a11y import (FolivoTestCase, do_action, find, find_all, is_enabled, keys, main,
                          press, text_of, wait_until)
 from test_option_panels import labelled_control
 
@@ -120,6 +120,34 @@ class PanelRulesTest(FolivoTestCase):
         press(self.folivo.wait_for(pyatspi.ROLE_PUSH_BUTTON, "OK", within=sheet))
         self.folivo.wait_gone(sheet)
         self.assertTrue(overwrite.getState().contains(pyatspi.STATE_CHECKED))
+
+    def test_4_a_level_whose_readers_always_allow_screen_readers_says_so(self):
+        self.open_group("Security")
+        accessibility = self.control(pyatspi.ROLE_CHECK_BOX,
+                                     "Allow screen readers to read the text")
+        extraction = self.control(pyatspi.ROLE_CHECK_BOX, "Allow copying of text and images")
+        level = wait_until(
+            lambda: labelled_control(self.window, pyatspi.ROLE_COMBO_BOX, "Encryption"),
+            "the Encryption pop-up")
+        # Chosen from the list its ShowMenu action opens, at the keyboard: the last level.
+        do_action(level, "ShowMenu")
+        wait_until(lambda: find(level, pyatspi.ROLE_LIST_ITEM, "256-bit AES"),
+                   "the list of levels")
+        keys("End", "Return")
+        wait_until(lambda: level.name == "256-bit AES", "256-bit AES to be chosen")
+
+        # The level ticks the permissions password, which withdraws the other rights; this
+        # one stays ticked and greyed out, and the panel says why.
+        wait_until(lambda: is_enabled(extraction), "the rights to be the user's")
+        self.assertFalse(extraction.getState().contains(pyatspi.STATE_CHECKED))
+        self.assertTrue(accessibility.getState().contains(pyatspi.STATE_CHECKED))
+        self.assertFalse(is_enabled(accessibility))
+        note = self.control(pyatspi.ROLE_LABEL, NOTE)
+        self.assertEqual(text_of(note), NOTE)
+        self.assertEqual(accessibility.description, NOTE)
+
+
+NOTE = "Readers always let screen readers read the text of a file encrypted at this level."
 
 
 if __name__ == "__main__":

@@ -241,6 +241,29 @@ TEST(Encryption, WriterSwitchesForOlderRevisionsAndUnknownKeyLengths)
     }
 }
 
+TEST(Encryption, AccessibilityCannotBeWithdrawnWhereTheRuleSays)
+{
+    // The panels grey out the permission by this rule; the written file must agree with it.
+    QTemporaryDir dir;
+    for (const EncryptionLevel level : {EncryptionLevel::Rc4_128, EncryptionLevel::Aes128,
+                                        EncryptionLevel::Aes256R5, EncryptionLevel::Aes256}) {
+        SCOPED_TRACE(int(level));
+        const QString output = dir.filePath(QStringLiteral("level%1.pdf").arg(int(level)));
+        SecurityOptions security =
+            securityWith(int(level), QStringLiteral("u"), QStringLiteral("o"));
+        security.permissions = initialPermissions(true);
+        const OutputItem item{QUrl::fromLocalFile(test::corpusPdf("qpdf-rotated.pdf")),
+                              QUrl::fromLocalFile(output)};
+        ASSERT_TRUE(ApplyOptionsToOutputPDFFile(item, {}, security, nullptr));
+        const QJsonObject encryption = test::qpdfEncryption(output, QStringLiteral("u"));
+        EXPECT_EQ(encryption.value("parameters").toObject().value("R").toInt(),
+                  securityRevision(level));
+        const QJsonObject capabilities = encryption.value("capabilities").toObject();
+        EXPECT_FALSE(capabilities.value("extract").toBool());
+        EXPECT_EQ(capabilities.value("accessibility").toBool(), accessibilityAlwaysAllowed(level));
+    }
+}
+
 TEST(Encryption, EncryptedInputsAreWrittenInTheClearWithoutDictionary)
 {
     QTemporaryDir dir;

@@ -128,6 +128,11 @@ TEST(ConversionSettings, ImageOptionsCentringMetadataAndTheCallback)
     o.destinationURL = QUrl::fromLocalFile(QStringLiteral("/x.pdf"));
     GetConversionSettings(controls, o, &progress);
     EXPECT_EQ(o.colorSpaceModel, ColorModelGray);
+
+    // The stored Keep tag is the engine's own model.
+    controls.setValue(key(keys::ColorSpaceModel), kKeepColorModelTag);
+    GetConversionSettings(controls, o, &progress);
+    EXPECT_EQ(o.colorSpaceModel, ColorModelKeep);
     EXPECT_EQ(o.imageData, ImageDataKeepOriginal);
     EXPECT_EQ(o.imagePageSizeOption, PageFromPageSetup);
     EXPECT_FALSE(o.centerHorizontally);

@@ -45,6 +45,7 @@ TEST_F(OptionSettingsTest, StoredValuesOutsideTheirRangeAreIgnored)
         {keys::ColorSpaceModel, 0, {}},
         {keys::ColorSpaceModel, 4, {}},
         {keys::ColorSpaceModel, 2, 2},
+        {keys::ColorSpaceModel, kKeepColorModelTag, kKeepColorModelTag},
         {keys::ColorSpaceModel, QStringLiteral("cmyk"), {}},
         {keys::ImageDataOption, 2, {}},
         {keys::ImageDataOption, 1, 1},

@@ -826,6 +826,59 @@ TEST(SecurityPanel, ItsRulesFollowTheControlsHoweverTheyChange)
     EXPECT_EQ(wanted.count(), 1);
 }
 
+TEST(SecurityPanel, AccessibilityShowsAllowedWhereTheLevelCannotWithdrawIt)
+{
+    Window w;
+    OptionPanels* p = w.p;
+    auto* levelList = uitest::control<QComboBox>(p, keys::EncryptLevel);
+    auto* requirePermissions = uitest::control<QCheckBox>(p, keys::RequirePermissionsPassword);
+    auto* accessibility = uitest::control<QCheckBox>(p, keys::Accessibility);
+    auto* extraction = uitest::control<QCheckBox>(p, keys::Extraction);
+    auto* note =
+        p->security()->findChild<QLabel*>(QStringLiteral("accessibilityAlwaysAllowedLabel"));
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->text(), qtTrId("AccessibilityAlwaysAllowedNote"));
+    EXPECT_TRUE(note->isHidden());
+
+    for (const EncryptionLevel level : {EncryptionLevel::Rc4_128, EncryptionLevel::Aes128,
+                                        EncryptionLevel::Aes256R5, EncryptionLevel::Aes256}) {
+        SCOPED_TRACE(int(level));
+        ASSERT_TRUE(accessibilityAlwaysAllowed(level));
+        levelList->setCurrentIndex(levelList->findData(int(level)));
+        ASSERT_TRUE(requirePermissions->isChecked());
+        // The other rights start withdrawn; this one the file grants whatever the box says.
+        EXPECT_FALSE(extraction->isChecked());
+        EXPECT_TRUE(extraction->isEnabled());
+        EXPECT_TRUE(accessibility->isChecked());
+        EXPECT_FALSE(accessibility->isEnabled());
+        EXPECT_FALSE(note->isHidden());
+        EXPECT_EQ(accessibility->accessibleDescription(), note->text());
+    }
+
+    // No encryption: nothing to withdraw, nothing to explain.
+    levelList->setCurrentIndex(levelList->findData(int(EncryptionLevel::None)));
+    EXPECT_TRUE(accessibility->isChecked());
+    EXPECT_FALSE(accessibility->isEnabled());
+    EXPECT_TRUE(note->isHidden());
+
+    // A withdrawal stored earlier is shown as the file has it, and kept as the user's choice.
+    ControlStateRecord loaded;
+    loaded.setValue(key(keys::EncryptLevel), int(EncryptionLevel::Aes256));
+    loaded.setValue(key(keys::RequirePermissionsPassword), true);
+    loaded.setValue(key(keys::Accessibility), false);
+    p->load(loaded);
+    EXPECT_TRUE(accessibility->isChecked());
+    EXPECT_FALSE(accessibility->isEnabled());
+    ControlStateRecord stored;
+    p->store(stored);
+    EXPECT_FALSE(stored.boolValue(key(keys::Accessibility)));
+
+    // The page disabled by the PDF/A flag has no encryption to explain either.
+    loaded.setValue(key(keys::PDFA1A), true);
+    p->load(loaded);
+    EXPECT_TRUE(note->isHidden());
+}
+
 TEST(DestinationPanel, ItsRulesFollowTheControlsButALoadAsksNothing)
 {
     Window w;

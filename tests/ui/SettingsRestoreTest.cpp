@@ -130,6 +130,12 @@ TEST(SettingsRestore, EachStoredValueIsRestoredByItsRule)
              EXPECT_EQ(uitest::control<QComboBox>(p, keys::ColorSpaceModel)->currentData().toInt(),
                        1);
          }},
+        {"colour model Keep applied",
+         {{key(keys::ColorSpaceModel), kKeepColorModelTag}},
+         [](OptionPanels* p) {
+             EXPECT_EQ(uitest::control<QComboBox>(p, keys::ColorSpaceModel)->currentData().toInt(),
+                       kKeepColorModelTag);
+         }},
         {"colour model 3 applied",
          {{key(keys::ColorSpaceModel), 3}},
          [](OptionPanels* p) {

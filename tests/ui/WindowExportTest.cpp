@@ -17,12 +17,14 @@
 #include "shell/ui/MessageDialog.h"
 #include "shell/ui/SourceListCommands.h"
 #include "support/TestSupport.h"
+#include "ui/PanelControls.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDBusConnection>
 #include <QDBusContext>
 #include <QDBusMessage>
@@ -294,6 +296,47 @@ TEST(WindowExport, EachDestinationModeWritesItsFilesWithTheProgressAndAlertOfAnE
         EXPECT_TRUE(w.controller.exportFlow()->exportRun()->statuses().contains(8)); // merging
         EXPECT_EQ(told.title, qtTrId("SuccessfullConvertMsgTitle"));
     }
+}
+
+TEST(WindowExport, KeepingTheColourModelWritesWhatTheCommandLineKeeps)
+{
+    QTemporaryDir dir;
+    const QString cmyk = enginetest::saveImage(
+        enginetest::flatImage(30, 20, {255, 0, 0, 0}, VIPS_INTERPRETATION_CMYK),
+        dir.filePath(QStringLiteral("in/cmyk.jpg")));
+    const QString grey =
+        enginetest::saveImage(enginetest::flatImage(30, 20, {90}, VIPS_INTERPRETATION_B_W),
+                              dir.filePath(QStringLiteral("in/grey.png")));
+    const std::vector<std::string> kept{"/DeviceCMYK", "/DeviceGray"};
+
+    const QString out = dir.filePath(QStringLiteral("out"));
+    QDir().mkpath(out);
+    Window w({cmyk, grey});
+    auto* model = uitest::control<QComboBox>(w.controller.panels(), keys::ColorSpaceModel);
+    ASSERT_NE(model, nullptr);
+    const int keep = model->findData(kKeepColorModelTag);
+    ASSERT_GE(keep, 0) << "no Keep item in the colour model pop-up";
+    model->setCurrentIndex(keep);
+    w.controller.panels()->destination()->setFolder(out);
+    w.destination(1);
+    Told told;
+    w.exportAll();
+    ASSERT_EQ(pdfsIn(out), (QStringList{"cmyk.pdf", "grey.pdf"}));
+    std::vector<std::string> window;
+    for (const QString& name : pdfsIn(out)) {
+        const auto pages = enginetest::readPages(QDir(out).filePath(name));
+        ASSERT_EQ(pages.size(), 1u) << name.toStdString();
+        window.push_back(pages[0].colourSpace);
+    }
+    EXPECT_EQ(window, kept);
+
+    const QString merged = dir.filePath(QStringLiteral("cli.pdf"));
+    const test::ProcessRun cli = test::runCli({"--color", "keep", "-o", merged, cmyk, grey});
+    ASSERT_EQ(cli.exitCode, 0) << cli.err.toStdString();
+    std::vector<std::string> commandLine;
+    for (const enginetest::PageFacts& page : enginetest::readPages(merged))
+        commandLine.push_back(page.colourSpace);
+    EXPECT_EQ(commandLine, window);
 }
 
 TEST(WindowExport, CancelStopsWithoutAnAlertOrScratchFiles)

@@ -21,7 +21,10 @@ ImageOptionsPage::ImageOptionsPage(QWidget* parent) : OptionsPage(parent)
     auto* form = new QFormLayout(this);
 
     m_colorModel = new QComboBox(this);
-    addTagged(m_colorModel, {{1, "ColorModelRGB"}, {2, "ColorModelCMYK"}, {3, "ColorModelGray"}});
+    addTagged(m_colorModel, {{ColorModelRGB, "ColorModelRGB"},
+                             {ColorModelCMYK, "ColorModelCMYK"},
+                             {ColorModelGray, "ColorModelGray"},
+                             {kKeepColorModelTag, "ColorModelKeep"}});
     form->addRow(fieldLabel("ColorModelLabel", m_colorModel, this), m_colorModel);
 
     m_imageData = new QComboBox(this);

@@ -86,8 +86,13 @@ SecurityPage::SecurityPage(QWidget* parent, PanelAlert alert)
     m_extraction = new QCheckBox(qtTrId("AllowExtraction"), this);
     m_accessibility = new QCheckBox(qtTrId("AllowAccessibility"), this);
     m_encryptMetadata = new QCheckBox(qtTrId("MetadataReadable"), this);
+    m_accessibilityNote = new QLabel(qtTrId("AccessibilityAlwaysAllowedNote"), this);
+    m_accessibilityNote->setObjectName(QStringLiteral("accessibilityAlwaysAllowedLabel"));
+    m_accessibilityNote->setWordWrap(true);
+    m_accessibilityNote->hide();
     form->addRow(m_extraction);
     form->addRow(m_accessibility);
+    form->addRow(m_accessibilityNote);
     form->addRow(m_encryptMetadata);
 
     m_bindings.bindTag(keys::EncryptLevel, m_level);
@@ -98,7 +103,15 @@ SecurityPage::SecurityPage(QWidget* parent, PanelAlert alert)
     m_bindings.bindTag(keys::Printing, m_printing);
     m_bindings.bindTag(keys::Changes, m_changes);
     m_bindings.bindCheck(keys::Extraction, m_extraction);
-    m_bindings.bindCheck(keys::Accessibility, m_accessibility);
+    // The user's own choice, also while the level shows the box ticked: it counts again at a
+    // level that honours it, and the settings keep it.
+    m_bindings.bind(
+        keys::Accessibility, m_accessibility,
+        [this] {
+            return QVariant(m_accessibilityForced ? m_accessibilityChoice
+                                                  : m_accessibility->isChecked());
+        },
+        [this](const QVariant& value) { setAccessibilityChoice(value.toBool()); });
     m_bindings.bindCheck(keys::EncryptMetadata, m_encryptMetadata);
     // Read only: the flag has no control in this edition, and the page never stores it.
     m_bindings.bind(keys::PDFA1A, this, nullptr, {},
@@ -218,7 +231,34 @@ void SecurityPage::updatePermissions()
     selectTag(m_printing, int(initial.printing));
     selectTag(m_changes, int(initial.changes));
     m_extraction->setChecked(initial.extraction);
-    m_accessibility->setChecked(initial.accessibility);
+    setAccessibilityChoice(initial.accessibility);
+    applyAccessibilityRule();
+}
+
+void SecurityPage::setAccessibilityChoice(bool allowed)
+{
+    if (m_accessibilityForced)
+        m_accessibilityChoice = allowed;
+    else
+        m_accessibility->setChecked(allowed);
+}
+
+void SecurityPage::applyAccessibilityRule()
+{
+    // Only while the page encrypts: at no level, or with the page disabled, there is
+    // nothing to withdraw and the box already shows every right allowed.
+    const bool forced = m_requirePermissions->isEnabled() && accessibilityAlwaysAllowed(level());
+    if (forced && !m_accessibilityForced)
+        m_accessibilityChoice = m_accessibility->isChecked();
+    else if (!forced && m_accessibilityForced)
+        m_accessibility->setChecked(m_accessibilityChoice);
+    m_accessibilityForced = forced;
+    if (forced) {
+        m_accessibility->setChecked(true);
+        m_accessibility->setEnabled(false);
+    }
+    m_accessibilityNote->setVisible(forced);
+    m_accessibility->setAccessibleDescription(forced ? m_accessibilityNote->text() : QString());
 }
 
 void SecurityPage::setPageEnabled(bool on)

@@ -43,6 +43,10 @@ private:
     void setProtection(bool on);
     void updateOpenPassword();
     void updatePermissions();
+    // Ticks and greys out the accessibility box at a level whose readers ignore its
+    // withdrawal, keeping the user's own choice to give back where they do not.
+    void applyAccessibilityRule();
+    void setAccessibilityChoice(bool allowed);
     void setPageEnabled(bool on);
     EncryptionLevel level() const;
 
@@ -61,6 +65,9 @@ private:
     QLabel* m_changesLabel = nullptr;
     QCheckBox* m_extraction = nullptr;
     QCheckBox* m_accessibility = nullptr;
+    QLabel* m_accessibilityNote = nullptr;
+    bool m_accessibilityForced = false;
+    bool m_accessibilityChoice = true;
     QCheckBox* m_encryptMetadata = nullptr;
     QLabel* m_passwordsNotKept = nullptr;
     bool m_pdfA = false;
