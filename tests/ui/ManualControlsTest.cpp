@@ -2,6 +2,7 @@
 #include "shell/ui/ExportProgressDialog.h"
 #include "shell/ui/MainWindow.h"
 #include "shell/ui/MainWindowController.h"
+#include "shell/ui/MessageDialog.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -97,6 +98,11 @@ TEST(ManualControls, EveryControlTheManualNamesIsInTheWindow)
     // here on the window, they are part of what it shows.
     new PasswordDialog(window);
     new ExportProgressDialog(window);
+    // The end of an export offers to open its output, and when nothing can, other ways to it.
+    new MessageDialog(window, {}, {}, {}, qtTrId("OpenPDFFileTitle"),
+                      qtTrId("OpenDestinationTitle"));
+    new MessageDialog(window, {}, {}, {}, qtTrId("CopyPathButton"), qtTrId("ShowInFolderButton"));
+    new MessageDialog(window, {}, {}, {}, {}, qtTrId("ShowInFileManagerButton"));
 
     const QStringList manual = emphasisedInManual();
     // The manual names a dozen and more controls; far fewer means the reading broke.
