@@ -92,6 +92,10 @@ std::vector<OptionSpec> buildTable()
     return {
         // The main window. folivo-cli merges with -o.
         {keys::MergeFlag, K::Bool, false, P::MainWindow, pref},
+        // The merged file's save panel: the later files' bookmarks merged, each file's under
+        // its name. folivo-cli takes them with --settings; its own flags start from off.
+        {keys::MergeBookmarks, K::Bool, true, P::MainWindow, pref},
+        {keys::GroupBookmarks, K::Bool, false, P::MainWindow, pref},
 
         // Image Options. Colour model tags: 1 RGB, 2 CMYK, 3 grey; 0 keeps the source's family
         // and is reachable from the CLI only, so it is never restored.
