@@ -209,12 +209,16 @@ Result finishOptions(CliJob& job, FlagReading& reading, bool settingsHadPermissi
                                  usedFlagOf(reading, keys::DestinationPathKeepExtensionInFileName);
     if (treeOrExtension && job.dest.isEmpty())
         return invalid(qtTrId("CliTreeNeedsDest"));
-    // --paper also takes the name of a preset saved in the window.
+    // --paper also takes the name of a preset saved in the window; without it the saved
+    // settings give the paper the window shows.
     const PageSizePresetFile presets;
-    if (const Result paper =
-            applyPageSetupTexts(c, reading.deferred.value(key(keys::PresetIndex)),
-                                reading.deferred.value(key(keys::LeftMargin)), &presets);
-        !paper)
+    const QString margins = reading.deferred.value(key(keys::LeftMargin));
+    const Result paper =
+        job.useSettings && !reading.deferred.contains(key(keys::PresetIndex))
+            ? applyStoredPageSetup(c, margins, &presets)
+            : applyPageSetupTexts(c, reading.deferred.value(key(keys::PresetIndex)), margins,
+                                  &presets);
+    if (!paper)
         return paper;
     if (const Result needs = checkFlagNeeds(reading); !needs)
         return needs;
@@ -271,6 +275,9 @@ Result parseCommandLine(const QStringList& arguments, CliJob& job)
                            qtTrId("CliSettingsUnreadable").arg(QDir::toNativeSeparators(path))};
         KeychainSecretStore store;
         job.controls = OptionSettings(&store).read();
+        // The save panel's boxes of the last merge; the flags below can only tick them.
+        job.mergeBookmarks = job.controls.boolValue(key(keys::MergeBookmarks));
+        job.groupBookmarks = job.controls.boolValue(key(keys::GroupBookmarks));
         passwordsUnread = encryptionLevel(job.controls) != EncryptionLevel::None &&
                           (job.controls.boolValue(key(keys::RequireOpenPassword)) ||
                            job.controls.boolValue(key(keys::RequirePermissionsPassword))) &&

@@ -38,8 +38,8 @@ struct CliJob {
     bool verbose = false; // -v: name every file written
     enum class Progress { Auto, Bar, None } progress = Progress::Auto;
     int jobs = 0; // -j: images converted at once; 0: one per core
-    // --settings: the controls start from what the window saved (the page setup is not
-    // among it: the flags or their defaults give it).
+    // --settings: the controls, the paper and the merge's bookmark choices start from what
+    // the window saved, read as the window restores it; the flags then change them.
     bool useSettings = false;
 
     // --completion: the shell whose completion script is printed instead of any work.

@@ -7,6 +7,7 @@
 
 #include <QString>
 
+#include <array>
 #include <optional>
 #include <string>
 
@@ -149,5 +150,10 @@ constexpr bool carriesZoom(int magnification)
 // The zooms one can type or choose, in percent.
 inline constexpr int kMinZoomPercent = 1;
 inline constexpr int kMaxZoomPercent = 6400;
+
+// The preset zooms of the magnification list, in list order after the six fixed kinds.
+inline constexpr std::array<int, 12> kListedZoomPercents = {
+    25, 50, 75, 100, 125, 150, 200, 400, 800, 1600, 3200, kMaxZoomPercent};
+inline constexpr int kFirstListedZoomItem = 6;
 
 } // namespace folivo

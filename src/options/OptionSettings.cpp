@@ -6,6 +6,9 @@
 #include <QHash>
 #include <QTimer>
 
+#include <algorithm>
+#include <cmath>
+
 namespace folivo {
 
 namespace {
@@ -58,6 +61,64 @@ bool isOwnPreferenceKey(const QString& name)
         return true;
     const OptionSpec* option = findOption(name);
     return option && option->storage == OptionStorage::Preferences;
+}
+
+// What the panels make of restored values, so that whoever reads the settings gets the
+// controls the window shows after its start, and exports with them what the window exports.
+void applyRestoreRules(ControlStateRecord& controls)
+{
+    // The orientation and the downsampling box are a choice of two.
+    for (const char* choice : {keys::PageSetupOrientationOption, keys::DownSampleState}) {
+        if (controls.isSet(key(choice)) && controls.intValue(key(choice)) != 0)
+            controls.setValue(key(choice), 1);
+    }
+    // The slider moves in hundredths.
+    if (controls.isSet(key(keys::JPEGQuality)))
+        controls.setValue(
+            key(keys::JPEGQuality),
+            std::max(1.0, std::round(controls.doubleValue(key(keys::JPEGQuality)) * 100)) / 100);
+    // A listed zoom opens at its own percentage; an item the list does not have leaves the
+    // box without one, which reads as the typed zoom.
+    const int magnification = controls.intValue(key(keys::Magnification));
+    const int listed = magnification - kFirstListedZoomItem;
+    if (listed >= 0 && listed < int(kListedZoomPercents.size()))
+        controls.setValue(key(keys::Zoom), kListedZoomPercents[size_t(listed)]);
+    else if (magnification < kTypedMagnification || listed >= int(kListedZoomPercents.size()))
+        controls.setValue(key(keys::Magnification), kTypedMagnification);
+
+    // The Security panel: a level asks for both passwords unless the settings say otherwise,
+    // and without a level none is required; a permission counts only with the permissions
+    // password, the box starting from its initial permissions.
+    const bool encrypted =
+        EncryptionLevel(controls.intValue(key(keys::EncryptLevel))) != EncryptionLevel::None;
+    const auto required = [&](const char* box) {
+        return encrypted && (!controls.isSet(key(box)) || controls.boolValue(key(box)));
+    };
+    // Only what differs is set: a control left alone keeps reading as not stored.
+    const auto settle = [&](const char* name, const QVariant& value) {
+        if (controls.value(key(name)) != value)
+            controls.setValue(key(name), value);
+    };
+    const bool open = required(keys::RequireOpenPassword);
+    const bool permissions = required(keys::RequirePermissionsPassword);
+    settle(keys::RequireOpenPassword, open);
+    settle(keys::RequirePermissionsPassword, permissions);
+    if (!open)
+        controls.reset(key(keys::OpenPass));
+    if (!permissions)
+        controls.reset(key(keys::PerPass));
+    const Permissions initial = initialPermissions(permissions);
+    const std::pair<const char*, QVariant> permissionValues[] = {
+        {keys::Printing, int(initial.printing)},
+        {keys::Changes, int(initial.changes)},
+        {keys::Extraction, initial.extraction},
+        {keys::Accessibility, initial.accessibility}};
+    for (const auto& [permission, value] : permissionValues) {
+        if (!permissions || !controls.isSet(key(permission)))
+            settle(permission, value);
+    }
+    if (!encrypted || !controls.isSet(key(keys::EncryptMetadata)))
+        settle(keys::EncryptMetadata, encrypted);
 }
 
 } // namespace
@@ -118,6 +179,7 @@ ControlStateRecord OptionSettings::load(bool takeOverPlainPasswords) const
     // A zoom belongs to the typed magnification; with a chosen item it is a leftover.
     if (controls.intValue(key(keys::Magnification)) != kTypedMagnification)
         controls.reset(key(keys::Zoom));
+    applyRestoreRules(controls);
     return controls;
 }
 

@@ -94,6 +94,10 @@ std::vector<OptionSpec> buildTable()
         // last used.
         {keys::MergeFlag, K::Bool, false, P::MainWindow, pref},
         {keys::OpenDialogDirectory, K::Path, QString(), P::MainWindow, pref, any, asDomain, WriteRule::RemovedWhenEmpty},
+        // The merged file's save panel: the later files' bookmarks merged, each file's under
+        // its name. folivo-cli takes them with --settings; its own flags start from off.
+        {keys::MergeBookmarks, K::Bool, true, P::MainWindow, pref},
+        {keys::GroupBookmarks, K::Bool, false, P::MainWindow, pref},
 
         // Image Options. Colour model tags: 1 RGB, 2 CMYK, 3 grey, kKeepColorModelTag the
         // image's own family.

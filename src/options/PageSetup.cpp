@@ -121,74 +121,55 @@ std::optional<PageSizePreset> findPreset(const QList<PageSizePreset>& presets, c
 
 } // namespace
 
-Result applyPageSetupTexts(ControlStateRecord& controls, const QString& paper,
-                           const QString& margins, const PageSizePresetFile* presets)
-{
-    const int typedUnit = controls.intValue(key(keys::PageSizeUnit));
-    const double factor = GetSizeTypeFactor(typedUnit);
-    if (factor <= 0)
-        return Result::failure(qtTrId("PaperUnknown").arg(QString::number(typedUnit)));
-    // Built-in sizes are in millimetres; in another unit they are the same paper.
-    const double fromMillimetres = GetSizeTypeFactor(UnitMillimetres) / factor;
+namespace {
 
-    int unitTag = typedUnit;
-    // Typed margins are in the typed unit; a preset's unit replaces it.
-    double typedMarginScale = 1;
+// A paper with its margins, in the unit of unitTag, upright.
+struct Paper {
+    int unitTag = UnitMillimetres;
     double width = 0;
     double height = 0;
-    const BuiltInPageSize a4 = *builtInPageSizeForItem(kDefaultPageSizeItem);
-    double left = a4.left * fromMillimetres;
-    double top = a4.top * fromMillimetres;
-    double right = a4.right * fromMillimetres;
-    double bottom = a4.bottom * fromMillimetres;
+    double left = 0;
+    double top = 0;
+    double right = 0;
+    double bottom = 0;
     int presetIndex = 0;
-    const QString paperText = paper.isEmpty() ? QString::fromLatin1(a4.name) : paper;
-    std::optional<PageSizePreset> preset;
-    const std::optional<BuiltInPageSize> named = findBuiltInPageSize(paperText);
-    if (!named && presets)
-        preset = findPreset(presets->load(), paperText);
-    if (named) {
-        width = named->width * fromMillimetres;
-        height = named->height * fromMillimetres;
-        left = named->left * fromMillimetres;
-        top = named->top * fromMillimetres;
-        right = named->right * fromMillimetres;
-        bottom = named->bottom * fromMillimetres;
-        presetIndex = named->item;
-    } else if (preset) {
-        unitTag = preset->entry.unitTag;
-        typedMarginScale = factor / GetSizeTypeFactor(unitTag);
-        const PageFields& fields = preset->entry.portrait;
-        double* const values[] = {&width, &height, &left, &top, &right, &bottom};
-        const QString* const texts[] = {&fields.width, &fields.height, &fields.left,
-                                        &fields.top,   &fields.right,  &fields.bottom};
-        for (int i = 0; i < 6; ++i) {
-            const std::optional<double> value = parseNumber(*texts[i]);
-            if (!value)
-                return Result::failure(
-                    qtTrId("PresetValueNotANumber").arg(preset->name, presets->path(), *texts[i]));
-            *values[i] = *value;
-        }
-        presetIndex = kFirstPresetItem + preset->position;
-    } else {
-        static const QRegularExpression size(
-            QStringLiteral("^\\s*([^xX\\x{00d7}]+)[xX\\x{00d7}]([^xX\\x{00d7}]+)$"));
-        const QRegularExpressionMatch match = size.match(paperText);
-        std::optional<double> w;
-        std::optional<double> h;
-        if (match.hasMatch()) {
-            w = parseNumber(match.captured(1));
-            h = parseNumber(match.captured(2));
-        }
-        if (!w || !h)
-            return Result::failure(qtTrId("PaperUnknown").arg(paperText));
-        if (*w <= 0 || *h <= 0)
-            return Result::failure(qtTrId("PaperNotPositive").arg(paperText));
-        width = *w;
-        height = *h;
-    }
+};
 
+Paper builtInPaper(const BuiltInPageSize& size, int unitTag)
+{
+    // Built-in sizes are in millimetres; in another unit they are the same paper.
+    const double scale = GetSizeTypeFactor(UnitMillimetres) / GetSizeTypeFactor(unitTag);
+    return {unitTag,          size.width * scale, size.height * scale, size.left * scale,
+            size.top * scale, size.right * scale, size.bottom * scale, size.item};
+}
+
+Expected<Paper> presetPaper(const PageSizePreset& preset, const PageSizePresetFile& presets)
+{
+    Paper paper;
+    paper.unitTag = preset.entry.unitTag;
+    const PageFields& fields = preset.entry.portrait;
+    double* const values[] = {&paper.width, &paper.height, &paper.left,
+                              &paper.top,   &paper.right,  &paper.bottom};
+    const QString* const texts[] = {&fields.width, &fields.height, &fields.left,
+                                    &fields.top,   &fields.right,  &fields.bottom};
+    for (int i = 0; i < 6; ++i) {
+        const std::optional<double> value = parseNumber(*texts[i]);
+        if (!value)
+            return Expected<Paper>::failure(
+                qtTrId("PresetValueNotANumber").arg(preset.name, presets.path(), *texts[i]));
+        *values[i] = *value;
+    }
+    paper.presetIndex = kFirstPresetItem + preset.position;
+    return paper;
+}
+
+// Puts paper into the page setup fields: margins typed as text (in the unit typedUnit) replace
+// its own, and in landscape the fields show the turned paper.
+Result applyPaper(ControlStateRecord& controls, Paper paper, const QString& margins, int typedUnit)
+{
     if (!margins.isEmpty()) {
+        const double typedMarginScale =
+            GetSizeTypeFactor(typedUnit) / GetSizeTypeFactor(paper.unitTag);
         std::vector<double> values;
         for (const QString& part : margins.split(QLatin1Char(','))) {
             const std::optional<double> v = parseNumber(part);
@@ -206,24 +187,90 @@ Result applyPageSetupTexts(ControlStateRecord& controls, const QString& paper,
                                        .arg(margins, flag ? flag->name() : key(keys::LeftMargin),
                                             qtTrId("MarginsExpectation")));
         }
-        left = values[0];
-        top = values[1];
-        right = values[2];
-        bottom = values[3];
+        paper.left = values[0];
+        paper.top = values[1];
+        paper.right = values[2];
+        paper.bottom = values[3];
     }
 
     // A landscape page setup shows the turned paper: its width field holds the height.
     if (controls.intValue(key(keys::PageSetupOrientationOption)) == 1)
-        std::swap(width, height);
-    controls.setValue(key(keys::PageSizeUnit), unitTag);
-    controls.setValue(key(keys::PresetIndex), presetIndex);
-    controls.setValue(key(keys::PageWidth), width);
-    controls.setValue(key(keys::PageHeight), height);
-    controls.setValue(key(keys::LeftMargin), left);
-    controls.setValue(key(keys::TopMargin), top);
-    controls.setValue(key(keys::RightMargin), right);
-    controls.setValue(key(keys::BottomMargin), bottom);
+        std::swap(paper.width, paper.height);
+    controls.setValue(key(keys::PageSizeUnit), paper.unitTag);
+    controls.setValue(key(keys::PresetIndex), paper.presetIndex);
+    controls.setValue(key(keys::PageWidth), paper.width);
+    controls.setValue(key(keys::PageHeight), paper.height);
+    controls.setValue(key(keys::LeftMargin), paper.left);
+    controls.setValue(key(keys::TopMargin), paper.top);
+    controls.setValue(key(keys::RightMargin), paper.right);
+    controls.setValue(key(keys::BottomMargin), paper.bottom);
     return Result::success();
+}
+
+} // namespace
+
+Result applyPageSetupTexts(ControlStateRecord& controls, const QString& paper,
+                           const QString& margins, const PageSizePresetFile* presets)
+{
+    const int typedUnit = controls.intValue(key(keys::PageSizeUnit));
+    if (GetSizeTypeFactor(typedUnit) <= 0)
+        return Result::failure(qtTrId("PaperUnknown").arg(QString::number(typedUnit)));
+    const BuiltInPageSize a4 = *builtInPageSizeForItem(kDefaultPageSizeItem);
+    const QString paperText = paper.isEmpty() ? QString::fromLatin1(a4.name) : paper;
+    if (const std::optional<BuiltInPageSize> named = findBuiltInPageSize(paperText))
+        return applyPaper(controls, builtInPaper(*named, typedUnit), margins, typedUnit);
+    if (presets) {
+        if (const std::optional<PageSizePreset> preset = findPreset(presets->load(), paperText)) {
+            const Expected<Paper> fields = presetPaper(*preset, *presets);
+            if (!fields)
+                return fields.error();
+            return applyPaper(controls, *fields, margins, typedUnit);
+        }
+    }
+    static const QRegularExpression size(
+        QStringLiteral("^\\s*([^xX\\x{00d7}]+)[xX\\x{00d7}]([^xX\\x{00d7}]+)$"));
+    const QRegularExpressionMatch match = size.match(paperText);
+    std::optional<double> w;
+    std::optional<double> h;
+    if (match.hasMatch()) {
+        w = parseNumber(match.captured(1));
+        h = parseNumber(match.captured(2));
+    }
+    if (!w || !h)
+        return Result::failure(qtTrId("PaperUnknown").arg(paperText));
+    if (*w <= 0 || *h <= 0)
+        return Result::failure(qtTrId("PaperNotPositive").arg(paperText));
+    // A typed size brings A4's margins.
+    Paper typed = builtInPaper(a4, typedUnit);
+    typed.width = *w;
+    typed.height = *h;
+    typed.presetIndex = 0;
+    return applyPaper(controls, typed, margins, typedUnit);
+}
+
+Result applyStoredPageSetup(ControlStateRecord& controls, const QString& margins,
+                            const PageSizePresetFile* presets)
+{
+    const int typedUnit = controls.intValue(key(keys::PageSizeUnit));
+    if (GetSizeTypeFactor(typedUnit) <= 0)
+        return Result::failure(qtTrId("PaperUnknown").arg(QString::number(typedUnit)));
+    const int item = controls.intValue(key(keys::PresetIndex));
+    if (item >= kFirstPresetItem && presets) {
+        const QList<PageSizePreset> list = presets->load();
+        if (item - kFirstPresetItem < list.size()) {
+            const Expected<Paper> fields = presetPaper(list.at(item - kFirstPresetItem), *presets);
+            if (!fields)
+                return fields.error();
+            return applyPaper(controls, *fields, margins, typedUnit);
+        }
+    }
+    // The list's item of a built-in size comes in millimetres, as the panel shows it; the
+    // size typed by hand and anything else that names no size fall back to A4.
+    const std::optional<BuiltInPageSize> size = builtInPageSizeForItem(item);
+    return applyPaper(
+        controls,
+        builtInPaper(size ? *size : *builtInPageSizeForItem(kDefaultPageSizeItem), UnitMillimetres),
+        margins, typedUnit);
 }
 
 } // namespace folivo

@@ -68,4 +68,13 @@ inline constexpr int kDefaultPageSizeItem = 3;
 Result applyPageSetupTexts(ControlStateRecord& controls, const QString& paper,
                            const QString& margins, const PageSizePresetFile* presets = nullptr);
 
+// Puts the paper the stored settings chose into the page setup fields, as the Page Setup panel
+// restores it: PresetIndex names a built-in size (in millimetres) or a preset of presets (in
+// its own unit); an item that names neither (the size typed by hand, a preset gone since) gives
+// A4. Margins typed as text replace the paper's own, as with applyPageSetupTexts, and in
+// landscape the fields show the turned paper. A failure names a preset whose values are no
+// numbers.
+Result applyStoredPageSetup(ControlStateRecord& controls, const QString& margins,
+                            const PageSizePresetFile* presets = nullptr);
+
 } // namespace folivo

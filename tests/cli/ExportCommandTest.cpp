@@ -282,8 +282,8 @@ TEST(ExportCommand, SettingsAreReadAndNeverWritten)
 {
     const QString folder = test::freshFolder("export-command/settings-read-only");
     const QString settings = preferenceFilePath();
-    test::writeFile(settings,
-                    "[General]\nEncryptLevel=3\nReqdDocLOpenPass=true\nOpenPass=sesame\n");
+    test::writeFile(settings, "[General]\nEncryptLevel=3\nReqdDocLOpenPass=true\nOpenPass=sesame\n"
+                              "ReqdPerPass=false\n");
     const QString before = QString::fromUtf8(test::readFile(settings));
     const QString output = folder + QStringLiteral("/locked.pdf");
     const enginetest::ProcessResult run =

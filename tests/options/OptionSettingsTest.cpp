@@ -96,6 +96,8 @@ TEST_F(OptionSettingsTest, SavingFollowsTheWriteRulesAndRoundTrips)
     controls.setValue(u"JPEGQuality", 0.6);
     controls.setValue(u"MergeFlag", true);
     controls.setValue(u"OpenPass", QStringLiteral("never in the file"));
+    // Security boxes as the panel holds them: without a level it unticks them all.
+    controls.setValue(u"EncryptLevel", 3);
     OptionSettings().save(controls);
 
     EXPECT_EQ(ReadPreference(QStringLiteral("InitialPage")).toInt(), 4);
@@ -148,6 +150,7 @@ TEST_F(OptionSettingsTest, PasswordsTravelThroughTheSecretStoreOnly)
     controls.setValue(u"OpenPass", QStringLiteral("sesame"));
     // Kept only while its box asks for it: the store is never asked for an unused password.
     controls.setValue(u"ReqdDocLOpenPass", true);
+    controls.setValue(u"EncryptLevel", 3);
     OptionSettings(&secrets).save(controls);
     EXPECT_EQ(secrets.values[QStringLiteral("OpenPass")], QStringLiteral("sesame"));
     EXPECT_FALSE(secrets.values.count(QStringLiteral("PerPass")));

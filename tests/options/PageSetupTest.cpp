@@ -1,5 +1,7 @@
 #include "options/PageSetup.h"
 
+#include "options/PageSizePresets.h"
+
 #include <gtest/gtest.h>
 
 namespace folivo {
@@ -53,6 +55,33 @@ TEST(PageSetup, NamesAreFoundWhateverTheirSpelling)
     }
     for (const char* unknown : {"", "A0", "A44", "210x297", "-"})
         EXPECT_FALSE(findBuiltInPageSize(QString::fromUtf8(unknown))) << unknown;
+}
+
+// The paper of the saved list item, as the Page Setup panel restores it: a built-in size, the
+// preset at that place, and A4 for whatever names no size (a size typed by hand, the
+// separators, a preset that is gone).
+TEST(PageSetup, TheStoredItemGivesThePaperThePanelRestores)
+{
+    const PageSizePresetFile presets(QStringLiteral("/nonexistent/folivo-presets.plist"));
+    const struct {
+        int item;
+        int orientation;
+        double width; // of the fields, in millimetres
+        double height;
+    } cases[] = {
+        {4, 0, 148, 210}, {4, 1, 210, 148},  {15, 0, 215.9, 279.4},           {0, 0, 210, 297},
+        {1, 1, 297, 210}, {16, 0, 210, 297}, {kFirstPresetItem, 0, 210, 297}, {-3, 0, 210, 297},
+        {99, 0, 210, 297}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.item);
+        ControlStateRecord controls;
+        controls.setValue(u"PresetIndex", c.item);
+        controls.setValue(u"PageSetupOrientationOption", c.orientation);
+        ASSERT_TRUE(applyStoredPageSetup(controls, {}, &presets));
+        EXPECT_EQ(controls.intValue(u"PageSizeUnit"), UnitMillimetres);
+        EXPECT_DOUBLE_EQ(controls.doubleValue(u"PageWidth"), c.width);
+        EXPECT_DOUBLE_EQ(controls.doubleValue(u"PageHeight"), c.height);
+    }
 }
 
 } // namespace

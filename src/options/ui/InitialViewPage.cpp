@@ -36,7 +36,7 @@ InitialViewPage::InitialViewPage(QWidget* parent) : OptionsPage(parent)
          {"MagnificationDefault", "MagnificationActualSize", "MagnificationFitPage",
           "MagnificationFitWidth", "MagnificationFitHeight", "MagnificationFitVisible"})
         m_scale->addItem(qtTrId(fixed));
-    for (int percent : {25, 50, 75, 100, 125, 150, 200, 400, 800, 1600, 3200, kMaxZoomPercent})
+    for (int percent : kListedZoomPercents)
         m_scale->addItem(QStringLiteral("%1%").arg(percent));
     form->addRow(fieldLabel("MagnificationLabel", m_scale, this), m_scale);
     auto* openPage = new PageCountNumberField(this);

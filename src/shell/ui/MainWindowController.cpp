@@ -168,6 +168,10 @@ void MainWindowController::setUpWindow()
         m_controls.boolValue(QString::fromLatin1(keys::MergeFlag)));
     m_commands->setAddDialogFolder(
         m_controls.value(QString::fromLatin1(keys::OpenDialogDirectory)).toString());
+    m_exportFlow->mergeBookmarksBox()->setChecked(
+        m_controls.boolValue(QString::fromLatin1(keys::MergeBookmarks)));
+    m_exportFlow->groupBookmarksBox()->setChecked(
+        m_controls.boolValue(QString::fromLatin1(keys::GroupBookmarks)));
     m_forcedControlStates.clear();
 }
 
@@ -397,6 +401,12 @@ void MainWindowController::saveSettings()
         m_panels->store(m_controls);
     m_controls.setValue(QString::fromLatin1(keys::MergeFlag),
                         m_window->mergeFilesToSinglePDF->isChecked());
+    if (m_exportFlow) {
+        m_controls.setValue(QString::fromLatin1(keys::MergeBookmarks),
+                            m_exportFlow->mergeBookmarksBox()->isChecked());
+        m_controls.setValue(QString::fromLatin1(keys::GroupBookmarks),
+                            m_exportFlow->groupBookmarksBox()->isChecked());
+    }
     m_controls.setValue(QString::fromLatin1(keys::TempControlState), m_forcedControlStates);
     m_controls.setValue(QString::fromLatin1(keys::OpenDialogDirectory),
                         m_commands->addDialogFolder());
