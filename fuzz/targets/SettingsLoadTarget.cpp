@@ -7,6 +7,7 @@
 // what was loaded, then loading again, gives the same controls.
 
 #include "FuzzSupport.h"
+#include "finishing/OptionValues.h"
 #include "options/OptionSettings.h"
 
 #include <QDateTime>
@@ -61,8 +62,8 @@ void checkLoaded(const ControlStateRecord& controls)
                  name + QLatin1Char(' ') + describe(value));
     }
     if (controls.isSet(QString::fromLatin1(keys::Zoom)) &&
-        controls.intValue(QString::fromLatin1(keys::Magnification)) != -1)
-        fail("a zoom was loaded without the typed magnification");
+        !carriesZoom(controls.intValue(QString::fromLatin1(keys::Magnification))))
+        fail("a zoom was loaded with a magnification that carries none");
 }
 
 // QSettings keeps every file it read and reads it again only when its time stamp or size

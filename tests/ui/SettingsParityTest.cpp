@@ -336,7 +336,8 @@ TEST(SettingsParity, ThePerFileOutputsOfTheWindowAndOfTheCommandLineAreTheSame)
     const QString cliFolder = folder + QStringLiteral("/cli");
     QDir().mkpath(windowFolder);
     // A preset of the user's, in inches, as the page size; both passwords.
-    PageSizePresetFile().remove(QStringLiteral("Postcard"));
+    // One left by an earlier run, if any; there is none the first time.
+    static_cast<void>(PageSizePresetFile().remove(QStringLiteral("Postcard")));
     ASSERT_TRUE(PageSizePresetFile().save(
         QStringLiteral("Postcard"),
         {UnitInches,
