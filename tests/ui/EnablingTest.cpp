@@ -3,6 +3,7 @@
 #include "shell/ui/SourceListCommands.h"
 #include "shell/ui/ToolButtonGroup.h"
 #include "ui/ListFixtures.h"
+#include "ui/QuietController.h"
 
 #include <QAction>
 #include <QItemSelectionModel>
@@ -15,10 +16,7 @@
 namespace folivo {
 namespace {
 
-class QuietController : public MainWindowController {
-protected:
-    void terminate() override {}
-};
+using uitest::QuietController;
 
 TEST(Enabling, EmptyListDisablesEveryListCommand)
 {

@@ -3,6 +3,7 @@
 #include "shell/ui/MainWindow.h"
 #include "shell/ui/MainWindowController.h"
 #include "shell/ui/MessageDialog.h"
+#include "ui/QuietController.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -20,14 +21,11 @@
 namespace folivo {
 namespace {
 
+using uitest::QuietController;
+
 // Words the manual sets in bold or italics that are not the name of a control. Keep it short:
 // a name that is missing from the window is usually a manual that needs fixing.
 const QSet<QString> kNotControls = {};
-
-class QuietController : public MainWindowController {
-protected:
-    void terminate() override {}
-};
 
 // A text as a reader sees it: without the mnemonic marks of menu titles and buttons.
 QString shown(QString text)

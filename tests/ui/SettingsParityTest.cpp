@@ -16,6 +16,7 @@
 #include "shell/ui/MessageDialog.h"
 #include "shell/ui/SourceListCommands.h"
 #include "support/TestSupport.h"
+#include "ui/QuietController.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -40,6 +41,8 @@
 
 namespace folivo {
 namespace {
+
+using uitest::waitUntil;
 
 using test::key;
 
@@ -71,17 +74,6 @@ protected:
 private:
     MemoryStore m_store;
 };
-
-bool waitUntil(const std::function<bool()>& done)
-{
-    const QDeadlineTimer limit(120'000);
-    while (!done()) {
-        if (limit.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
 
 // Answers whatever the window asks while it lives: each password confirmation with the
 // password it confirms, the save panel with the merged file's name, every alert with its

@@ -12,6 +12,7 @@
 #include "shell/ui/SourceTableView.h"
 #include "shell/ui/ToolButtonGroup.h"
 #include "ui/ListFixtures.h"
+#include "ui/QuietController.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -38,21 +39,8 @@
 namespace folivo {
 namespace {
 
-class QuietController : public MainWindowController {
-protected:
-    void terminate() override {}
-};
-
-bool waitUntil(const std::function<bool()>& done)
-{
-    const QDeadlineTimer limit(60'000);
-    while (!done()) {
-        if (limit.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
+using uitest::QuietController;
+using uitest::waitUntil;
 
 QString fileNameAt(MainWindowController& controller, int row)
 {

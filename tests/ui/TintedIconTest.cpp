@@ -3,6 +3,7 @@
 #include "shell/ui/MainWindow.h"
 #include "shell/ui/MainWindowController.h"
 #include "shell/ui/ToolButtonGroup.h"
+#include "ui/QuietController.h"
 
 #include <QAction>
 #include <QIcon>
@@ -16,10 +17,7 @@
 namespace folivo {
 namespace {
 
-class QuietController : public MainWindowController {
-protected:
-    void terminate() override {}
-};
+using uitest::QuietController;
 
 // The colour of the most opaque pixel; the drawing's strokes are fully opaque.
 QColor inkOf(const QImage& image)

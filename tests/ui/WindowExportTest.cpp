@@ -18,6 +18,7 @@
 #include "shell/ui/SourceListCommands.h"
 #include "support/TestSupport.h"
 #include "ui/PanelControls.h"
+#include "ui/QuietController.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -77,21 +78,8 @@ public Q_SLOTS:
 
 namespace {
 
-class QuietController : public MainWindowController {
-protected:
-    void terminate() override {}
-};
-
-bool waitUntil(const std::function<bool()>& done)
-{
-    const QDeadlineTimer limit(120'000);
-    while (!done()) {
-        if (limit.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
+using uitest::QuietController;
+using uitest::waitUntil;
 
 // Answers the next dialog of type T that comes up.
 template <class T> void whenShown(std::function<void(T*)> answer)
