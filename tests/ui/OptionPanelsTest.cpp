@@ -28,6 +28,7 @@
 #include "support/TestSupport.h"
 #include "ui/ListFixtures.h"
 #include "ui/PanelControls.h"
+#include "ui/QuietController.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -59,37 +60,6 @@
 
 namespace folivo {
 namespace {
-
-// A key store in memory that always answers: what the panels do must not depend on the
-// machine's own key store (without one, typing a password brings up an alert).
-class MemoryStore : public SecretStore {
-public:
-    std::optional<QString> readSecret(const QString& name) override
-    {
-        const auto found = items.find(name);
-        return found == items.end() ? std::nullopt : std::optional<QString>(found->second);
-    }
-    bool writeSecret(const QString& name, const QString& value) override
-    {
-        items[name] = value;
-        return true;
-    }
-    void removeSecret(const QString& name) override { items.erase(name); }
-
-private:
-    std::map<QString, QString> items;
-};
-
-class QuietController : public MainWindowController {
-public:
-    SecretStore* secretStore() override { return &m_store; }
-
-protected:
-    void terminate() override {}
-
-private:
-    MemoryStore m_store;
-};
 
 using test::key;
 
@@ -178,7 +148,7 @@ struct Window {
         controller.window()->show();
         p = controller.panels();
     }
-    QuietController controller;
+    uitest::MemoryStoreController controller;
     OptionPanels* p = nullptr;
 };
 

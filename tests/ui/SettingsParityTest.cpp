@@ -46,35 +46,6 @@ using uitest::waitUntil;
 
 using test::key;
 
-// A key store in memory: the window takes the passwords left in the plain settings into it.
-class MemoryStore : public SecretStore {
-public:
-    std::map<QString, QString> items;
-    std::optional<QString> readSecret(const QString& name) override
-    {
-        if (!items.count(name))
-            return std::nullopt;
-        return items.at(name);
-    }
-    bool writeSecret(const QString& name, const QString& value) override
-    {
-        items[name] = value;
-        return true;
-    }
-    void removeSecret(const QString& name) override { items.erase(name); }
-};
-
-class QuietController : public MainWindowController {
-public:
-    SecretStore* secretStore() override { return &m_store; }
-
-protected:
-    void terminate() override {}
-
-private:
-    MemoryStore m_store;
-};
-
 // Answers whatever the window asks while it lives: each password confirmation with the
 // password it confirms, the save panel with the merged file's name, every alert with its
 // default button.
@@ -123,14 +94,10 @@ struct Answers {
 void exportFromWindow(const QStringList& files, const QStringList& passwords,
                       const QString& mergedFile = {})
 {
-    QuietController controller;
+    uitest::MemoryStoreController controller;
     controller.startUp();
     controller.window()->show();
-    QList<QUrl> urls;
-    for (const QString& file : files)
-        urls.append(QUrl::fromLocalFile(file));
-    controller.listCommands()->addUrls(urls, true, -1);
-    ASSERT_TRUE(waitUntil([&] { return controller.listCommands()->runningAddJobs() == 0; }));
+    ASSERT_TRUE(uitest::addAndWait(controller, files));
     Answers answers(passwords, mergedFile);
     bool finished = false;
     QObject::connect(controller.exportFlow(), &ExportFlow::exportFinished, &controller,

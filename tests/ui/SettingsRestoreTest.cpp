@@ -14,6 +14,7 @@
 #include "shell/ui/MessageDialog.h"
 #include "support/TestSupport.h"
 #include "ui/PanelControls.h"
+#include "ui/QuietController.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -39,27 +40,7 @@ namespace {
 
 using test::key;
 
-// A key store in memory, standing in for the desktop's.
-class MemoryStore : public SecretStore {
-public:
-    bool available = true;
-    std::map<QString, QString> items;
-    bool isAvailable() override { return available; }
-    std::optional<QString> readSecret(const QString& name) override
-    {
-        if (!available || !items.count(name))
-            return std::nullopt;
-        return items.at(name);
-    }
-    bool writeSecret(const QString& name, const QString& value) override
-    {
-        if (!available)
-            return false;
-        items[name] = value;
-        return true;
-    }
-    void removeSecret(const QString& name) override { items.erase(name); }
-};
+using uitest::MemoryStore;
 
 class StoreController : public MainWindowController {
 public:

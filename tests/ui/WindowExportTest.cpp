@@ -162,11 +162,7 @@ struct Window {
     {
         controller.startUp();
         controller.window()->show();
-        QList<QUrl> urls;
-        for (const QString& file : files)
-            urls.append(QUrl::fromLocalFile(file));
-        controller.listCommands()->addUrls(urls, true, -1);
-        EXPECT_TRUE(waitUntil([this] { return controller.listCommands()->runningAddJobs() == 0; }));
+        EXPECT_TRUE(uitest::addAndWait(controller, files));
     }
     void destination(int option)
     {
